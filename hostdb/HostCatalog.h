@@ -1,0 +1,19 @@
+#pragma once
+// The host ERP database's names, as the module's statements write them:
+// the schemas and the stored routines. The data layer's dialects learn
+// them from here, so no other code spells the host's schema list.
+
+#include "Dialect.h"
+
+namespace r01::hostdb {
+
+/// The host database's schemas and routines.
+class HostCatalog {
+ public:
+  /// Schemas and qualified routine names, upper-case.
+  static const r01::data::DialectCatalog& Catalog();
+  /// Makes every SQLite connection opened afterwards recognise the catalog.
+  static void InstallSqliteProfile();
+};
+
+}  // namespace r01::hostdb

@@ -1,0 +1,40 @@
+#include "DataError.h"
+
+namespace r01::data {
+
+namespace {
+QString statementMessage(const QString& driverMessage, int code, const QString& statement, int position) {
+  QString m = driverMessage;
+  if (code != 0) m += QStringLiteral(" (code %1)").arg(code);
+  if (position >= 0) {
+    // Line and column help more than a raw offset in a multi-line statement.
+    int line = 1, col = 1;
+    for (int i = 0; i < position && i < statement.size(); ++i) {
+      if (statement[i] == u'\n') {
+        ++line;
+        col = 1;
+      } else {
+        ++col;
+      }
+    }
+    m += QStringLiteral(" at line %1, column %2").arg(line).arg(col);
+  }
+  m += QStringLiteral("\nStatement:\n") + statement;
+  return m;
+}
+}  // namespace
+
+DataError::DataError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+
+ConnectionError::ConnectionError(const QString& message, int driverCode)
+    : DataError(driverCode ? QStringLiteral("%1 (code %2)").arg(message).arg(driverCode) : message),
+      code_(driverCode) {}
+
+StatementError::StatementError(const QString& driverMessage, int driverCode, const QString& statement, int position)
+    : DataError(statementMessage(driverMessage, driverCode, statement, position)),
+      driverMessage_(driverMessage),
+      code_(driverCode),
+      statement_(statement),
+      position_(position) {}
+
+}  // namespace r01::data

@@ -1,0 +1,50 @@
+#pragma once
+// A dialect turns a statement written in Oracle SQL into its engine's
+// spelling just before it is prepared. It works on tokens (SqlTokenizer),
+// so string literals and comments pass through untouched, and it rewrites
+// the :name parameters into the engine's numbered placeholders, one number
+// per distinct name. The result keeps a map from engine-text offsets back
+// to the original text, so an engine's error position can be reported
+// against the statement the caller wrote.
+
+#include <QSet>
+#include <QString>
+#include <QStringView>
+
+#include <utility>
+#include <vector>
+
+namespace r01::data {
+
+/// The host database objects a dialect must recognise: schema names, and
+/// the qualified names of stored routines ("SCHEMA.ROUTINE" or
+/// "SCHEMA.PACKAGE.ROUTINE"), all upper-case.
+struct DialectCatalog {
+  QSet<QString> schemas;   ///< e.g. "NORVA_PEC"
+  QSet<QString> routines;  ///< e.g. "NORVA_PEC.PKG_LOTE_ABATE.CURRAIS"
+};
+
+/// A statement in an engine's spelling.
+struct TranslatedStatement {
+  QString text;  ///< the engine's text
+  /// Pieces of text: (offset in text, offset in the original statement), ascending.
+  std::vector<std::pair<int, int>> pieces;
+  /// Offset in the original statement of an offset in text (best effort).
+  int sourceOffset(int engineOffset) const;
+};
+
+/// Translates Oracle SQL for one engine.
+class Dialect {
+ public:
+  virtual ~Dialect() = default;
+  /// The engine text of oracleSql. paramNames lists the statement's
+  /// distinct parameter names in order (as SqlTokenizer::parameterNames
+  /// gives them); the parameter at index i becomes placeholder i + 1.
+  virtual TranslatedStatement translate(QStringView oracleSql, const std::vector<QString>& paramNames) const = 0;
+
+  /// The statement with secrets masked: the password after
+  /// "IDENTIFIED BY" becomes "***". Used wherever statement text is shown.
+  static QString maskSecrets(QStringView oracleSql);
+};
+
+}  // namespace r01::data

@@ -1,0 +1,30 @@
+#include "Driver.h"
+
+#include "ConnectionParams.h"
+#include "DataError.h"
+#include "SqliteConnection.h"
+
+#include <QRegularExpression>
+
+namespace r01::data {
+
+QString Driver::IdFor(const QString& database) {
+  const QString db = database.trimmed();
+  if (db.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive) ||
+      db.startsWith(QStringLiteral("postgres://"), Qt::CaseInsensitive))
+    return QStringLiteral("PG");
+  // libpq key-value form: host=... dbname=... (both keys present, any order)
+  static const QRegularExpression host(QStringLiteral(R"((^|\s)host\s*=)"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression dbname(QStringLiteral(R"((^|\s)dbname\s*=)"), QRegularExpression::CaseInsensitiveOption);
+  if (host.match(db).hasMatch() && dbname.match(db).hasMatch()) return QStringLiteral("PG");
+  return QStringLiteral("SQLite");
+}
+
+std::unique_ptr<DriverConnection> Driver::Connect(const ConnectionParams& params) {
+  const QString id = IdFor(params.Value(QStringLiteral("Database")));
+  if (id == u"PG")
+    throw ConnectionError(QStringLiteral("PostgreSQL driver not available in this build: cannot connect to a server database"));
+  return std::make_unique<SqliteConnection>(params);
+}
+
+}  // namespace r01::data

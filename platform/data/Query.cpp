@@ -1,0 +1,159 @@
+#include "Query.h"
+
+#include "Connection.h"
+#include "DataError.h"
+#include "Driver.h"
+#include "Field.h"
+#include "SqlTokenizer.h"
+
+namespace r01::data {
+
+Query::Query(Connection* connection) { SetConnection(connection); }
+
+Query::~Query() {
+  Close();
+  if (connection_) connection_->DetachQuery(this);
+}
+
+void Query::SetConnection(Connection* connection) {
+  if (connection == connection_) return;
+  Close();
+  if (connection_) connection_->DetachQuery(this);
+  connection_ = connection;
+  if (connection_) connection_->AttachQuery(this);
+  cache_.reset();
+}
+
+void Query::SetSQL(const QStringList& lines) {
+  Close();
+  lines_ = lines;
+  onTextChanged();
+}
+
+void Query::SetSQLText(const QString& text) {
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+  SetSQL(t.split(u'\n'));
+}
+
+void Query::AddSQL(const QString& line) {
+  Close();
+  lines_ << line;
+  onTextChanged();
+}
+
+void Query::onTextChanged() {
+  cache_.reset();
+  std::vector<Param> next;
+  for (const QString& name : SqlTokenizer::parameterNames(SQLText())) {
+    if (Param* old = FindParam(name)) next.push_back(*old);
+    else next.emplace_back(name);
+  }
+  params_ = std::move(next);
+}
+
+Param* Query::FindParam(const QString& name) {
+  for (Param& p : params_)
+    if (p.Name().compare(name, Qt::CaseInsensitive) == 0) return &p;
+  return nullptr;
+}
+
+Param& Query::ParamByName(const QString& name) {
+  if (Param* p = FindParam(name)) return *p;
+  throw UsageError(QStringLiteral("%1: parameter '%2' not found").arg(Name.isEmpty() ? QStringLiteral("Query") : Name, name));
+}
+
+void Query::DeclareField(const QString& name, ColumnType type) { declared_.insert(name.toUpper(), type); }
+
+QString Query::shownText() const { return Dialect::maskSecrets(SQLText()); }
+
+const TranslatedStatement& Query::translated(const Dialect& d) {
+  if (!cache_ || cachedFor_ != &d || cachedConnect_ != connection_->ConnectCount()) {
+    std::vector<QString> names;
+    names.reserve(params_.size());
+    for (const Param& p : params_) names.push_back(p.Name());
+    cache_ = d.translate(SQLText(), names);
+    cachedFor_ = &d;
+    cachedConnect_ = connection_->ConnectCount();
+  }
+  return *cache_;
+}
+
+std::unique_ptr<DriverStatement> Query::execute() {
+  if (!connection_) throw UsageError(QStringLiteral("%1: no connection").arg(Name.isEmpty() ? QStringLiteral("Query") : Name));
+  if (lines_.join(QString()).trimmed().isEmpty())
+    throw UsageError(QStringLiteral("%1: the statement is empty").arg(Name.isEmpty() ? QStringLiteral("Query") : Name));
+  // Check every parameter before connecting, so a missing one is named first.
+  std::vector<Value> values;
+  values.reserve(params_.size());
+  for (const Param& p : params_) values.push_back(p.BindValue());
+  DriverConnection& driver = connection_->EnsureConnected();
+  auto stmt = driver.Prepare(translated(driver.GetDialect()), shownText());
+  for (size_t i = 0; i < values.size(); ++i) stmt->Bind(static_cast<int>(i) + 1, values[i]);
+  return stmt;
+}
+
+void Query::Open() {
+  Close();
+  auto stmt = execute();
+  RowData data;
+  bool more = stmt->Step();
+  const int cols = stmt->ColumnCount();
+  std::vector<std::optional<ColumnType>> described(static_cast<size_t>(cols));
+  data.names.reserve(static_cast<size_t>(cols));
+  for (int c = 0; c < cols; ++c) {
+    ColumnInfo info = stmt->Column(c);
+    data.names.push_back(info.name.toUpper());
+    auto it = declared_.constFind(data.names.back());
+    described[static_cast<size_t>(c)] = it != declared_.constEnd() ? std::optional<ColumnType>(*it) : info.declared;
+  }
+  for (; more; more = stmt->Step())
+    for (int c = 0; c < cols; ++c) data.cells.push_back(stmt->RawValue(c));
+
+  // Undescribed columns take their type from their values.
+  const size_t rows = cols ? data.cells.size() / static_cast<size_t>(cols) : 0;
+  data.types.resize(static_cast<size_t>(cols));
+  for (int c = 0; c < cols; ++c) {
+    ColumnType t;
+    if (described[static_cast<size_t>(c)]) {
+      t = *described[static_cast<size_t>(c)];
+    } else {
+      bool text = false, number = false, blob = false;
+      for (size_t r = 0; r < rows; ++r) {
+        switch (data.cells[r * static_cast<size_t>(cols) + static_cast<size_t>(c)].kind()) {
+          case Value::Kind::Text: text = true; break;
+          case Value::Kind::Integer:
+          case Value::Kind::Float: number = true; break;
+          case Value::Kind::Blob: blob = true; break;
+          default: break;
+        }
+      }
+      if (text || (!number && !blob)) t = ColumnType{DataType::WideString, 0, 0, 0};
+      else if (number) t = ColumnType{DataType::FmtBCD, 38, 38, 0};
+      else t = ColumnType{DataType::Blob, 0, 0, 0};
+    }
+    t = applyMapRules(t, connection_->MapRules);
+    data.types[static_cast<size_t>(c)] = t;
+    for (size_t r = 0; r < rows; ++r) {
+      Value& cell = data.cells[r * static_cast<size_t>(cols) + static_cast<size_t>(c)];
+      try {
+        cell = Field::Coerce(cell, t);
+      } catch (const ConversionError& e) {
+        throw StatementError(QStringLiteral("Column %1, row %2: %3").arg(data.names[static_cast<size_t>(c)]).arg(r + 1).arg(e.message()), 0,
+                             shownText());
+      }
+    }
+  }
+  OpenWith(std::move(data));
+}
+
+qint64 Query::ExecSQL() {
+  Close();
+  auto stmt = execute();
+  while (stmt->Step()) {
+  }
+  rowsAffected_ = stmt->RowsAffected();
+  return rowsAffected_;
+}
+
+}  // namespace r01::data

@@ -1,0 +1,97 @@
+#pragma once
+// A statement on a connection. The statement is a list of lines in Oracle
+// SQL with :name parameters (found by SqlTokenizer, so names inside
+// literals, quoted identifiers and comments do not count; one name is one
+// value wherever it occurs, whatever its letter case).
+//
+// Open() runs the statement and fetches its whole result into memory, then
+// serves it as a DataSet. Column types come from the engine's description,
+// or from DeclareField for computed columns the engine cannot describe;
+// the connection's map rules then give the field types. A computed column
+// that is neither described nor declared takes its type from its values
+// (text if any value is text, else a number, else a blob; text when all
+// are null). Column names are upper-cased, as Oracle reports unquoted names.
+//
+// Both Open and ExecSQL connect a closed connection first (running its
+// after-connect event). The translated statement is cached until the text
+// or the connection changes.
+
+#include "DataSet.h"
+#include "Dialect.h"
+#include "Param.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace r01::data {
+
+class Connection;
+class DriverStatement;
+
+/// A statement with parameters, run on a Connection.
+class Query : public DataSet {
+ public:
+  /// A query on connection (may be set later).
+  explicit Query(Connection* connection = nullptr);
+  ~Query() override;
+
+  /// Binds the query to a connection (closing it first).
+  void SetConnection(Connection* connection);
+  /// The connection, or nullptr.
+  Connection* GetConnection() const { return connection_; }
+
+  /// The statement lines.
+  const QStringList& SQL() const { return lines_; }
+  /// The statement as one text, lines joined with "\n".
+  QString SQLText() const { return lines_.join(u'\n'); }
+  /// Replaces the statement (closing the query; parameter values of names
+  /// that remain are kept).
+  void SetSQL(const QStringList& lines);
+  /// Replaces the statement with text split into lines.
+  void SetSQLText(const QString& text);
+  /// Appends one line.
+  void AddSQL(const QString& line);
+  /// Empties the statement.
+  void ClearSQL() { SetSQL({}); }
+
+  /// Number of distinct parameters.
+  int ParamCount() const { return static_cast<int>(params_.size()); }
+  /// Parameter i, in order of first occurrence.
+  Param& Params(int i) { return params_.at(static_cast<size_t>(i)); }
+  /// The parameter named name (without case); throws UsageError when absent.
+  Param& ParamByName(const QString& name);
+  /// The parameter named name, or nullptr.
+  Param* FindParam(const QString& name);
+
+  /// Declares the source type of a result column (by name, without case),
+  /// used in place of what the engine reports; map rules still apply.
+  void DeclareField(const QString& name, ColumnType type);
+
+  /// Runs the statement and fetches its whole result.
+  void Open() override;
+  /// Runs the statement without a result; returns the rows affected.
+  qint64 ExecSQL();
+  /// Rows affected by the last ExecSQL.
+  qint64 RowsAffected() const { return rowsAffected_; }
+
+ private:
+  std::unique_ptr<DriverStatement> execute();
+  const TranslatedStatement& translated(const Dialect& d);
+  QString shownText() const;
+  void onTextChanged();
+
+  Connection* connection_ = nullptr;
+  QStringList lines_;
+  std::vector<Param> params_;
+  QHash<QString, ColumnType> declared_;
+  const Dialect* cachedFor_ = nullptr;
+  int cachedConnect_ = -1;
+  std::optional<TranslatedStatement> cache_;
+  qint64 rowsAffected_ = 0;
+};
+
+}  // namespace r01::data

@@ -1,0 +1,187 @@
+#include "SqliteConnection.h"
+
+#include "ConnectionParams.h"
+#include "DataError.h"
+
+#include <sqlite3.h>
+
+namespace r01::data {
+
+namespace {
+
+SqliteConnection::Profile& profileStorage() {
+  static SqliteConnection::Profile profile;
+  return profile;
+}
+
+// UTF-16 offset of a UTF-8 byte offset within text.
+int utf16Offset(const QByteArray& utf8, int byteOffset) {
+  if (byteOffset <= 0) return 0;
+  return static_cast<int>(QString::fromUtf8(utf8.constData(), std::min<qsizetype>(byteOffset, utf8.size())).size());
+}
+
+class SqliteStatement : public DriverStatement {
+ public:
+  SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, QString shown) : db_(db), stmt_(stmt), shown_(std::move(shown)) {}
+  ~SqliteStatement() override { sqlite3_finalize(stmt_); }
+
+  void Bind(int index, const Value& v) override {
+    int rc = SQLITE_OK;
+    switch (v.kind()) {
+      case Value::Kind::Null: rc = sqlite3_bind_null(stmt_, index); break;
+      case Value::Kind::Integer: rc = sqlite3_bind_int64(stmt_, index, v.toInteger()); break;
+      case Value::Kind::Float: rc = sqlite3_bind_double(stmt_, index, v.toFloat()); break;
+      case Value::Kind::Text: {
+        const QByteArray u = v.toText().toUtf8();
+        rc = sqlite3_bind_text(stmt_, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      case Value::Kind::DateTime: {
+        const QByteArray u = DateTimeConv::toCanonicalText(v.toDateTime()).toUtf8();
+        if (u.isEmpty()) throw ConversionError(QStringLiteral("Date-time value %1 is out of range").arg(v.toFloat()));
+        rc = sqlite3_bind_text(stmt_, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      case Value::Kind::Blob: {
+        const QByteArray b = v.toBlob();
+        rc = sqlite3_bind_blob64(stmt_, index, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT);
+        break;
+      }
+    }
+    if (rc != SQLITE_OK) fail(rc);
+  }
+
+  bool Step() override {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) {
+      changes_ = sqlite3_changes64(db_);
+      return false;
+    }
+    fail(rc);
+  }
+
+  int ColumnCount() const override { return sqlite3_column_count(stmt_); }
+
+  ColumnInfo Column(int i) const override {
+    ColumnInfo c;
+    c.name = QString::fromUtf8(sqlite3_column_name(stmt_, i));
+    if (const char* decl = sqlite3_column_decltype(stmt_, i)) c.declared = parseDeclaredType(QString::fromUtf8(decl));
+    return c;
+  }
+
+  Value RawValue(int i) const override {
+    switch (sqlite3_column_type(stmt_, i)) {
+      case SQLITE_INTEGER: return Value::integer(sqlite3_column_int64(stmt_, i));
+      case SQLITE_FLOAT: return Value::real(sqlite3_column_double(stmt_, i));
+      case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+        return Value::text(QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i)));
+      }
+      case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
+        return Value::blob(QByteArray(p, sqlite3_column_bytes(stmt_, i)));
+      }
+      default: return {};
+    }
+  }
+
+  qint64 RowsAffected() const override { return changes_; }
+
+ private:
+  [[noreturn]] void fail(int rc) const {
+    throw StatementError(QString::fromUtf8(sqlite3_errmsg(db_)), sqlite3_extended_errcode(db_) ? sqlite3_extended_errcode(db_) : rc,
+                         shown_);
+  }
+  sqlite3* db_;
+  sqlite3_stmt* stmt_;
+  QString shown_;
+  qint64 changes_ = 0;
+};
+
+}  // namespace
+
+void SqliteConnection::InstallProfile(Profile profile) { profileStorage() = std::move(profile); }
+const SqliteConnection::Profile& SqliteConnection::CurrentProfile() { return profileStorage(); }
+
+SqliteConnection::SqliteConnection(const ConnectionParams& params) : dialect_(CurrentProfile().catalog) {
+  const QString path = params.Value(QStringLiteral("Database"));
+  if (path.isEmpty()) throw ConnectionError(QStringLiteral("No database given: the Database parameter is empty"));
+  int flags = SQLITE_OPEN_READWRITE;
+  if (params.Value(QStringLiteral("OpenMode")).compare(QStringLiteral("Create"), Qt::CaseInsensitive) == 0)
+    flags |= SQLITE_OPEN_CREATE;
+  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw ConnectionError(QStringLiteral("Cannot open database '%1': %2").arg(path, msg), rc);
+  }
+  try {
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 5000);
+    // Double quotes always name identifiers, as in Oracle.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // Touch the file so that a path that is not a database fails here, not at the first statement.
+    Exec("SELECT count(*) FROM sqlite_schema");
+    functions_.user = params.Value(QStringLiteral("User_Name"));
+    SqliteOracleFunctions::install(db_, &functions_);
+    if (CurrentProfile().setup) CurrentProfile().setup(db_, params);
+  } catch (const StatementError& e) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw ConnectionError(QStringLiteral("Cannot open database '%1': %2").arg(path, e.driverMessage()), e.driverCode());
+  } catch (...) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw;
+  }
+}
+
+SqliteConnection::~SqliteConnection() {
+  if (db_) sqlite3_close_v2(db_);
+}
+
+std::unique_ptr<DriverStatement> SqliteConnection::Prepare(const TranslatedStatement& statement, const QString& shownText) {
+  const QByteArray sql = statement.text.toUtf8();
+  sqlite3_stmt* stmt = nullptr;
+  const char* tail = nullptr;
+  const int rc = sqlite3_prepare_v3(db_, sql.constData(), static_cast<int>(sql.size()), 0, &stmt, &tail);
+  if (rc != SQLITE_OK) {
+    const int byteOffset = sqlite3_error_offset(db_);
+    const int pos = byteOffset >= 0 ? statement.sourceOffset(utf16Offset(sql, byteOffset)) : -1;
+    throw StatementError(QString::fromUtf8(sqlite3_errmsg(db_)), sqlite3_extended_errcode(db_), shownText, pos);
+  }
+  auto result = std::make_unique<SqliteStatement>(db_, stmt, shownText);
+  if (!stmt) throw StatementError(QStringLiteral("The statement is empty"), 0, shownText);
+  // Only one statement at a time; trailing blanks, comments and ';' are tolerated.
+  if (tail && *tail) {
+    sqlite3_stmt* extra = nullptr;
+    const char* extraTail = nullptr;
+    const int rc2 = sqlite3_prepare_v3(db_, tail, -1, 0, &extra, &extraTail);
+    const bool another = rc2 != SQLITE_OK || extra != nullptr;
+    sqlite3_finalize(extra);
+    if (another) {
+      const int pos = statement.sourceOffset(utf16Offset(sql, static_cast<int>(tail - sql.constData())));
+      throw StatementError(QStringLiteral("Only one statement can be run at a time"), 0, shownText, pos);
+    }
+  }
+  return result;
+}
+
+void SqliteConnection::Exec(const char* sql) {
+  char* err = nullptr;
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
+  if (rc != SQLITE_OK) {
+    const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_free(err);
+    throw StatementError(msg, sqlite3_extended_errcode(db_), QString::fromUtf8(sql));
+  }
+}
+
+void SqliteConnection::StartTransaction() { Exec("BEGIN"); }
+void SqliteConnection::Commit() { Exec("COMMIT"); }
+void SqliteConnection::Rollback() { Exec("ROLLBACK"); }
+
+}  // namespace r01::data

@@ -1,0 +1,63 @@
+#pragma once
+// The embedded engine's driver. A SqliteConnection owns one sqlite3 handle
+// opened on the Database parameter (a file path; ":memory:" for a private
+// in-memory database). The file must exist unless the extra parameter
+// OpenMode=Create is given, so a mistyped path fails instead of creating an
+// empty database. On every open it installs the Oracle built-ins
+// (SqliteOracleFunctions) and then the process-wide profile: the catalog of
+// host schemas the dialect recognises and the stand-in host database's
+// per-connection set-up (its stored routines and session state).
+
+#include "Driver.h"
+#include "SqliteDialect.h"
+#include "SqliteOracleFunctions.h"
+
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+
+namespace r01::data {
+
+class ConnectionParams;
+
+/// A physical connection to an SQLite database.
+class SqliteConnection : public DriverConnection {
+ public:
+  /// What the host database contributes to every SQLite connection.
+  struct Profile {
+    DialectCatalog catalog;  ///< schemas and routines the dialect maps
+    /// Runs on every new handle after the Oracle built-ins are installed;
+    /// may throw DataError to refuse the connection.
+    std::function<void(sqlite3* db, const ConnectionParams& params)> setup;
+  };
+
+  /// Sets the process-wide profile used by connections opened afterwards.
+  static void InstallProfile(Profile profile);
+  /// The profile in force (empty catalog and no set-up until installed).
+  static const Profile& CurrentProfile();
+
+  /// Opens the database named by params ("Database"; "OpenMode=Create"
+  /// allows creating the file). Throws ConnectionError.
+  explicit SqliteConnection(const ConnectionParams& params);
+  ~SqliteConnection() override;
+  SqliteConnection(const SqliteConnection&) = delete;
+  SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+  const Dialect& GetDialect() const override { return dialect_; }
+  std::unique_ptr<DriverStatement> Prepare(const TranslatedStatement& statement, const QString& shownText) override;
+  void StartTransaction() override;
+  void Commit() override;
+  void Rollback() override;
+
+  /// The raw handle, for the host database's set-up and tests.
+  sqlite3* Handle() const { return db_; }
+
+ private:
+  void Exec(const char* sql);
+  sqlite3* db_ = nullptr;
+  SqliteDialect dialect_;
+  SqliteOracleFunctions::Context functions_;
+};
+
+}  // namespace r01::data

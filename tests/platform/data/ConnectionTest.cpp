@@ -1,0 +1,245 @@
+#include "ClientDataSet.h"
+#include "Connection.h"
+#include "DataError.h"
+#include "DataSetProvider.h"
+#include "Query.h"
+#include "SqliteConnection.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace r01::data;
+
+namespace {
+
+// A fresh database file per test, with the host catalog names the dialect maps.
+class ConnectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    path = dir.filePath("test.db");
+    DialectCatalog catalog;
+    catalog.schemas = {"NORVA"};
+    SqliteConnection::InstallProfile({catalog, {}});
+    conn.SetParam("Database", path);
+    conn.SetParam("OpenMode", "Create");
+    conn.SetParam("User_Name", "operador");
+    conn.MapRules = standardMapRules();
+    conn.ExecSQL(
+        "create table NORVA__LOTE (ID NUMBER(10,0) primary key, SEQ NUMBER(4,0), PESO NUMBER(15,3), "
+        "NOME VARCHAR2(60), DATA DATE, FOTO BLOB)");
+    conn.ExecSQL(
+        "insert into NORVA.LOTE values (1, 12, 450.5, 'Boi ''Bravo''', '2024-03-01 08:15:00', null)");
+    conn.ExecSQL("insert into NORVA.LOTE values (2, 7, null, null, null, null)");
+    conn.Close();
+  }
+  void TearDown() override { SqliteConnection::InstallProfile({}); }
+
+  QTemporaryDir dir;
+  QString path;
+  Connection conn;
+};
+
+TEST_F(ConnectionTest, AfterConnectRunsOncePerPhysicalConnectAndStatementsAutoConnect) {
+  int calls = 0;
+  conn.AfterConnect = [&](Connection& c) {
+    ++calls;
+    Query q(&c);
+    q.SetSQLText("select count(*) from NORVA.LOTE");
+    q.Open();  // statements run inside the event without reconnecting
+  };
+  Query q(&conn);
+  q.SetSQLText("select ID from NORVA.LOTE order by ID");
+  q.Open();  // connection closed: opened automatically
+  EXPECT_TRUE(conn.Connected());
+  EXPECT_EQ(calls, 1);
+  q.Open();
+  conn.Open();
+  EXPECT_EQ(calls, 1);
+  conn.Close();
+  conn.ExecSQL("update NORVA.LOTE set SEQ = SEQ");
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(ConnectionTest, FailingAfterConnectLeavesTheConnectionClosedAndRaises) {
+  conn.AfterConnect = [](Connection& c) { c.ExecSQL("BEGIN NORVA.NO_SUCH_PROC; END;"); };
+  EXPECT_THROW(conn.Open(), StatementError);
+  EXPECT_FALSE(conn.Connected());
+  Query q(&conn);
+  q.SetSQLText("select 1 from dual");
+  EXPECT_THROW(q.Open(), StatementError) << "auto-connect raises the same failure";
+  EXPECT_FALSE(conn.Connected());
+  EXPECT_FALSE(q.Active());
+}
+
+TEST_F(ConnectionTest, ChangingAParameterClosesTheConnectionAndItsQueries) {
+  Query q(&conn);
+  q.SetSQLText("select ID from NORVA.LOTE");
+  q.Open();
+  ASSERT_TRUE(q.Active());
+  conn.SetParam("User_Name", "operador");  // same value: nothing happens
+  EXPECT_TRUE(q.Active());
+  conn.SetParam("DEFAULT COMPANY", "15");
+  EXPECT_FALSE(conn.Connected());
+  EXPECT_FALSE(q.Active());
+  EXPECT_EQ(conn.Params().Value("default company"), "15");
+  q.Open();
+  EXPECT_EQ(conn.ConnectCount(), 3);  // set-up, first open, reopen
+}
+
+TEST_F(ConnectionTest, FieldsFollowDeclaredTypesAndMapRules) {
+  Query q(&conn);
+  q.SetSQLText("select ID, SEQ, PESO, NOME, DATA, FOTO, SEQ * 2 DOBRO, 'x' || NOME ROTULO from NORVA.LOTE order by ID");
+  q.Open();
+  struct Expect {
+    const char* field;
+    DataType type;
+  };
+  const Expect expected[] = {{"ID", DataType::BCD},          {"SEQ", DataType::Int16},      {"PESO", DataType::BCD},
+                             {"NOME", DataType::WideString}, {"DATA", DataType::DateTimeStamp}, {"FOTO", DataType::Blob},
+                             {"DOBRO", DataType::Double},    {"ROTULO", DataType::WideString}};
+  for (const auto& e : expected)
+    EXPECT_EQ(dataTypeName(q.FieldByName(e.field).GetDataType()).toStdString(), dataTypeName(e.type).toStdString()) << e.field;
+  EXPECT_EQ(q.FieldByName("nome").AsString(), "Boi 'Bravo'");
+  EXPECT_DOUBLE_EQ(q.FieldByName("DATA").AsDateTime(), DateTimeConv::encode(QDate(2024, 3, 1), QTime(8, 15)));
+  EXPECT_EQ(q.FieldByName("SEQ").AsValue().kind(), Value::Kind::Integer);
+  q.Next();
+  EXPECT_TRUE(q.FieldByName("PESO").IsNull());
+  EXPECT_TRUE(q.FieldByName("ROTULO").IsNull());
+
+  q.DeclareField("maior", ColumnType{DataType::DateTime, 0, 0, 0});
+  q.SetSQLText("select max(DATA) MAIOR from NORVA.LOTE");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("MAIOR").GetDataType(), DataType::DateTimeStamp);
+}
+
+TEST_F(ConnectionTest, ParametersBindByTypeOneValuePerName) {
+  Query q(&conn);
+  q.SetSQL({"select ID from NORVA.LOTE", "where DATA = :data_abate or (:DATA_ABATE is null and ID = :Id)",
+            "  and ':id' <> NOME -- :ignored"});
+  ASSERT_EQ(q.ParamCount(), 2);
+  q.ParamByName("DATA_ABATE").SetAsDateTime(DateTimeConv::encode(QDate(2024, 3, 1), QTime(8, 15)));
+  q.ParamByName("id").SetAsFloat(2);
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 1);
+
+  q.ParamByName("data_abate").Clear();
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 0) << "row 2 has a null NOME, so the literal comparison drops it";
+
+  Query u(&conn);
+  u.SetSQLText("update NORVA.LOTE set NOME = :nome where ID = :id");
+  u.ParamByName("id").SetAsInteger(2);
+  u.ParamByName("nome").SetAsString("");
+  EXPECT_EQ(u.ExecSQL(), 1);
+  Query check(&conn);
+  check.SetSQLText("select count(*) N from NORVA.LOTE where NOME is null");
+  check.Open();
+  EXPECT_EQ(check.FieldByName("N").AsInteger(), 1) << "empty text binds as null";
+}
+
+TEST_F(ConnectionTest, UnboundParameterIsAnErrorNamingIt) {
+  Query q(&conn);
+  q.SetSQLText("select ID from NORVA.LOTE where ID = :id and SEQ = :P_LISTAR_GTA_SERIE");
+  q.ParamByName("id").SetAsInteger(1);
+  try {
+    q.Open();
+    FAIL() << "expected an error";
+  } catch (const UsageError& e) {
+    EXPECT_TRUE(e.message().contains("P_LISTAR_GTA_SERIE")) << e.message().toStdString();
+  }
+  q.ParamByName("p_listar_gta_serie").SetDataType(DataType::Double);  // typed, no value: null
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 0);
+}
+
+TEST_F(ConnectionTest, StatementErrorsCarryStatementCodeAndPosition) {
+  Query q(&conn);
+  q.SetSQL({"select ID", "  from NORVA.LOTE", "  where NO_SUCH_COLUMN = 1"});
+  try {
+    q.Open();
+    FAIL() << "expected an error";
+  } catch (const StatementError& e) {
+    EXPECT_NE(e.driverCode(), 0);
+    EXPECT_TRUE(e.statement().contains("NO_SUCH_COLUMN"));
+    EXPECT_EQ(e.position(), q.SQLText().indexOf("NO_SUCH_COLUMN"));
+    EXPECT_TRUE(e.message().contains("line 3")) << e.message().toStdString();
+  }
+  q.SetSQLText("SET ROLE NORVA_USER IDENTIFIED BY TOPSECRET1");
+  try {
+    q.ExecSQL();
+    FAIL() << "expected an error: no role function here";
+  } catch (const StatementError& e) {
+    EXPECT_FALSE(QString::fromUtf8(e.what()).contains("TOPSECRET1"));
+    EXPECT_TRUE(e.statement().contains("***"));
+  }
+}
+
+TEST_F(ConnectionTest, ConnectionFailuresAreConnectionErrors) {
+  struct Case {
+    QString database;
+    QString mustContain;
+  };
+  const Case cases[] = {
+      {dir.filePath("missing.db"), "Cannot open database"},
+      {"", "Database parameter is empty"},
+      {"postgresql://user@localhost/erp", "PostgreSQL driver not available"},
+      {"host=localhost dbname=erp user=x password=segredo", "PostgreSQL driver not available"},
+  };
+  for (const auto& c : cases) {
+    Connection other;
+    other.SetParam("Database", c.database);
+    try {
+      other.Open();
+      ADD_FAILURE() << c.database.toStdString();
+    } catch (const ConnectionError& e) {
+      EXPECT_TRUE(e.message().contains(c.mustContain)) << e.message().toStdString();
+      EXPECT_FALSE(e.message().contains("segredo"));
+    }
+    EXPECT_FALSE(other.Connected());
+  }
+  EXPECT_FALSE(QFile::exists(dir.filePath("missing.db"))) << "a missing file is never created";
+  QFile junk(dir.filePath("junk.db"));
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write(QByteArray(4096, 'x'));
+  junk.close();
+  Connection bad;
+  bad.SetParam("Database", junk.fileName());
+  EXPECT_THROW(bad.Open(), ConnectionError);
+}
+
+TEST_F(ConnectionTest, TransactionsCommitPerStatementUnlessExplicit) {
+  Connection other;
+  other.SetParam("Database", path);
+  conn.StartTransaction();
+  conn.ExecSQL("insert into NORVA.LOTE (ID) values (3)");
+  conn.Rollback();
+  conn.ExecSQL("insert into NORVA.LOTE (ID) values (4)");  // committed on its own
+  Query q(&other);
+  q.SetSQLText("select ID from NORVA.LOTE where ID > 2");
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 4);
+  EXPECT_THROW(conn.Commit(), UsageError);
+}
+
+TEST_F(ConnectionTest, ClientDataSetReadsThroughTheProviderChain) {
+  Query q(&conn);
+  q.SetSQLText("select ID, SEQ from NORVA.LOTE");
+  DataSetProvider dsp;
+  dsp.SetDataSet(&q);
+  ClientDataSet cds;
+  cds.SetProvider(&dsp);
+  cds.SetIndexFieldNames("SEQ");
+  cds.Open();
+  EXPECT_FALSE(q.Active());
+  ASSERT_EQ(cds.RecordCount(), 2);
+  EXPECT_EQ(cds.FieldByName("ID").AsInteger(), 2);
+  EXPECT_EQ(cds.FieldByName("SEQ").GetDataType(), DataType::Int16);
+  conn.SetParam("DEFAULT COMPANY", "1");  // closes queries on the connection, not the client row set
+  EXPECT_TRUE(cds.Active());
+}
+
+}  // namespace
