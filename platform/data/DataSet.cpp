@@ -24,8 +24,7 @@ void DataSet::Close() noexcept {
   fields_.clear();
   names_.clear();
   types_.clear();
-  cells_.clear();
-  cells_.shrink_to_fit();
+  cells_.Clear();
   order_.clear();
   editBuffer_.clear();
   pos_ = -1;
@@ -43,7 +42,7 @@ void DataSet::OpenWith(RowData data) {
   fields_.reserve(static_cast<size_t>(cols));
   for (int i = 0; i < cols; ++i)
     fields_.push_back(std::make_unique<Field>(this, i, names_[static_cast<size_t>(i)], types_[static_cast<size_t>(i)]));
-  const int rows = cols ? static_cast<int>(cells_.size() / static_cast<size_t>(cols)) : 0;
+  const int rows = cells_.Rows();
   order_.resize(static_cast<size_t>(rows));
   std::iota(order_.begin(), order_.end(), 0);
   ++generation_;
@@ -59,19 +58,65 @@ void DataSet::SortBy(const std::vector<int>& columns) {
   sortColumns_ = columns;
   if (!Active() || order_.empty() || columns.empty()) return;
   const int current = pos_ >= 0 ? record() : -1;
-  const size_t cols = names_.size();
-  const Value* cells = cells_.data();
-  std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-    const Value* ra = cells + static_cast<size_t>(a) * cols;
-    const Value* rb = cells + static_cast<size_t>(b) * cols;
-    for (int c : columns) {
-      const int r = Value::compare(ra[c], rb[c]);
-      if (r != 0) return r < 0;
+  if (!sortNumeric(columns)) {
+    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+      const Value* ra = cells_.Row(a);
+      const Value* rb = cells_.Row(b);
+      for (int c : columns) {
+        const int r = Value::compare(ra[c], rb[c]);
+        if (r != 0) return r < 0;
+      }
+      return false;
+    });
+  }
+  if (current >= 0) pos_ = static_cast<int>(std::find(order_.begin(), order_.end(), current) - order_.begin());
+  notify(Event::Changed);
+}
+
+// Numeric keys (whole numbers that a double holds exactly, floats, nulls)
+// sort on a compact copy of the keys: far fewer cache misses than comparing
+// Values across the store. Returns false when a key column holds anything else.
+bool DataSet::sortNumeric(const std::vector<int>& columns) {
+  constexpr size_t kMaxKeys = 4;
+  if (columns.size() > kMaxKeys) return false;
+  struct Entry {
+    double key[kMaxKeys];
+    unsigned char nulls;  // bit k set: key k is null
+    int record;
+  };
+  std::vector<Entry> entries(order_.size());
+  for (size_t i = 0; i < order_.size(); ++i) {
+    Entry& e = entries[i];
+    e.record = order_[i];
+    e.nulls = 0;
+    const Value* row = cells_.Row(e.record);
+    for (size_t k = 0; k < columns.size(); ++k) {
+      const Value& v = row[columns[k]];
+      switch (v.kind()) {
+        case Value::Kind::Null: e.nulls |= static_cast<unsigned char>(1u << k); e.key[k] = 0; break;
+        case Value::Kind::Float: e.key[k] = v.toFloat(); if (e.key[k] != e.key[k]) return false; break;
+        case Value::Kind::Integer: {
+          const qint64 n = v.toInteger();
+          if (n > (qint64(1) << 53) || n < -(qint64(1) << 53)) return false;
+          e.key[k] = static_cast<double>(n);
+          break;
+        }
+        default: return false;
+      }
+    }
+  }
+  const size_t keys = columns.size();
+  std::stable_sort(entries.begin(), entries.end(), [keys](const Entry& a, const Entry& b) {
+    for (size_t k = 0; k < keys; ++k) {
+      const bool na = a.nulls & (1u << k), nb = b.nulls & (1u << k);
+      if (na != nb) return na;
+      if (na) continue;
+      if (a.key[k] != b.key[k]) return a.key[k] < b.key[k];
     }
     return false;
   });
-  if (current >= 0) pos_ = static_cast<int>(std::find(order_.begin(), order_.end(), current) - order_.begin());
-  notify(Event::Changed);
+  for (size_t i = 0; i < entries.size(); ++i) order_[i] = entries[i].record;
+  return true;
 }
 
 Field& DataSet::Fields(int i) {
@@ -165,9 +210,8 @@ void DataSet::Edit() {
   CheckActive();
   if (state_ == DataSetState::Edit) return;
   if (order_.empty()) throw UsageError(QStringLiteral("%1: cannot edit an empty data set").arg(Name.isEmpty() ? QStringLiteral("Data set") : Name));
-  const size_t cols = names_.size();
-  const auto* row = cells_.data() + static_cast<size_t>(record()) * cols;
-  editBuffer_.assign(row, row + cols);
+  const Value* row = cells_.Row(record());
+  editBuffer_.assign(row, row + names_.size());
   state_ = DataSetState::Edit;
   notify(Event::Editing);
 }
@@ -175,8 +219,7 @@ void DataSet::Edit() {
 void DataSet::Post() {
   CheckActive();
   if (state_ != DataSetState::Edit) return;
-  const size_t cols = names_.size();
-  std::move(editBuffer_.begin(), editBuffer_.end(), cells_.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(record()) * cols));
+  std::move(editBuffer_.begin(), editBuffer_.end(), cells_.Row(record()));
   editBuffer_.clear();
   state_ = DataSetState::Browse;
   notify(Event::Editing);
@@ -199,7 +242,7 @@ const Value& DataSet::CurrentValue(int col) const {
     static const Value null;
     return null;
   }
-  return cells_[static_cast<size_t>(record()) * names_.size() + static_cast<size_t>(col)];
+  return cells_.At(record(), col);
 }
 
 void DataSet::SetCurrentValue(int col, Value v) {
@@ -215,12 +258,9 @@ RowData DataSet::CopyData() const {
   RowData d;
   d.names = names_;
   d.types = types_;
-  const size_t cols = names_.size();
-  d.cells.reserve(cells_.size());
-  for (int r : order_) {
-    const auto* row = cells_.data() + static_cast<size_t>(r) * cols;
-    d.cells.insert(d.cells.end(), row, row + cols);
-  }
+  const int cols = static_cast<int>(names_.size());
+  d.cells = RowStore(cols);
+  for (int r : order_) std::copy_n(cells_.Row(r), cols, d.cells.AppendRow());
   return d;
 }
 
@@ -232,7 +272,7 @@ RowData DataSet::ReleaseData() {
   d.cells = std::move(cells_);
   names_.clear();
   types_.clear();
-  cells_.clear();
+  cells_ = RowStore();
   Close();
   return d;
 }

@@ -2,7 +2,7 @@
 // The in-memory data set every row set of the module derives from: a
 // result held whole in memory, with fields, a cursor and in-memory edits.
 //
-// Storage is one flat vector of Values (row-major, FieldCount() per
+// Storage is a RowStore (row-major blocks of Values, FieldCount() per
 // record) plus an order vector of record numbers: sorting permutes only
 // the order, so bookmarks (record numbers) survive a re-sort. Navigation
 // is O(1); Post of an edited record re-sorts when an order is set
@@ -16,6 +16,7 @@
 
 #include "DataType.h"
 #include "Field.h"
+#include "RowStore.h"
 #include "Value.h"
 
 #include <QString>
@@ -40,9 +41,9 @@ struct Bookmark {
 struct RowData {
   std::vector<QString> names;       ///< column names
   std::vector<ColumnType> types;    ///< column types after map rules
-  std::vector<Value> cells;         ///< row-major values, names.size() per row
+  RowStore cells;                   ///< the rows, names.size() values each
   /// Number of rows held.
-  int RowCount() const { return names.empty() ? 0 : static_cast<int>(cells.size() / names.size()); }
+  int RowCount() const { return cells.Rows(); }
 };
 
 /// Base of the module's data sets.
@@ -138,13 +139,14 @@ class DataSet {
   enum class Event { Active, Changed, Scrolled, Editing, Record };
   void notify(Event e, Field* f = nullptr);
   void checkBrowse();  // posts a pending edit before moving
+  bool sortNumeric(const std::vector<int>& columns);
   int record() const { return order_[static_cast<size_t>(pos_)]; }
 
   DataSetState state_ = DataSetState::Inactive;
   std::vector<std::unique_ptr<Field>> fields_;
   std::vector<QString> names_;
   std::vector<ColumnType> types_;
-  std::vector<Value> cells_;
+  RowStore cells_;
   std::vector<int> order_;
   std::vector<int> sortColumns_;
   std::vector<Value> editBuffer_;

@@ -55,48 +55,71 @@ QString DateTimeConv::toCanonicalText(TDateTime value) {
   return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-std::optional<TDateTime> DateTimeConv::fromCanonicalText(QStringView text) {
-  auto digits = [&](int pos, int n, int& out) {
-    if (pos + n > text.size()) return false;
+namespace {
+// Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
+qint64 daysFromCivil(qint64 y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const qint64 era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<qint64>(doe) - 719468;
+}
+
+bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+// The canonical-text parser over UTF-16 or UTF-8 code units.
+template <typename Ch>
+std::optional<TDateTime> parseCanonical(const Ch* text, qsizetype n) {
+  auto digits = [&](qsizetype pos, int count, int& out) {
+    if (pos + count > n) return false;
     int v = 0;
-    for (int i = 0; i < n; ++i) {
-      const QChar c = text[pos + i];
-      if (!c.isDigit() || c.unicode() > '9') return false;
-      v = v * 10 + (c.unicode() - '0');
+    for (int i = 0; i < count; ++i) {
+      const auto c = static_cast<unsigned>(text[pos + i]);
+      if (c < '0' || c > '9') return false;
+      v = v * 10 + static_cast<int>(c - '0');
     }
     out = v;
     return true;
   };
+  auto is = [&](qsizetype pos, char c) { return pos < n && static_cast<unsigned>(text[pos]) == static_cast<unsigned>(c); };
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
-  if (!digits(0, 4, y) || text.size() < 10 || text[4] != u'-' || !digits(5, 2, mo) || text[7] != u'-' ||
-      !digits(8, 2, d))
+  if (!digits(0, 4, y) || !is(4, '-') || !digits(5, 2, mo) || !is(7, '-') || !digits(8, 2, d) || (n > 10 && n < 16))
     return std::nullopt;
-  int pos = 10;
-  if (pos < text.size()) {
-    if ((text[pos] != u' ' && text[pos] != u'T') || !digits(pos + 1, 2, h) || pos + 3 >= text.size() ||
-        text[pos + 3] != u':' || !digits(pos + 4, 2, mi))
-      return std::nullopt;
-    pos += 6;
-    if (pos < text.size()) {
-      if (text[pos] != u':' || !digits(pos + 1, 2, s)) return std::nullopt;
-      pos += 3;
-      if (pos < text.size()) {
-        if (text[pos] != u'.' || pos + 1 >= text.size()) return std::nullopt;
-        int n = 0, frac = 0;
-        for (int i = pos + 1; i < text.size(); ++i, ++n) {
-          const QChar c = text[i];
-          if (!c.isDigit() || c.unicode() > '9') return std::nullopt;
-          if (n < 3) frac = frac * 10 + (c.unicode() - '0');
+  if (n > 10) {
+    if ((!is(10, ' ') && !is(10, 'T')) || !digits(11, 2, h) || !is(13, ':') || !digits(14, 2, mi)) return std::nullopt;
+    if (n > 16) {
+      if (!is(16, ':') || !digits(17, 2, s)) return std::nullopt;
+      if (n > 19) {
+        if (!is(19, '.') || n == 20) return std::nullopt;
+        int frac = 0, count = 0;
+        for (qsizetype i = 20; i < n; ++i, ++count) {
+          const auto c = static_cast<unsigned>(text[i]);
+          if (c < '0' || c > '9') return std::nullopt;
+          if (count < 3) frac = frac * 10 + static_cast<int>(c - '0');
         }
-        for (int k = n; k < 3; ++k) frac *= 10;
+        for (int k = count; k < 3; ++k) frac *= 10;
         ms = frac;
       }
     }
   }
-  const QDate date(y, mo, d);
-  const QTime time(h, mi, s, ms);
-  if (!date.isValid() || !time.isValid()) return std::nullopt;
-  return encode(date, time);
+  static const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > monthDays[mo - 1] + (mo == 2 && leap(y) ? 1 : 0) || h > 23 ||
+      mi > 59 || s > 59)
+    return std::nullopt;
+  constexpr qint64 kEpochFrom1970 = -25569;  // 1899-12-30
+  const double days = static_cast<double>(daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) - kEpochFrom1970);
+  const double frac = (((h * 60 + mi) * 60 + s) * 1000 + ms) / double(kMsPerDay);
+  return days >= 0 ? days + frac : days - frac;
+}
+}  // namespace
+
+std::optional<TDateTime> DateTimeConv::fromCanonicalText(QStringView text) {
+  return parseCanonical(text.utf16(), text.size());
+}
+
+std::optional<TDateTime> DateTimeConv::fromCanonicalUtf8(const char* text, qsizetype length) {
+  return parseCanonical(reinterpret_cast<const unsigned char*>(text), length);
 }
 
 }  // namespace r01::data

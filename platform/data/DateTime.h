@@ -49,6 +49,9 @@ class DateTimeConv {
   /// Returns nothing for any other text or an impossible date or time.
   static std::optional<TDateTime> fromCanonicalText(QStringView text);
 
+  /// The same parse over UTF-8 bytes, for drivers reading engine text.
+  static std::optional<TDateTime> fromCanonicalUtf8(const char* text, qsizetype length);
+
   /// The value rounded to the whole second.
   static TDateTime roundToSecond(TDateTime value);
 };

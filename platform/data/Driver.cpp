@@ -2,11 +2,14 @@
 
 #include "ConnectionParams.h"
 #include "DataError.h"
+#include "Field.h"
 #include "SqliteConnection.h"
 
 #include <QRegularExpression>
 
 namespace r01::data {
+
+Value DriverStatement::TypedValue(int i, const ColumnType& target) const { return Field::Coerce(RawValue(i), target); }
 
 QString Driver::IdFor(const QString& database) {
   const QString db = database.trimmed();

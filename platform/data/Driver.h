@@ -40,6 +40,10 @@ class DriverStatement {
   virtual ColumnInfo Column(int i) const = 0;
   /// Raw value of column i of the current row.
   virtual Value RawValue(int i) const = 0;
+  /// Value of column i of the current row as a field of type target
+  /// (Field::Coerce of RawValue unless a driver reads it faster).
+  /// Throws ConversionError.
+  virtual Value TypedValue(int i, const ColumnType& target) const;
   /// Rows changed by the last completed statement.
   virtual qint64 RowsAffected() const = 0;
 };

@@ -107,20 +107,34 @@ void Query::Open() {
     auto it = declared_.constFind(data.names.back());
     described[static_cast<size_t>(c)] = it != declared_.constEnd() ? std::optional<ColumnType>(*it) : info.declared;
   }
-  for (; more; more = stmt->Step())
-    for (int c = 0; c < cols; ++c) data.cells.push_back(stmt->RawValue(c));
-
-  // Undescribed columns take their type from their values.
-  const size_t rows = cols ? data.cells.size() / static_cast<size_t>(cols) : 0;
-  data.types.resize(static_cast<size_t>(cols));
+  // Described columns are read straight into their field type; the others
+  // are read raw and typed from their values once all rows are in.
+  std::vector<ColumnType> targets(static_cast<size_t>(cols));
+  bool allDescribed = true;
   for (int c = 0; c < cols; ++c) {
-    ColumnType t;
-    if (described[static_cast<size_t>(c)]) {
-      t = *described[static_cast<size_t>(c)];
-    } else {
+    if (described[static_cast<size_t>(c)]) targets[static_cast<size_t>(c)] = applyMapRules(*described[static_cast<size_t>(c)], connection_->MapRules);
+    else allDescribed = false;
+  }
+  data.cells = RowStore(cols);
+  int rows = 0;
+  int c = 0;
+  try {
+    for (; more; more = stmt->Step(), ++rows) {
+      Value* row = data.cells.AppendRow();
+      for (c = 0; c < cols; ++c) {
+        if (described[static_cast<size_t>(c)]) row[c] = stmt->TypedValue(c, targets[static_cast<size_t>(c)]);
+        else row[c] = stmt->RawValue(c);
+      }
+    }
+  } catch (const ConversionError& e) {
+    throw StatementError(QStringLiteral("Column %1, row %2: %3").arg(data.names[static_cast<size_t>(c)]).arg(rows + 1).arg(e.message()), 0, shownText());
+  }
+  if (!allDescribed) {
+    for (c = 0; c < cols; ++c) {
+      if (described[static_cast<size_t>(c)]) continue;
       bool text = false, number = false, blob = false;
-      for (size_t r = 0; r < rows; ++r) {
-        switch (data.cells[r * static_cast<size_t>(cols) + static_cast<size_t>(c)].kind()) {
+      for (int r = 0; r < rows; ++r) {
+        switch (data.cells.At(r, c).kind()) {
           case Value::Kind::Text: text = true; break;
           case Value::Kind::Integer:
           case Value::Kind::Float: number = true; break;
@@ -128,22 +142,18 @@ void Query::Open() {
           default: break;
         }
       }
-      if (text || (!number && !blob)) t = ColumnType{DataType::WideString, 0, 0, 0};
-      else if (number) t = ColumnType{DataType::FmtBCD, 38, 38, 0};
-      else t = ColumnType{DataType::Blob, 0, 0, 0};
-    }
-    t = applyMapRules(t, connection_->MapRules);
-    data.types[static_cast<size_t>(c)] = t;
-    for (size_t r = 0; r < rows; ++r) {
-      Value& cell = data.cells[r * static_cast<size_t>(cols) + static_cast<size_t>(c)];
-      try {
+      ColumnType t{DataType::WideString, 0, 0, 0};
+      if (!text && number) t = ColumnType{DataType::FmtBCD, 38, 38, 0};
+      else if (!text && blob) t = ColumnType{DataType::Blob, 0, 0, 0};
+      t = applyMapRules(t, connection_->MapRules);
+      targets[static_cast<size_t>(c)] = t;
+      for (int r = 0; r < rows; ++r) {
+        Value& cell = data.cells.At(r, c);
         cell = Field::Coerce(cell, t);
-      } catch (const ConversionError& e) {
-        throw StatementError(QStringLiteral("Column %1, row %2: %3").arg(data.names[static_cast<size_t>(c)]).arg(r + 1).arg(e.message()), 0,
-                             shownText());
       }
     }
   }
+  data.types = std::move(targets);
   OpenWith(std::move(data));
 }
 

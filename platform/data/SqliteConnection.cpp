@@ -2,6 +2,8 @@
 
 #include "ConnectionParams.h"
 #include "DataError.h"
+#include "Field.h"
+#include "TextInterner.h"
 
 #include <sqlite3.h>
 
@@ -86,9 +88,44 @@ class SqliteStatement : public DriverStatement {
     }
   }
 
+  Value TypedValue(int i, const ColumnType& target) const override {
+    // Fast paths for the common cells; anything unusual goes through Coerce.
+    const int kind = sqlite3_column_type(stmt_, i);
+    if (kind == SQLITE_NULL) return {};
+    if (kind == SQLITE_TEXT) {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+      const int n = sqlite3_column_bytes(stmt_, i);
+      if (isTextType(target.type)) return Value::text(internerFor(i).Intern(p, n));
+      if (isDateTimeType(target.type)) {
+        if (auto d = DateTimeConv::fromCanonicalUtf8(p, n)) return Value::dateTime(*d);
+      }
+    } else if (kind == SQLITE_INTEGER) {
+      const sqlite3_int64 v = sqlite3_column_int64(stmt_, i);
+      if ((target.type == DataType::SByte && v >= -128 && v <= 127) ||
+          (target.type == DataType::Int16 && v >= -32768 && v <= 32767) ||
+          (target.type == DataType::Int32 && v >= INT32_MIN && v <= INT32_MAX))
+        return Value::integer(v);
+      if (target.type == DataType::Int64 || target.type == DataType::Unknown ||
+          ((target.type == DataType::BCD || target.type == DataType::FmtBCD) && target.scale == 0))
+        return Value::integer(v);
+      if (target.type == DataType::Double || target.type == DataType::BCD || target.type == DataType::FmtBCD)
+        return Value::real(static_cast<double>(v));
+    } else if (kind == SQLITE_FLOAT) {
+      if (target.type == DataType::Double || target.type == DataType::Unknown ||
+          ((target.type == DataType::BCD || target.type == DataType::FmtBCD) && target.scale != 0))
+        return Value::real(sqlite3_column_double(stmt_, i));
+    }
+    return Field::Coerce(RawValue(i), target);
+  }
+
   qint64 RowsAffected() const override { return changes_; }
 
  private:
+  TextInterner& internerFor(int i) const {
+    if (interners_.empty()) interners_.resize(static_cast<size_t>(sqlite3_column_count(stmt_)));
+    return interners_[static_cast<size_t>(i)];
+  }
+  mutable std::vector<TextInterner> interners_;
   [[noreturn]] void fail(int rc) const {
     throw StatementError(QString::fromUtf8(sqlite3_errmsg(db_)), sqlite3_extended_errcode(db_) ? sqlite3_extended_errcode(db_) : rc,
                          shown_);
@@ -107,7 +144,7 @@ const SqliteConnection::Profile& SqliteConnection::CurrentProfile() { return pro
 SqliteConnection::SqliteConnection(const ConnectionParams& params) : dialect_(CurrentProfile().catalog) {
   const QString path = params.Value(QStringLiteral("Database"));
   if (path.isEmpty()) throw ConnectionError(QStringLiteral("No database given: the Database parameter is empty"));
-  int flags = SQLITE_OPEN_READWRITE;
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;  // one thread per connection
   if (params.Value(QStringLiteral("OpenMode")).compare(QStringLiteral("Create"), Qt::CaseInsensitive) == 0)
     flags |= SQLITE_OPEN_CREATE;
   const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);

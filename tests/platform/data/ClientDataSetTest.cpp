@@ -18,7 +18,8 @@ class FixedDataSet : public DataSet {
     RowData d;
     d.names = names_;
     d.types.assign(names_.size(), ColumnType{DataType::Unknown, 0, 0, 0});
-    for (const auto& r : rows_) d.cells.insert(d.cells.end(), r.begin(), r.end());
+    d.cells = RowStore(static_cast<int>(names_.size()));
+    for (const auto& r : rows_) std::copy(r.begin(), r.end(), d.cells.AppendRow());
     OpenWith(std::move(d));
   }
 
