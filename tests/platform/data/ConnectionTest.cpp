@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 using namespace r01::data;
@@ -240,6 +242,67 @@ TEST_F(ConnectionTest, ClientDataSetReadsThroughTheProviderChain) {
   EXPECT_EQ(cds.FieldByName("SEQ").GetDataType(), DataType::Int16);
   conn.SetParam("DEFAULT COMPANY", "1");  // closes queries on the connection, not the client row set
   EXPECT_TRUE(cds.Active());
+}
+
+// The dialect's output must be valid for the engine, not only look right.
+TEST(OracleOnSqlite, TranslatedStatementsRunEndToEnd) {
+  QTemporaryDir dir;
+  static int nlsCalls = 0;
+  nlsCalls = 0;
+  DialectCatalog catalog;
+  catalog.schemas = {"NORVA", "NORVA_FIN"};
+  catalog.routines = {"NORVA.SET_NLS_PARAMETERS", "NORVA.PKG_NORVA.GET_EMPRESA"};
+  SqliteConnection::InstallProfile({catalog, [](sqlite3* db, const ConnectionParams&) {
+                                      sqlite3_create_function_v2(
+                                          db, "NORVA__SET_NLS_PARAMETERS", 0, SQLITE_UTF8, nullptr,
+                                          [](sqlite3_context* ctx, int, sqlite3_value**) {
+                                            ++nlsCalls;
+                                            sqlite3_result_null(ctx);
+                                          },
+                                          nullptr, nullptr, nullptr);
+                                      sqlite3_create_function_v2(
+                                          db, "NORVA__PKG_NORVA__GET_EMPRESA", 0, SQLITE_UTF8, nullptr,
+                                          [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, 7); },
+                                          nullptr, nullptr, nullptr);
+                                    }});
+  Connection conn;
+  conn.SetParam("Database", dir.filePath("e2e.db"));
+  conn.SetParam("OpenMode", "Create");
+  conn.SetParam("User_Name", "operador");
+  conn.MapRules = standardMapRules();
+  conn.ExecSQL("create table NORVA_FIN__CEP (CEP VARCHAR2(8), CODIGO_CIDADE NUMBER(10))");
+  conn.ExecSQL("create table NORVA_FIN__CIDADE (ID_CIDADE NUMBER(10), DESCRICAO VARCHAR2(60), UF VARCHAR2(2))");
+  conn.ExecSQL("insert into NORVA_FIN.CEP values ('78000000', 1)");
+  conn.ExecSQL("insert into NORVA_FIN.CIDADE values (1, 'Cuiabá', 'MT')");
+
+  conn.ExecSQL("BEGIN NORVA.SET_NLS_PARAMETERS; END;");
+  EXPECT_EQ(nlsCalls, 1);
+
+  struct Case {
+    const char* sql;
+    const char* expected;  // first column of the single row, as text
+  };
+  const Case cases[] = {
+      {"select CIDADE.DESCRICAO || '-' || CIDADE.UF from NORVA_FIN.CEP join NORVA_FIN.CIDADE on CIDADE.ID_CIDADE = CEP.CODIGO_CIDADE",
+       "Cuiabá-MT"},
+      {"select NORVA_FIN.CEP.CEP from NORVA_FIN.CEP", "78000000"},
+      {"select trim(user) from dual", "OPERADOR"},
+      {"select NORVA.PKG_NORVA.GET_EMPRESA from dual", "7"},
+      {"select to_char(to_date('15/03/2024 08:15', 'dd/mm/yyyy hh24:mi'), 'YYYY-MM-DD HH24:MI:SS') from dual",
+       "2024-03-15 08:15:00"},
+      {"select round(5 / 2.0) from dual", "3"},
+      {"select nvl(substr('abc', 0, 2), 'x') from dual", "ab"},
+      {"select count(*) from (select 1 from dual minus select 2 from dual)", "1"},
+  };
+  for (const auto& c : cases) {
+    Query q(&conn);
+    q.SetSQLText(QString::fromUtf8(c.sql));
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1) << c.sql;
+    EXPECT_EQ(q.Fields(0).AsString().toStdString(), c.expected) << c.sql;
+  }
+  EXPECT_EQ(conn.ExecSQL("delete NORVA_FIN.CEP where CEP.CEP = '78000000'"), 1);
+  SqliteConnection::InstallProfile({});
 }
 
 }  // namespace
