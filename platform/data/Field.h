@@ -18,7 +18,7 @@ class Field {
   /// A field of owner at column index with the given (mapped) type.
   Field(DataSet* owner, int index, QString name, ColumnType type);
 
-  /// The column name (upper-case, as Oracle reports unquoted names).
+  /// The column name as the engine reports it.
   const QString& FieldName() const { return name_; }
   /// Position in the data set, from 0.
   int Index() const { return index_; }

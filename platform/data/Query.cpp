@@ -103,8 +103,8 @@ void Query::Open() {
   data.names.reserve(static_cast<size_t>(cols));
   for (int c = 0; c < cols; ++c) {
     ColumnInfo info = stmt->Column(c);
-    data.names.push_back(info.name.toUpper());
-    auto it = declared_.constFind(data.names.back());
+    data.names.push_back(info.name);
+    auto it = declared_.constFind(data.names.back().toUpper());
     described[static_cast<size_t>(c)] = it != declared_.constEnd() ? std::optional<ColumnType>(*it) : info.declared;
   }
   // Described columns are read straight into their field type; the others

@@ -10,7 +10,8 @@
 // the connection's map rules then give the field types. A computed column
 // that is neither described nor declared takes its type from its values
 // (text if any value is text, else a number, else a blob; text when all
-// are null). Column names are upper-cased, as Oracle reports unquoted names.
+// are null). Column names are the engine's; the dialects make them what
+// Oracle reports (unquoted names upper-case, quoted ones as written).
 //
 // Both Open and ExecSQL connect a closed connection first (running its
 // after-connect event). The translated statement is cached until the text

@@ -201,8 +201,12 @@ class Translator {
       }
       throw UsageError(QStringLiteral("Parameter '%1' is not in the statement's parameter list").arg(name));
     }
-    if (t.kind != Kind::Word || afterDot) {
+    if (t.kind != Kind::Word) {
       em_.put(text(i), t.offset);
+      return i;
+    }
+    if (afterDot) {
+      em_.put(upper(i), t.offset);
       return i;
     }
     const QString w = upper(i);
@@ -229,7 +233,7 @@ class Translator {
       em_.put(u"EXCEPT", t.offset);
       return i;
     }
-    em_.put(text(i), t.offset);
+    em_.put(w, t.offset);
     return i;
   }
 
@@ -250,7 +254,7 @@ class Translator {
     }
     if (parts.size() == 3) {
       // schema.table.column: the table name is the alias given to the table
-      em_.put(parts[1] + u'.' + text(last).toString(), start);
+      em_.put(parts[1] + u'.' + parts[2], start);
       return last;
     }
     em_.put(SqliteDialect::engineName(parts), start);
