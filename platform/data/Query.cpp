@@ -132,18 +132,19 @@ void Query::Open() {
   if (!allDescribed) {
     for (c = 0; c < cols; ++c) {
       if (described[static_cast<size_t>(c)]) continue;
-      bool text = false, number = false, blob = false;
+      bool text = false, number = false, fraction = false, blob = false;
       for (int r = 0; r < rows; ++r) {
         switch (data.cells.At(r, c).kind()) {
           case Value::Kind::Text: text = true; break;
-          case Value::Kind::Integer:
-          case Value::Kind::Float: number = true; break;
+          case Value::Kind::Integer: number = true; break;
+          case Value::Kind::Float: number = fraction = true; break;
           case Value::Kind::Blob: blob = true; break;
           default: break;
         }
       }
+      // Whole numbers only: an exact decimal of scale 0; else a floating decimal.
       ColumnType t{DataType::WideString, 0, 0, 0};
-      if (!text && number) t = ColumnType{DataType::FmtBCD, 38, 38, 0};
+      if (!text && number) t = ColumnType{DataType::FmtBCD, 38, fraction ? 38 : 0, 0};
       else if (!text && blob) t = ColumnType{DataType::Blob, 0, 0, 0};
       t = applyMapRules(t, connection_->MapRules);
       targets[static_cast<size_t>(c)] = t;

@@ -9,7 +9,8 @@
 // or from DeclareField for computed columns the engine cannot describe;
 // the connection's map rules then give the field types. A computed column
 // that is neither described nor declared takes its type from its values
-// (text if any value is text, else a number, else a blob; text when all
+// (text if any value is text; else a whole-number decimal when every value
+// is whole, a floating decimal when any is not; else a blob; text when all
 // are null). Column names are the engine's; the dialects make them what
 // Oracle reports (unquoted names upper-case, quoted ones as written).
 //

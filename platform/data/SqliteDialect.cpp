@@ -218,6 +218,10 @@ class Translator {
     if (auto it = pseudoColumns().find(w); it != pseudoColumns().end() && !isSymbol(next, u"(") &&
                                            !isSymbol(next, u".")) {
       em_.put(*it, t.offset);
+      // A select-list item without alias keeps Oracle's column name.
+      const bool itemStart = prevSig >= 0 && (isWord(prevSig, u"SELECT") || isSymbol(prevSig, u","));
+      const bool itemEnd = next >= to || isSymbol(next, u",") || isWord(next, u"FROM") || isSymbol(next, u";");
+      if (itemStart && itemEnd) em_.put(QStringLiteral(" AS ") + w, t.offset);
       return i;
     }
     if (auto it = renamedFunctions().find(w); it != renamedFunctions().end() && isSymbol(next, u"(")) {

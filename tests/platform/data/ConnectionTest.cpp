@@ -92,7 +92,7 @@ TEST_F(ConnectionTest, ChangingAParameterClosesTheConnectionAndItsQueries) {
 
 TEST_F(ConnectionTest, FieldsFollowDeclaredTypesAndMapRules) {
   Query q(&conn);
-  q.SetSQLText("select ID, SEQ, PESO, NOME, DATA, FOTO, SEQ * 2 DOBRO, 'x' || NOME ROTULO from NORVA.LOTE order by ID");
+  q.SetSQLText("select ID, SEQ, PESO, NOME, DATA, FOTO, SEQ * 2 DOBRO, PESO * 2 PESO2, 'x' || NOME ROTULO from NORVA.LOTE order by ID");
   q.Open();
   struct Expect {
     const char* field;
@@ -100,7 +100,8 @@ TEST_F(ConnectionTest, FieldsFollowDeclaredTypesAndMapRules) {
   };
   const Expect expected[] = {{"ID", DataType::BCD},          {"SEQ", DataType::Int16},      {"PESO", DataType::BCD},
                              {"NOME", DataType::WideString}, {"DATA", DataType::DateTimeStamp}, {"FOTO", DataType::Blob},
-                             {"DOBRO", DataType::Double},    {"ROTULO", DataType::WideString}};
+                             {"DOBRO", DataType::FmtBCD},    {"PESO2", DataType::Double},
+                             {"ROTULO", DataType::WideString}};
   for (const auto& e : expected)
     EXPECT_EQ(dataTypeName(q.FieldByName(e.field).GetDataType()).toStdString(), dataTypeName(e.type).toStdString()) << e.field;
   EXPECT_EQ(q.FieldByName("nome").AsString(), "Boi 'Bravo'");

@@ -38,7 +38,8 @@ TEST(SqliteDialect, TranslatesEachConstruct) {
       {"select NORVA_PEC.PKG_LOTE_ABATE.CURRAIS(l.ID) from t l", "SELECT NORVA_PEC__PKG_LOTE_ABATE__CURRAIS(L.ID) FROM T L"},
       {"where c = NORVA.PKG_NORVA.GET_EMPRESA and d = 1", "WHERE C = NORVA__PKG_NORVA__GET_EMPRESA() AND D = 1"},
       // Oracle built-ins
-      {"select sysdate from dual", "SELECT ORA_SYSDATE() "},
+      {"select sysdate from dual", "SELECT ORA_SYSDATE() AS SYSDATE "},
+      {"select user, sysdate + 1 from dual", "SELECT ORA_USER() AS USER, ORA_SYSDATE() + 1 "},
       {"SELECT TRIM(USER) FROM DUAL", "SELECT ORA_TRIM(ORA_USER()) "},
       {"select nvl(a, 0), substr(b, 1, 2), round(c / 2.0) from t",
        "SELECT IFNULL(A, 0), ORA_SUBSTR(B, 1, 2), ORA_ROUND(C / 2.0) FROM T"},

@@ -1,0 +1,25 @@
+#pragma once
+// Raised when a well-formed command fails while running: a file that
+// cannot be read, a statement the database rejects. The message carries
+// the context (file, script line) in front of the cause. The dispatcher
+// prints it and exits with status 1.
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace r01::host {
+
+/// A runtime failure of a command.
+class CommandFailure : public std::runtime_error {
+ public:
+  /// An error with a message (UTF-8 in what()); it may span several lines.
+  explicit CommandFailure(const QString& message);
+  /// The message as given.
+  const QString& message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+}  // namespace r01::host

@@ -1,0 +1,70 @@
+#include "CommandRegistry.h"
+
+#include "ArgumentError.h"
+#include "CommandFailure.h"
+#include "DataError.h"
+#include "SqlCommand.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace r01::host {
+
+CommandRegistry CommandRegistry::builtin() {
+  CommandRegistry registry;
+  registry.add(std::make_unique<SqlCommand>());
+  return registry;
+}
+
+void CommandRegistry::add(std::unique_ptr<Command> command) {
+  Q_ASSERT(!find(command->name()));
+  commands_.push_back(std::move(command));
+}
+
+Command* CommandRegistry::find(QStringView name) const {
+  auto it = std::find_if(commands_.begin(), commands_.end(), [&](const auto& c) { return c->name() == name; });
+  return it == commands_.end() ? nullptr : it->get();
+}
+
+QString CommandRegistry::helpText() const {
+  qsizetype width = 0;
+  for (const auto& c : commands_) width = std::max(width, c->name().size());
+  QString text = QStringLiteral("Usage: r01 <command> [options]\n\nCommands:\n");
+  for (const auto& c : commands_) text += QStringLiteral("  %1  %2\n").arg(c->name().leftJustified(width), c->summary());
+  text += QStringLiteral("\nRun 'r01 <command> --help' for the options of a command.\n");
+  return text;
+}
+
+int CommandRegistry::dispatch(const QStringList& args, CommandIo& io) {
+  int status = 1;
+  try {
+    status = runCommand(args, io);
+  } catch (const ArgumentError& e) {
+    io.err << "r01: " << e.message() << '\n';
+    status = 2;
+  } catch (const CommandFailure& e) {
+    io.err << "r01: " << e.message() << '\n';
+  } catch (const r01::data::DataError& e) {
+    io.err << "r01: " << e.message() << '\n';
+  } catch (const std::exception& e) {
+    io.err << "r01: " << QString::fromUtf8(e.what()) << '\n';
+  }
+  io.out.flush();
+  io.err.flush();
+  return status;
+}
+
+int CommandRegistry::runCommand(const QStringList& args, CommandIo& io) {
+  if (args.isEmpty()) throw ArgumentError(QStringLiteral("no command given (see 'r01 --help')"));
+  const QString& word = args.first();
+  if (word == u"--help" || word == u"-h") {
+    io.out << helpText();
+    return 0;
+  }
+  if (word.startsWith(u'-')) throw ArgumentError(QStringLiteral("unknown option '%1' (see 'r01 --help')").arg(word));
+  Command* command = find(word);
+  if (!command) throw ArgumentError(QStringLiteral("unknown command '%1' (see 'r01 --help')").arg(word));
+  return command->run(args.mid(1), io);
+}
+
+}  // namespace r01::host

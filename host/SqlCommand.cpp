@@ -1,0 +1,102 @@
+#include "SqlCommand.h"
+
+#include "ArgumentError.h"
+#include "CommandFailure.h"
+#include "CommandLine.h"
+#include "Connection.h"
+#include "CsvWriter.h"
+#include "DataError.h"
+#include "DataType.h"
+#include "Query.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace r01::host {
+
+using r01::data::Connection;
+using r01::data::DataError;
+
+QString SqlCommand::name() const { return QStringLiteral("sql"); }
+
+QString SqlCommand::summary() const { return QStringLiteral("Run Oracle SQL statements or a script on a database file"); }
+
+int SqlCommand::run(const QStringList& args, CommandIo& io) {
+  CommandLine cl(name(), QStringLiteral("--db FILE (--file SCRIPT | STATEMENT)"),
+                 QStringLiteral("Runs Oracle SQL through the data layer. Query rows go to standard output as CSV\n"
+                                "(text quoted, numbers and dates bare, null empty, binary as quoted hex);\n"
+                                "other statements report their affected rows on standard error.\n"
+                                "In a script, a statement ends with ';' at the end of a line, a PL/SQL block\n"
+                                "with a line holding only '/'. The first error stops the run."));
+  cl.addOption(QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("SQLite database file (must exist)"));
+  cl.addOption(QStringLiteral("file"), QStringLiteral("SCRIPT"), QStringLiteral("UTF-8 script of statements to run"));
+  cl.addPositional(QStringLiteral("STATEMENT"), QStringLiteral("one statement to run (a final ';' is optional)"));
+  cl.parse(args);
+  if (cl.helpRequested()) {
+    io.out << cl.helpText();
+    return 0;
+  }
+
+  if (!cl.isSet(QStringLiteral("db"))) throw cl.error(QStringLiteral("--db FILE is required"));
+  const QString database = cl.value(QStringLiteral("db"));
+  if (database.isEmpty()) throw cl.error(QStringLiteral("--db needs a file name"));
+  const bool fromScript = cl.isSet(QStringLiteral("file"));
+  if (fromScript == !cl.positionals().isEmpty())
+    throw cl.error(fromScript ? QStringLiteral("give either --file SCRIPT or a STATEMENT, not both")
+                              : QStringLiteral("give --file SCRIPT or a STATEMENT to run"));
+
+  const QString script = cl.value(QStringLiteral("file"));
+  std::vector<ScriptStatement> statements;
+  if (fromScript) {
+    statements = readScript(script);
+  } else {
+    std::optional<ScriptStatement> one = ScriptSplitter::single(cl.positionals().first());
+    if (!one) throw cl.error(QStringLiteral("the STATEMENT holds no SQL"));
+    statements.push_back(std::move(*one));
+  }
+
+  Connection connection;
+  connection.ConnectionName = QStringLiteral("r01 sql");
+  connection.SetParam(QStringLiteral("Database"), database);
+  connection.MapRules = r01::data::standardMapRules();
+  connection.Open();  // a missing file fails here, before any statement
+
+  for (const ScriptStatement& statement : statements) {
+    try {
+      execute(connection, statement, io);
+    } catch (const DataError& e) {
+      if (!fromScript) throw;
+      throw CommandFailure(QStringLiteral("%1:%2: %3").arg(script).arg(statement.line).arg(e.message()));
+    }
+  }
+  return 0;
+}
+
+std::vector<ScriptStatement> SqlCommand::readScript(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw CommandFailure(QStringLiteral("cannot read script '%1': %2").arg(path, file.errorString()));
+  const QByteArray bytes = file.readAll();
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  QString text = decoder(bytes);
+  if (decoder.hasError()) throw CommandFailure(QStringLiteral("script '%1' is not valid UTF-8").arg(path));
+  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return ScriptSplitter::split(text);
+}
+
+void SqlCommand::execute(Connection& connection, const ScriptStatement& statement, CommandIo& io) {
+  r01::data::Query query(&connection);
+  query.SetSQLText(statement.text);
+  if (statement.kind == StatementKind::Query) {
+    query.Open();
+    CsvWriter(io.out).write(query);
+    io.out.flush();
+  } else {
+    const qint64 rows = query.ExecSQL();
+    io.err << rows << " row(s) affected\n";
+    io.err.flush();
+  }
+}
+
+}  // namespace r01::host
