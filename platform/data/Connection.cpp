@@ -50,7 +50,10 @@ void Connection::Open() {
 }
 
 void Connection::Close() noexcept {
-  for (Query* q : std::vector<Query*>(queries_)) q->Close();
+  for (Query* q : std::vector<Query*>(queries_)) {
+    q->Close();
+    q->Unprepare();
+  }
   inTransaction_ = false;
   driver_.reset();
 }

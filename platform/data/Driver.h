@@ -46,6 +46,8 @@ class DriverStatement {
   virtual Value TypedValue(int i, const ColumnType& target) const;
   /// Rows changed by the last completed statement.
   virtual qint64 RowsAffected() const = 0;
+  /// Makes the statement ready to run again (bindings are then set anew).
+  virtual void Reset() = 0;
 };
 
 /// One physical connection of a driver.

@@ -12,12 +12,14 @@ Query::Query(Connection* connection) { SetConnection(connection); }
 
 Query::~Query() {
   Close();
+  Unprepare();
   if (connection_) connection_->DetachQuery(this);
 }
 
 void Query::SetConnection(Connection* connection) {
   if (connection == connection_) return;
   Close();
+  Unprepare();
   if (connection_) connection_->DetachQuery(this);
   connection_ = connection;
   if (connection_) connection_->AttachQuery(this);
@@ -42,8 +44,11 @@ void Query::AddSQL(const QString& line) {
   onTextChanged();
 }
 
+void Query::Unprepare() noexcept { prepared_.reset(); }
+
 void Query::onTextChanged() {
   cache_.reset();
+  Unprepare();
   std::vector<Param> next;
   for (const QString& name : SqlTokenizer::parameterNames(SQLText())) {
     if (Param* old = FindParam(name)) next.push_back(*old);
@@ -79,7 +84,7 @@ const TranslatedStatement& Query::translated(const Dialect& d) {
   return *cache_;
 }
 
-std::unique_ptr<DriverStatement> Query::execute() {
+DriverStatement& Query::execute() {
   if (!connection_) throw UsageError(QStringLiteral("%1: no connection").arg(Name.isEmpty() ? QStringLiteral("Query") : Name));
   if (lines_.join(QString()).trimmed().isEmpty())
     throw UsageError(QStringLiteral("%1: the statement is empty").arg(Name.isEmpty() ? QStringLiteral("Query") : Name));
@@ -88,14 +93,25 @@ std::unique_ptr<DriverStatement> Query::execute() {
   values.reserve(params_.size());
   for (const Param& p : params_) values.push_back(p.BindValue());
   DriverConnection& driver = connection_->EnsureConnected();
-  auto stmt = driver.Prepare(translated(driver.GetDialect()), shownText());
-  for (size_t i = 0; i < values.size(); ++i) stmt->Bind(static_cast<int>(i) + 1, values[i]);
-  return stmt;
+  const bool reuse = prepared_ && cache_ && cachedFor_ == &driver.GetDialect() && cachedConnect_ == connection_->ConnectCount();
+  if (reuse) {
+    prepared_->Reset();
+  } else {
+    prepared_.reset();
+    prepared_ = driver.Prepare(translated(driver.GetDialect()), shownText());
+  }
+  for (size_t i = 0; i < values.size(); ++i) prepared_->Bind(static_cast<int>(i) + 1, values[i]);
+  return *prepared_;
 }
 
 void Query::Open() {
   Close();
-  auto stmt = execute();
+  DriverStatement* stmt = &execute();
+  // Leave the kept statement reset on every path, so it holds no lock.
+  struct ResetAtExit {
+    DriverStatement* s;
+    ~ResetAtExit() { s->Reset(); }
+  } resetAtExit{stmt};
   RowData data;
   bool more = stmt->Step();
   const int cols = stmt->ColumnCount();
@@ -160,10 +176,14 @@ void Query::Open() {
 
 qint64 Query::ExecSQL() {
   Close();
-  auto stmt = execute();
-  while (stmt->Step()) {
+  DriverStatement& stmt = execute();
+  struct ResetAtExit {
+    DriverStatement& s;
+    ~ResetAtExit() { s.Reset(); }
+  } resetAtExit{stmt};
+  while (stmt.Step()) {
   }
-  rowsAffected_ = stmt->RowsAffected();
+  rowsAffected_ = stmt.RowsAffected();
   return rowsAffected_;
 }
 

@@ -15,8 +15,9 @@
 // Oracle reports (unquoted names upper-case, quoted ones as written).
 //
 // Both Open and ExecSQL connect a closed connection first (running its
-// after-connect event). The translated statement is cached until the text
-// or the connection changes.
+// after-connect event). The translated and prepared statement is kept and
+// run again with new parameter values until the text changes or the
+// connection closes, so a query executed in a loop is prepared once.
 
 #include "DataSet.h"
 #include "Dialect.h"
@@ -79,9 +80,11 @@ class Query : public DataSet {
   qint64 ExecSQL();
   /// Rows affected by the last ExecSQL.
   qint64 RowsAffected() const { return rowsAffected_; }
+  /// Drops the prepared statement (the connection calls this when it closes).
+  void Unprepare() noexcept;
 
  private:
-  std::unique_ptr<DriverStatement> execute();
+  DriverStatement& execute();
   const TranslatedStatement& translated(const Dialect& d);
   QString shownText() const;
   void onTextChanged();
@@ -93,6 +96,7 @@ class Query : public DataSet {
   const Dialect* cachedFor_ = nullptr;
   int cachedConnect_ = -1;
   std::optional<TranslatedStatement> cache_;
+  std::unique_ptr<DriverStatement> prepared_;
   qint64 rowsAffected_ = 0;
 };
 

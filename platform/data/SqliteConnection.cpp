@@ -120,6 +120,12 @@ class SqliteStatement : public DriverStatement {
 
   qint64 RowsAffected() const override { return changes_; }
 
+  void Reset() override {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    changes_ = 0;
+  }
+
  private:
   TextInterner& internerFor(int i) const {
     if (interners_.empty()) interners_.resize(static_cast<size_t>(sqlite3_column_count(stmt_)));
