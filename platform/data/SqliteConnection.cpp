@@ -194,7 +194,13 @@ std::unique_ptr<DriverStatement> SqliteConnection::Prepare(const TranslatedState
   if (rc != SQLITE_OK) {
     const int byteOffset = sqlite3_error_offset(db_);
     const int pos = byteOffset >= 0 ? statement.sourceOffset(utf16Offset(sql, byteOffset)) : -1;
-    throw StatementError(QString::fromUtf8(sqlite3_errmsg(db_)), sqlite3_extended_errcode(db_), shownText, pos);
+    QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+    const int code = sqlite3_extended_errcode(db_);
+    if (CurrentProfile().explainError) {
+      const QString detail = CurrentProfile().explainError(db_);
+      if (!detail.isEmpty()) message += QStringLiteral(": ") + detail;
+    }
+    throw StatementError(message, code, shownText, pos);
   }
   auto result = std::make_unique<SqliteStatement>(db_, stmt, shownText);
   if (!stmt) throw StatementError(QStringLiteral("The statement is empty"), 0, shownText);

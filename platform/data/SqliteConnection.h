@@ -30,6 +30,10 @@ class SqliteConnection : public DriverConnection {
     /// Runs on every new handle after the Oracle built-ins are installed;
     /// may throw DataError to refuse the connection.
     std::function<void(sqlite3* db, const ConnectionParams& params)> setup;
+    /// Asked when a statement fails to prepare: a sentence the host
+    /// database adds to the engine's message (empty for none), e.g. why
+    /// access was refused.
+    std::function<QString(sqlite3* db)> explainError;
   };
 
   /// Sets the process-wide profile used by connections opened afterwards.

@@ -71,7 +71,11 @@ class Translator {
   void run() {
     const int first = nextSig(0);
     if (first < size() && isWord(first, u"SET") && isWord(nextSig(first + 1), u"ROLE")) {
-      setRole(nextSig(first + 1));
+      role(nextSig(first + 1), u"ORA_SET_ROLE");
+      return;
+    }
+    if (first < size() && isWord(first, u"CREATE") && isWord(nextSig(first + 1), u"ROLE")) {
+      role(nextSig(first + 1), u"ORA_CREATE_ROLE");
       return;
     }
     if (first < size() && isWord(first, u"BEGIN") && isPlsqlBlock(first)) {
@@ -105,8 +109,8 @@ class Translator {
     return true;
   }
 
-  // SET ROLE role [IDENTIFIED BY password] -> SELECT ORA_SET_ROLE('ROLE', 'password')
-  void setRole(int roleKw) {
+  // SET|CREATE ROLE role [IDENTIFIED BY password] -> SELECT function('ROLE', 'password')
+  void role(int roleKw, QStringView function) {
     const int role = nextSig(roleKw + 1);
     QString roleName = role < size() ? upper(role) : QString();
     if (role < size() && tok(role).kind == Kind::QuotedIdentifier) roleName = unquote(role);
@@ -124,8 +128,8 @@ class Translator {
       }
       hasPassword = true;
     }
-    em_.put(QStringLiteral("SELECT ORA_SET_ROLE(%1, %2)")
-                 .arg(quoteLiteral(roleName), hasPassword ? quoteLiteral(password) : QStringLiteral("NULL")),
+    em_.put(QStringLiteral("SELECT %1(%2, %3)")
+                 .arg(function, quoteLiteral(roleName), hasPassword ? quoteLiteral(password) : QStringLiteral("NULL")),
              0);
   }
 

@@ -13,6 +13,7 @@
 //   NVL( TRIM( SUBSTR( ROUND(  -> IFNULL( ORA_TRIM( ORA_SUBSTR( ORA_ROUND(
 //   BEGIN call; call; END;     -> SELECT call, call
 //   SET ROLE r IDENTIFIED BY p -> SELECT ORA_SET_ROLE('R', 'p')
+//   CREATE ROLE r IDENTIFIED BY p -> SELECT ORA_CREATE_ROLE('R', 'p')
 //   :name                      -> ?N
 // TO_CHAR and TO_DATE keep their names; the engine functions behind these
 // names are installed on every connection by the SQLite driver. Cost is

@@ -23,7 +23,9 @@ class ConnectionTest : public ::testing::Test {
     path = dir.filePath("test.db");
     DialectCatalog catalog;
     catalog.schemas = {"NORVA"};
-    SqliteConnection::InstallProfile({catalog, {}});
+    SqliteConnection::Profile profile;
+    profile.catalog = catalog;
+    SqliteConnection::InstallProfile(profile);
     conn.SetParam("Database", path);
     conn.SetParam("OpenMode", "Create");
     conn.SetParam("User_Name", "operador");
@@ -253,7 +255,9 @@ TEST(OracleOnSqlite, TranslatedStatementsRunEndToEnd) {
   DialectCatalog catalog;
   catalog.schemas = {"NORVA", "NORVA_FIN"};
   catalog.routines = {"NORVA.SET_NLS_PARAMETERS", "NORVA.PKG_NORVA.GET_EMPRESA"};
-  SqliteConnection::InstallProfile({catalog, [](sqlite3* db, const ConnectionParams&) {
+  SqliteConnection::Profile profile;
+  profile.catalog = catalog;
+  profile.setup = [](sqlite3* db, const ConnectionParams&) {
                                       sqlite3_create_function_v2(
                                           db, "NORVA__SET_NLS_PARAMETERS", 0, SQLITE_UTF8, nullptr,
                                           [](sqlite3_context* ctx, int, sqlite3_value**) {
@@ -265,7 +269,8 @@ TEST(OracleOnSqlite, TranslatedStatementsRunEndToEnd) {
                                           db, "NORVA__PKG_NORVA__GET_EMPRESA", 0, SQLITE_UTF8, nullptr,
                                           [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, 7); },
                                           nullptr, nullptr, nullptr);
-                                    }});
+  };
+  SqliteConnection::InstallProfile(profile);
   Connection conn;
   conn.SetParam("Database", dir.filePath("e2e.db"));
   conn.SetParam("OpenMode", "Create");

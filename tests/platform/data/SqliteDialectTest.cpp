@@ -66,6 +66,7 @@ TEST(SqliteDialect, TranslatesEachConstruct) {
       {"SET ROLE NORVA_USER IDENTIFIED BY 9ABC;", "SELECT ORA_SET_ROLE('NORVA_USER', '9ABC')"},
       {"set role r identified by \"pa'ss\"", "SELECT ORA_SET_ROLE('R', 'pa''ss')"},
       {"SET ROLE NONE", "SELECT ORA_SET_ROLE('NONE', NULL)"},
+      {"CREATE ROLE norva_user IDENTIFIED BY \"S3\"", "SELECT ORA_CREATE_ROLE('NORVA_USER', 'S3')"},
       // literals and comments pass untouched
       {"SELECT 'NORVA_PEC.LOTE_ABATE sysdate :p from dual' /* from dual nvl( :q */ -- user :r\n FROM T",
        "SELECT 'NORVA_PEC.LOTE_ABATE sysdate :p from dual' /* from dual nvl( :q */ -- user :r\n FROM T"},

@@ -1,0 +1,51 @@
+#include "HostDatabase.h"
+
+#include "Connection.h"
+#include "HostCatalog.h"
+#include "HostSchema.h"
+#include "Query.h"
+#include "SqliteConnection.h"
+#include "SqliteReportFunctions.h"
+#include "SqliteSession.h"
+
+namespace r01::hostdb {
+
+namespace {
+// The role statement with the password as a quoted identifier, so that no
+// character of it can change the statement.
+QString roleStatement(const QString& verb, const QString& password) {
+  QString quoted = password;
+  quoted.replace(u'"', QStringLiteral("\"\""));
+  return QStringLiteral("%1 ROLE %2 IDENTIFIED BY \"%3\"").arg(verb, HostDatabase::RoleName(), quoted);
+}
+}  // namespace
+
+void HostDatabase::InstallSqliteProfile() {
+  r01::data::SqliteConnection::Profile profile;
+  profile.catalog = HostCatalog::Catalog();
+  profile.setup = [](sqlite3* db, const r01::data::ConnectionParams& params) {
+    SqliteSession::Install(db, params);
+    SqliteReportFunctions::Install(db);
+  };
+  profile.explainError = [](sqlite3* db) { return SqliteSession::TakeRefusal(db); };
+  r01::data::SqliteConnection::InstallProfile(std::move(profile));
+}
+
+void HostDatabase::Create(r01::data::Connection& connection, const QString& rolePassword) {
+  HostSchema::Create(connection);
+  connection.ExecSQL(roleStatement(QStringLiteral("CREATE"), rolePassword));
+  EnableRole(connection, rolePassword);
+}
+
+void HostDatabase::EnableRole(r01::data::Connection& connection, const QString& rolePassword) {
+  connection.ExecSQL(roleStatement(QStringLiteral("SET"), rolePassword));
+}
+
+bool HostDatabase::DefinesRole(r01::data::Connection& connection) {
+  r01::data::Query q(&connection);
+  q.SetSQLText(QStringLiteral("SELECT ORA_ROLE_DEFINED('%1') FROM DUAL").arg(RoleName()));
+  q.Open();
+  return q.Fields(0).AsInteger() == 1;
+}
+
+}  // namespace r01::hostdb

@@ -1,0 +1,40 @@
+#pragma once
+// The stand-in host database as a whole: what every SQLite connection gets
+// (catalog, session state, session-private scratch table, stored routines,
+// the application role enforced by an authorizer) and the operations that
+// build and open such a database.
+
+#include <QString>
+
+namespace r01::data {
+class Connection;
+}
+
+namespace r01::hostdb {
+
+/// Entry points of the stand-in host database.
+class HostDatabase {
+ public:
+  /// The application role the module enables on every connect.
+  static QString RoleName() { return QStringLiteral("NORVA_USER"); }
+
+  /// Makes every SQLite connection opened afterwards a host-database
+  /// session: the dialect's catalog, session routines and state, the
+  /// private scratch table, the report routines and the role authorizer.
+  static void InstallSqliteProfile();
+
+  /// Builds a fresh host database on connection: the schema, then the
+  /// application role protected by rolePassword (stored as a salted hash).
+  /// Leaves the role enabled in the connection's session.
+  static void Create(r01::data::Connection& connection, const QString& rolePassword);
+
+  /// Enables the application role in the connection's session
+  /// ("SET ROLE NORVA_USER IDENTIFIED BY ..."). Throws StatementError for a
+  /// wrong password.
+  static void EnableRole(r01::data::Connection& connection, const QString& rolePassword);
+
+  /// True when the connection's database defines the application role.
+  static bool DefinesRole(r01::data::Connection& connection);
+};
+
+}  // namespace r01::hostdb

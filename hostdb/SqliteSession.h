@@ -1,0 +1,39 @@
+#pragma once
+// A host-database session on one SQLite connection. Install() gives the
+// connection what an ERP session has on the server:
+//   - session state: the database user (User_Name, upper-case), the current
+//     company (0 until set) and whether the application role is enabled;
+//   - the session routines NORVA.SET_NLS_PARAMETERS, NORVA.PKG_NORVA.
+//     SET_EMPRESA / GET_EMPRESA and NORVA.PERMISSAO_EMPRESA;
+//   - NORVA.CLAUSULA_IN as a temporary table, so its rows are private to
+//     the session (another connection never sees or deletes them);
+//   - roles: ORA_CREATE_ROLE / ORA_SET_ROLE (what CREATE ROLE and SET ROLE
+//     become) against salted hashes kept in NORVA__ROLE_SENHA, and an
+//     authorizer that refuses every read or write of a host table (the
+//     "SCHEMA__TABLE" tables) until the role is enabled; the hash table
+//     itself is never readable from SQL. A database that defines no role
+//     yet (while it is being built) enforces nothing.
+// The state lives as long as the connection.
+
+#include <QString>
+
+struct sqlite3;
+
+namespace r01::data {
+class ConnectionParams;
+}
+
+namespace r01::hostdb {
+
+/// Per-connection session of the stand-in host database.
+class SqliteSession {
+ public:
+  /// Sets up a new connection as described above. Throws DataError.
+  static void Install(sqlite3* db, const r01::data::ConnectionParams& params);
+  /// Why the last statement on db was refused (consumed by the call), or empty.
+  static QString TakeRefusal(sqlite3* db);
+  /// Name of the table that keeps role hashes (engine spelling).
+  static QString RoleTable() { return QStringLiteral("NORVA__ROLE_SENHA"); }
+};
+
+}  // namespace r01::hostdb
