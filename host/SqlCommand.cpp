@@ -7,6 +7,7 @@
 #include "CsvWriter.h"
 #include "DataError.h"
 #include "DataType.h"
+#include "HostConnection.h"
 #include "Query.h"
 
 #include <QFile>
@@ -30,6 +31,9 @@ int SqlCommand::run(const QStringList& args, CommandIo& io) {
                                 "with a line holding only '/'. The first error stops the run."));
   cl.addOption(QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("SQLite database file (must exist)"));
   cl.addOption(QStringLiteral("file"), QStringLiteral("SCRIPT"), QStringLiteral("UTF-8 script of statements to run"));
+  cl.addOption(QStringLiteral("user"), QStringLiteral("NAME"),
+               QStringLiteral("database user of the session (default OPERADOR); the application role is enabled\n"
+                              "from the module's settings when the database defines it"));
   cl.addPositional(QStringLiteral("STATEMENT"), QStringLiteral("one statement to run (a final ';' is optional)"));
   cl.parse(args);
   if (cl.helpRequested()) {
@@ -57,8 +61,8 @@ int SqlCommand::run(const QStringList& args, CommandIo& io) {
 
   Connection connection;
   connection.ConnectionName = QStringLiteral("r01 sql");
-  connection.SetParam(QStringLiteral("Database"), database);
-  connection.MapRules = r01::data::standardMapRules();
+  HostConnection::Configure(connection, database,
+                            cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : HostConnection::DefaultUser());
   connection.Open();  // a missing file fails here, before any statement
 
   for (const ScriptStatement& statement : statements) {

@@ -36,10 +36,11 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <array>
 #include <QByteArray>
 #include <QString>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -303,9 +304,9 @@ void permitsOfLot(Session& session, sqlite3_context* ctx, sqlite3_value** argv) 
              permits[last].number < INT64_MAX && permits[last + 1].number == permits[last].number + 1)
         ++last;
     if (!out.empty()) out += ", ";
-    if (permits[i].series) out += *permits[i].series + " ";
+    if (permits[i].series) out.append(*permits[i].series).append(" ");
     out += numberText(permits[i].number);
-    if (last > i) out += "-" + numberText(permits[last].number);
+    if (last > i) out.append("-").append(numberText(permits[last].number));
     i = last + 1;
   }
   resultText(ctx, out);

@@ -19,12 +19,13 @@ class SqliteReportFunctions {
   ///   NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE(lot)
   ///   NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA(order)
   ///   NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE(order, lot, kind, destination)
+  ///     (kind and destination are accepted and not used)
   ///   NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA(permit, animal, lot)
   /// The functions prepare their statements on first use and keep them
   /// until the connection closes, and take the connection's close hook
   /// (sqlite3_trace_v2 with SQLITE_TRACE_CLOSE) to release them then: a
   /// trace callback installed on db afterwards must not replace it, or
-  /// closing db leaves it open until the statements are gone. The tables
+  /// sqlite3_close_v2 can never finish closing db. The tables
   /// need not exist yet. Installing again on the same connection replaces
   /// the earlier registration. Throws r01::data::DataError when db is null
   /// or the engine refuses a registration (then none stays registered).
