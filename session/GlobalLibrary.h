@@ -1,0 +1,75 @@
+#pragma once
+// The module's data module: the one database connection through which
+// every statement of the module runs, the session set-up that runs on each
+// physical connect (application role, national-language parameters,
+// current company), the company switch and the log writer. It is a plain
+// container object owned by the module's application object and never shown.
+
+#include "Connection.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace r01::session {
+
+/// An input/output failure of SaveLog (other than a folder it cannot create).
+class LogWriteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// The data module.
+class TGlobal_Library : public QObject {
+ public:
+  /// Creates the data module (runs FormCreate); DBXConnection starts closed.
+  explicit TGlobal_Library(QObject* owner = nullptr);
+  /// Closes the connections.
+  ~TGlobal_Library() override;
+
+  /// A second connection the module keeps closed.
+  r01::data::Connection SQLconectionThreads;
+  /// The module's connection ("OracleConnection"): no stored server, user
+  /// or password, no login prompt, the module's map rules, the session
+  /// set-up as after-connect event.
+  r01::data::Connection DBXConnection;
+
+  /// Creation handler: keeps SQLconectionThreads disconnected.
+  void FormCreate();
+  /// The session set-up, run after every connect of DBXConnection: enables
+  /// the role, sets the national-language parameters, sets the company from
+  /// "DEFAULT COMPANY". A failing statement ends it and its error propagates.
+  void DBXConnectionAfterConnect(r01::data::Connection& connection);
+  /// Makes codigo_empresa the session's current company (connecting first
+  /// when closed). "DEFAULT COMPANY" is left unchanged.
+  void SetEmpresa(double codigo_empresa);
+  /// Appends msg to the log file named after Nome (see the source for the
+  /// rules). Throws LogWriteError when the file cannot be written.
+  void SaveLog(const QString& msg, const QString& Nome);
+
+  /// "DEFAULT COMPANY" read as a decimal number with decimalSeparator; 0 for
+  /// empty text or text that is not a number.
+  static double ParseCompany(const QString& text, QChar decimalSeparator);
+
+  /// The local clock (tests replace it).
+  std::function<QDateTime()> Clock;
+  /// The folder under which "LogPDV" lives; empty means the folder of the
+  /// process's executable (tests replace it).
+  QString LogBaseFolder;
+  /// Where the role password comes from (the module's settings unless replaced).
+  std::function<std::optional<QString>()> RolePasswordSource;
+  /// The locale's decimal separator used for "DEFAULT COMPANY".
+  QChar DecimalSeparator;
+
+ private:
+  void runSetupStatement(r01::data::Connection& connection, const QString& sql);
+};
+
+/// The module-wide data module, set by the load sequence (nullptr outside it).
+extern TGlobal_Library* Global_Library;
+
+}  // namespace r01::session
