@@ -1,5 +1,6 @@
 #include "GlobalLibrary.h"
 
+#include "ConnectionText.h"
 #include "DataError.h"
 #include "DataType.h"
 #include "ModuleSettings.h"
@@ -33,6 +34,16 @@ TGlobal_Library::~TGlobal_Library() {
 }
 
 void TGlobal_Library::FormCreate() { SQLconectionThreads.Close(); }
+
+void TGlobal_Library::Connect(const ConnectionText& parameters) {
+  DBXConnection.SetParam(QStringLiteral("Database"), parameters.Value(QStringLiteral("SERVER NAME")));
+  DBXConnection.SetParam(QStringLiteral("User_Name"), parameters.Value(QStringLiteral("USER NAME")));
+  DBXConnection.SetParam(QStringLiteral("Password"), parameters.Value(QStringLiteral("PASSWORD")));
+  const QString company = parameters.Value(QStringLiteral("DEFAULT COMPANY"));
+  if (company.isEmpty()) DBXConnection.RemoveParam(QStringLiteral("DEFAULT COMPANY"));
+  else DBXConnection.SetParam(QStringLiteral("DEFAULT COMPANY"), company);
+  DBXConnection.Open();
+}
 
 void TGlobal_Library::runSetupStatement(r01::data::Connection& connection, const QString& sql) {
   r01::data::Query q(&connection);

@@ -38,6 +38,14 @@ class TGlobal_Library : public QObject {
   /// set-up as after-connect event.
   r01::data::Connection DBXConnection;
 
+  /// Stores the host's connection parameters in DBXConnection ("SERVER NAME"
+  /// as Database, "USER NAME" as User_Name, "PASSWORD" as Password, "DEFAULT
+  /// COMPANY" kept under its own name or removed when empty) and opens it,
+  /// running the session set-up. A changed parameter of an open connection
+  /// closes it first, so the set-up runs again. Errors propagate; the new
+  /// parameters stay stored.
+  void Connect(const class ConnectionText& parameters);
+
   /// Creation handler: keeps SQLconectionThreads disconnected.
   void FormCreate();
   /// The session set-up, run after every connect of DBXConnection: enables

@@ -1,0 +1,67 @@
+#include "ModuleLifecycle.h"
+
+#include "ConnectionText.h"
+#include "DataError.h"
+#include "DeferredUnits.h"
+#include "FormatSettings.h"
+#include "GlobalLibrary.h"
+#include "HostDatabase.h"
+#include "ModuleApplication.h"
+
+namespace r01::library {
+
+namespace {
+ModuleState state = ModuleState::Unloaded;
+
+r01::session::TGlobal_Library& dataModule() {
+  if (!r01::session::Global_Library)
+    throw r01::data::UsageError(QStringLiteral("The module has been released: only LibExit may be called"));
+  return *r01::session::Global_Library;
+}
+}  // namespace
+
+void ModuleLifecycle::Load() {
+  // The embedded engine's stand-in host routines belong to every connection.
+  r01::hostdb::HostDatabase::InstallSqliteProfile();
+  r01::ui::ModuleApplication& app = r01::ui::ModuleApplication::Instance();
+  app.EnsureQtApplication();  // before any window exists
+  // 1. deferred unit initializations
+  r01::ui::DeferredUnits::RunInitializations();
+  // 2. the data module
+  r01::session::Global_Library = new r01::session::TGlobal_Library(&app);
+  // 3. the module-wide dialogs join here once they exist
+  // 4. the module's short date format
+  r01::ui::FormatSettings::Module().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+  r01::session::Global_Library->DecimalSeparator = r01::ui::FormatSettings::Module().DecimalSeparator;
+  state = ModuleState::Loaded;
+}
+
+void ModuleLifecycle::DBSyncXE(const char* parameterText) {
+  r01::session::TGlobal_Library& lib = dataModule();
+  r01::ui::ModuleApplication::Instance().EnsureMainWindow();
+  lib.Connect(r01::session::ConnectionText::Parse(parameterText));
+  state = ModuleState::Connected;
+}
+
+void ModuleLifecycle::SetEmpresa(double codigo_empresa) { dataModule().SetEmpresa(codigo_empresa); }
+
+void ModuleLifecycle::LibExit() noexcept {
+  if (state == ModuleState::Released || state == ModuleState::Unloaded) return;
+  // 1.-2. the module-wide dialogs go first once they exist
+  // 3. the data module, closing the connection
+  delete r01::session::Global_Library;
+  r01::session::Global_Library = nullptr;
+  // 4. deferred finalizations, in reverse order
+  r01::ui::DeferredUnits::RunFinalizations();
+  state = ModuleState::Released;
+}
+
+void ModuleLifecycle::Unload() noexcept {
+  LibExit();
+  r01::ui::ModuleApplication::Instance().Shutdown();
+  state = ModuleState::Unloaded;
+}
+
+ModuleState ModuleLifecycle::State() { return state; }
+
+}  // namespace r01::library

@@ -1,0 +1,40 @@
+#pragma once
+// The module's application object: the owner of the data module, the
+// module-wide dialogs and every window the module creates. Qt needs one
+// QApplication per process before any widget exists; a host that has one
+// keeps it, otherwise the module creates its own — on the offscreen
+// platform when the process has no display — and deletes it again when the
+// module is unloaded.
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QApplication;
+
+namespace r01::ui {
+
+/// The module-wide application object.
+class ModuleApplication : public QObject {
+ public:
+  /// The instance (created on first use).
+  static ModuleApplication& Instance();
+  /// Makes sure a QApplication exists; returns true when the module created it.
+  bool EnsureQtApplication();
+  /// The hidden main window the module's windows sit under (created on first call).
+  QWidget* EnsureMainWindow();
+  /// True when the module created the process's QApplication.
+  bool OwnsQtApplication() const { return ownApp_ != nullptr; }
+  /// Deletes every object the application owns, the main window, and the
+  /// QApplication when the module created it. Never throws.
+  void Shutdown() noexcept;
+
+ private:
+  ModuleApplication() = default;
+  std::unique_ptr<QApplication> ownApp_;
+  QPointer<QWidget> mainWindow_;
+};
+
+}  // namespace r01::ui

@@ -1,0 +1,66 @@
+// Drives the built module as a host does: dlopen, the exports by name, dlclose.
+
+#include "Connection.h"
+#include "HostDatabase.h"
+#include "ModuleSettings.h"
+#include "SqliteConnection.h"
+
+#include <QTemporaryDir>
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <string>
+
+using namespace r01;
+
+namespace {
+
+using DBSyncXEFn = void (*)(void*, void*, const char*);
+using SetEmpresaFn = void (*)(double);
+using LibExitFn = void (*)();
+
+const QString kPassword = QStringLiteral("H0ST3XP0RT5T3ST1NGR0L3PASSW0R");
+
+// One process, one module: load, drive and release it in order.
+TEST(ModuleExports, LoadConnectSwitchCompanyAndRelease) {
+  QTemporaryDir dir;
+  qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+  session::ModuleSettings::SetRolePassword(kPassword);
+  const QString db = dir.filePath("host.db");
+  {
+    hostdb::HostDatabase::InstallSqliteProfile();
+    data::Connection builder;
+    builder.SetParam("Database", db);
+    builder.SetParam("OpenMode", "Create");
+    hostdb::HostDatabase::Create(builder, kPassword);
+    builder.ExecSQL("insert into NORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (15, 'Frigorífico')");
+  }
+
+  void* module = dlopen(R01_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  auto dbSync = reinterpret_cast<DBSyncXEFn>(dlsym(module, "DBSyncXE"));
+  auto setEmpresa = reinterpret_cast<SetEmpresaFn>(dlsym(module, "SetEmpresa"));
+  auto libExit = reinterpret_cast<LibExitFn>(dlsym(module, "LibExit"));
+  ASSERT_TRUE(dbSync && setEmpresa && libExit);
+
+  // Loaded: the database is out of reach until DBSyncXE.
+  EXPECT_THROW(setEmpresa(3), std::exception);
+  EXPECT_THROW(dbSync(nullptr, nullptr, nullptr), std::exception) << "null text: every name empty";
+
+  const std::string wrong = ("SERVER NAME=" + dir.filePath("missing.db") + "\r\nUSER NAME=operador\r\n").toStdString();
+  EXPECT_THROW(dbSync(nullptr, nullptr, wrong.c_str()), std::exception);
+
+  const std::string text =
+      ("server name=" + db + "\nUSER NAME=operador\nPASSWORD=a=b\nDEFAULT COMPANY=15\nDEFAULT COMPANY=99\n").toStdString();
+  EXPECT_NO_THROW(dbSync(nullptr, nullptr, text.c_str()));
+  EXPECT_NO_THROW(setEmpresa(7));
+
+  libExit();
+  libExit();  // a second call does nothing
+  EXPECT_THROW(setEmpresa(7), std::exception) << "released: nothing works";
+  EXPECT_EQ(dlclose(module), 0);
+}
+
+}  // namespace
