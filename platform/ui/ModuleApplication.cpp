@@ -34,8 +34,12 @@ QWidget* ModuleApplication::EnsureMainWindow() {
 
 void ModuleApplication::Shutdown() noexcept {
   while (!children().isEmpty()) delete children().first();
-  delete mainWindow_.data();
-  ownApp_.reset();
+  // The hidden main window and a QApplication of the module's own are left
+  // to the process: unloading often happens during exit, after Qt's own
+  // globals are gone, when destroying them would crash. A later load of the
+  // module finds and reuses the QApplication.
+  (void)mainWindow_.data();
+  (void)ownApp_.release();
 }
 
 }  // namespace r01::ui

@@ -3,8 +3,8 @@
 // module-wide dialogs and every window the module creates. Qt needs one
 // QApplication per process before any widget exists; a host that has one
 // keeps it, otherwise the module creates its own — on the offscreen
-// platform when the process has no display — and deletes it again when the
-// module is unloaded.
+// platform when the process has no display — and leaves it to the process
+// when the module is unloaded (see Shutdown).
 
 #include <QObject>
 #include <QPointer>
@@ -27,8 +27,9 @@ class ModuleApplication : public QObject {
   QWidget* EnsureMainWindow();
   /// True when the module created the process's QApplication.
   bool OwnsQtApplication() const { return ownApp_ != nullptr; }
-  /// Deletes every object the application owns, the main window, and the
-  /// QApplication when the module created it. Never throws.
+  /// Deletes every object the application owns. The hidden main window and
+  /// a QApplication the module created stay to the end of the process.
+  /// Never throws.
   void Shutdown() noexcept;
 
  private:
