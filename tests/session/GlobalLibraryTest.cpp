@@ -1,4 +1,5 @@
 #include "DataError.h"
+#include "ConnectionText.h"
 #include "GlobalLibrary.h"
 #include "GlobalRoutines.h"
 #include "HostDatabase.h"
@@ -78,6 +79,22 @@ TEST_F(GlobalLibraryTest, SetEmpresaLastsUntilTheNextConnect) {
   EXPECT_EQ(lib.DBXConnection.Params().Value("DEFAULT COMPANY"), "15");
   lib.DBXConnection.SetParam("User_Name", "outro");  // a changed parameter reconnects
   EXPECT_EQ(company(), 15);
+}
+
+TEST_F(GlobalLibraryTest, HostParametersOpenTheSessionAndAChangeReopensIt) {
+  using session::ConnectionText;
+  lib.Connect(ConnectionText::ParseText("SERVER NAME=" + path + "\nUSER NAME=operador\nDEFAULT COMPANY=15"));
+  EXPECT_EQ(company(), 15);
+  lib.SetEmpresa(7);
+  const int connects = lib.DBXConnection.ConnectCount();
+  lib.Connect(ConnectionText::ParseText("SERVER NAME=" + path + "\nUSER NAME=outro\nDEFAULT COMPANY=15"));
+  EXPECT_EQ(lib.DBXConnection.ConnectCount(), connects + 1);
+  EXPECT_EQ(company(), 15) << "the set-up ran again";
+  lib.Connect(ConnectionText::ParseText("SERVER NAME=" + path + "\nUSER NAME=outro"));
+  EXPECT_EQ(company(), 0) << "no DEFAULT COMPANY: company 0";
+  EXPECT_FALSE(lib.DBXConnection.Params().Has("DEFAULT COMPANY"));
+  EXPECT_THROW(lib.Connect(ConnectionText::ParseText("SERVER NAME=" + dir.filePath("none.db"))), data::ConnectionError);
+  EXPECT_EQ(lib.DBXConnection.Params().Value("Database"), dir.filePath("none.db")) << "the new parameters stay stored";
 }
 
 TEST_F(GlobalLibraryTest, SetEmpresaWithoutParametersRaisesTheConnectionError) {
