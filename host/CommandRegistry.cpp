@@ -3,6 +3,7 @@
 #include "ArgumentError.h"
 #include "CommandFailure.h"
 #include "DataError.h"
+#include "DemoDbCommand.h"
 #include "SqlCommand.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@ namespace r01::host {
 CommandRegistry CommandRegistry::builtin() {
   CommandRegistry registry;
   registry.add(std::make_unique<SqlCommand>());
+  registry.add(std::make_unique<DemoDbCommand>());
   return registry;
 }
 

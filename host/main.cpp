@@ -2,7 +2,7 @@
 // CommandRegistry for the commands and the exit statuses.
 
 #include "CommandRegistry.h"
-#include "HostCatalog.h"
+#include "HostDatabase.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -12,7 +12,7 @@
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("r01"));
-  r01::hostdb::HostCatalog::InstallSqliteProfile();
+  r01::hostdb::HostDatabase::InstallSqliteProfile();
 
   QTextStream out(stdout);
   QTextStream err(stderr);

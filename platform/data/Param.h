@@ -38,6 +38,8 @@ class Param {
   void SetAsDateTime(TDateTime v) { set(DataType::DateTime, Value::dateTime(v)); }
   /// Assigns a text (type WideString); '' is null.
   void SetAsString(const QString& v) { set(DataType::WideString, v.isEmpty() ? Value() : Value::text(v)); }
+  /// Assigns binary content (type Blob); empty bytes are null.
+  void SetAsBlob(const QByteArray& v) { set(DataType::Blob, v.isEmpty() ? Value() : Value::blob(v)); }
   /// Assigns null, keeping the data type.
   void Clear() {
     value_ = Value();

@@ -114,7 +114,7 @@ struct CliCase {
 
 TEST_F(host_SqlCommand, CommandLineOutcomes) {
   const CliCase cases[] = {
-      {{"--help"}, 0, true, "sql  Run Oracle SQL"},
+      {{"--help"}, 0, true, "Run Oracle SQL"},
       {{"sql", "--help"}, 0, true, "Usage: r01 sql --db FILE (--file SCRIPT | STATEMENT)"},
       {{}, 2, false, "r01: no command given"},
       {{"bogus"}, 2, false, "r01: unknown command 'bogus'"},

@@ -192,9 +192,10 @@ TEST_F(GlobalLibraryTest, LogotipoFollowsTheCurrentCompanyAndNeverRaises) {
   EXPECT_FALSE(session::GetLogotipo(lib.DBXConnection).has_value()) << "closed, no parameters";
   connect("15");
   EXPECT_FALSE(session::GetLogotipo(lib.DBXConnection).has_value()) << "null logo";
-  const QByteArray image = withHeader(bmp(5, 4));
-  lib.DBXConnection.ExecSQL("update NORVA_FIS.EMPRESA set LOGOTIPO = X'" + QString::fromLatin1(image.toHex()) +
-                            "' where CODIGO_EMPRESA = 15");
+  data::Query update(&lib.DBXConnection);
+  update.SetSQLText("update NORVA_FIS.EMPRESA set LOGOTIPO = :logo where CODIGO_EMPRESA = 15");
+  update.ParamByName("logo").SetAsBlob(withHeader(bmp(5, 4)));
+  update.ExecSQL();
   const auto logo = session::GetLogotipo(lib.DBXConnection);
   ASSERT_TRUE(logo.has_value());
   EXPECT_EQ(logo->size(), QSize(5, 4));

@@ -1,0 +1,173 @@
+#include "DemoDbCommand.h"
+
+#include "ArgumentError.h"
+#include "CommandFailure.h"
+#include "CommandLine.h"
+#include "Connection.h"
+#include "DemoDayGenerator.h"
+#include "HostConnection.h"
+#include "HostDatabase.h"
+#include "ModuleSettings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace r01::host {
+
+using r01::hostdb::DemoDayGenerator;
+
+namespace {
+// Days at least this large report their progress.
+constexpr int kProgressFrom = 50000;
+}  // namespace
+
+QString DemoDbCommand::name() const { return QStringLiteral("demo-db"); }
+
+QString DemoDbCommand::summary() const {
+  return QStringLiteral("Create a stand-in host database holding an invented slaughter day");
+}
+
+int DemoDbCommand::run(const QStringList& args, CommandIo& io) {
+  CommandLine cl(name(),
+                 QStringLiteral("FILE [--empty] [--seed N] [--animals N] [--date YYYY-MM-DD] [--user NAME] [--force]"),
+                 QStringLiteral("Creates an SQLite file with the host schema and the application role (its password\n"
+                                "comes from the module's settings, or is generated and stored there), then fills it\n"
+                                "with one slaughter day of invented companies, lines, ranchers, lots, permits and\n"
+                                "animals. The same seed, head count, date and user give the same rows."));
+  cl.addOption(QStringLiteral("empty"), QString(), QStringLiteral("create the schema and role only, no data"));
+  cl.addOption(QStringLiteral("seed"), QStringLiteral("N"), QStringLiteral("seed of the invented data (default 1)"));
+  cl.addOption(QStringLiteral("animals"), QStringLiteral("N"),
+               QStringLiteral("head slaughtered on the date, %1..%2 (default 4000)")
+                   .arg(DemoDayGenerator::kMinAnimals)
+                   .arg(DemoDayGenerator::kMaxAnimals));
+  cl.addOption(QStringLiteral("date"), QStringLiteral("YYYY-MM-DD"), QStringLiteral("the slaughter date (default today)"));
+  cl.addOption(QStringLiteral("user"), QStringLiteral("NAME"),
+               QStringLiteral("database user granted every company (default %1)").arg(HostConnection::DefaultUser()));
+  cl.addOption(QStringLiteral("force"), QString(), QStringLiteral("replace FILE when it exists"));
+  cl.addPositional(QStringLiteral("FILE"), QStringLiteral("the SQLite database file to create"));
+  cl.parse(args);
+  if (cl.helpRequested()) {
+    io.out << cl.helpText();
+    return 0;
+  }
+
+  Request request;
+  if (cl.positionals().isEmpty() || cl.positionals().first().isEmpty()) throw cl.error(QStringLiteral("FILE is required"));
+  request.file = cl.positionals().first();
+  request.empty = cl.isSet(QStringLiteral("empty"));
+  request.force = cl.isSet(QStringLiteral("force"));
+  for (const char* dataOption : {"seed", "animals", "date"})
+    if (request.empty && cl.isSet(QLatin1String(dataOption)))
+      throw cl.error(QStringLiteral("--%1 does not go with --empty").arg(QLatin1String(dataOption)));
+
+  if (cl.isSet(QStringLiteral("seed"))) {
+    bool ok = false;
+    request.seed = cl.value(QStringLiteral("seed")).toULongLong(&ok);
+    if (!ok)
+      throw cl.error(QStringLiteral("--seed must be a whole number from 0, got '%1'").arg(cl.value(QStringLiteral("seed"))));
+  }
+  if (cl.isSet(QStringLiteral("animals"))) {
+    bool ok = false;
+    request.animals = cl.value(QStringLiteral("animals")).toInt(&ok);
+    if (!ok || request.animals < DemoDayGenerator::kMinAnimals || request.animals > DemoDayGenerator::kMaxAnimals)
+      throw cl.error(QStringLiteral("--animals must be a whole number from %1 to %2, got '%3'")
+                         .arg(DemoDayGenerator::kMinAnimals)
+                         .arg(DemoDayGenerator::kMaxAnimals)
+                         .arg(cl.value(QStringLiteral("animals"))));
+  }
+  request.date = QDate::currentDate();
+  if (cl.isSet(QStringLiteral("date"))) {
+    static const QRegularExpression kIsoDate(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    const QString text = cl.value(QStringLiteral("date"));
+    request.date = kIsoDate.match(text).hasMatch() ? QDate::fromString(text, Qt::ISODate) : QDate();
+    if (!request.date.isValid()) throw cl.error(QStringLiteral("--date must be a date written YYYY-MM-DD, got '%1'").arg(text));
+  }
+  request.user = cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : HostConnection::DefaultUser();
+  const QString unusable = DemoDayGenerator::Check({request.seed, request.animals, request.date, request.user});
+  if (!unusable.isEmpty()) throw cl.error(unusable);
+
+  build(request, io);
+  return 0;
+}
+
+void DemoDbCommand::build(const Request& request, CommandIo& io) {
+  const QFileInfo target(request.file);
+  if (target.exists() && !request.force)
+    throw CommandFailure(QStringLiteral("%1 already exists; give --force to replace it").arg(request.file));
+  if (target.isDir()) throw CommandFailure(QStringLiteral("%1 is a folder, not a database file").arg(request.file));
+
+  const QString password = rolePassword(io);
+
+  // Built beside the target, then moved over it in one step.
+  QTemporaryFile scratch(request.file + QStringLiteral(".building-XXXXXX"));
+  if (!scratch.open())
+    throw CommandFailure(QStringLiteral("cannot create a file beside %1: %2").arg(request.file, scratch.errorString()));
+  scratch.close();
+
+  DemoDayGenerator::Summary summary;
+  {
+    r01::data::Connection connection;
+    connection.ConnectionName = QStringLiteral("r01 demo-db");
+    r01::hostdb::HostDatabase::InstallSqliteProfile();
+    connection.SetParam(QStringLiteral("Database"), scratch.fileName());
+    connection.SetParam(QStringLiteral("OpenMode"), QStringLiteral("Create"));
+    connection.SetParam(QStringLiteral("User_Name"), request.user);
+    r01::hostdb::HostDatabase::Create(connection, password);
+    if (!request.empty) {
+      DemoDayGenerator::Progress progress;
+      if (request.animals >= kProgressFrom)
+        progress = [&io](int percent) {
+          io.err << "demo-db: " << percent << "% written\n";
+          io.err.flush();
+        };
+      summary = DemoDayGenerator::Generate(connection, {request.seed, request.animals, request.date, request.user}, progress);
+    }
+    connection.Close();
+  }
+
+  std::error_code error;
+  std::filesystem::rename(QFile::encodeName(scratch.fileName()).toStdString(), QFile::encodeName(request.file).toStdString(),
+                          error);
+  if (error)
+    throw CommandFailure(QStringLiteral("cannot move the new database to %1: %2")
+                             .arg(request.file, QString::fromLocal8Bit(error.message())));
+  scratch.setAutoRemove(false);
+
+  if (request.empty) {
+    io.out << request.file << ": empty host database (schema and role)\n";
+  } else {
+    const QString day = request.date.toString(Qt::ISODate);
+    io.out << QStringLiteral("%1: %2 companies, %3 lots (%4 on %5), %6 head on %5, %7 permits, %8 animal records\n")
+                  .arg(request.file)
+                  .arg(summary.companies)
+                  .arg(summary.lots)
+                  .arg(summary.lotsOnDate)
+                  .arg(day)
+                  .arg(summary.headOnDate)
+                  .arg(summary.permits)
+                  .arg(summary.animalRecords);
+  }
+}
+
+QString DemoDbCommand::rolePassword(CommandIo& io) {
+  using r01::session::ModuleSettings;
+  if (const auto stored = ModuleSettings::RolePassword()) return *stored;
+  const QString password = ModuleSettings::GenerateRolePassword();
+  try {
+    ModuleSettings::SetRolePassword(password);
+  } catch (const std::runtime_error& e) {
+    throw CommandFailure(QStringLiteral("no role password is configured and a new one cannot be stored: %1")
+                             .arg(QString::fromUtf8(e.what())));
+  }
+  io.err << "demo-db: no role password was configured; a new one is stored in " << ModuleSettings::FilePath() << '\n';
+  io.err.flush();
+  return password;
+}
+
+}  // namespace r01::host

@@ -1,0 +1,141 @@
+#include "CommandRegistry.h"
+#include "Connection.h"
+#include "HostDatabase.h"
+#include "ModuleSettings.h"
+#include "Query.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+using r01::host::CommandIo;
+using r01::host::CommandRegistry;
+using r01::session::ModuleSettings;
+
+namespace {
+
+struct Outcome {
+  int status;
+  QString out;
+  QString err;
+};
+
+// Runs "r01 demo-db ..." in-process with the module's settings in a
+// private folder.
+class host_DemoDbCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("config")));
+    savedConfig_ = qgetenv("XDG_CONFIG_HOME");
+    hadConfig_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toLocal8Bit());
+    db_ = dir_.filePath(QStringLiteral("demo.db"));
+  }
+  void TearDown() override {
+    if (hadConfig_) qputenv("XDG_CONFIG_HOME", savedConfig_);
+    else qunsetenv("XDG_CONFIG_HOME");
+  }
+
+  static Outcome run(const QStringList& args) {
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    CommandIo io{outStream, errStream};
+    const int status = CommandRegistry::builtin().dispatch(args, io);
+    return Outcome{status, out, err};
+  }
+
+  QByteArray fileDigest() const {
+    QFile f(db_);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+  }
+
+  // Lots in the file, read in a session that enables the role with the
+  // password from the settings.
+  qint64 lots() const {
+    r01::hostdb::HostDatabase::InstallSqliteProfile();
+    r01::data::Connection c;
+    c.SetParam(QStringLiteral("Database"), db_);
+    r01::hostdb::HostDatabase::EnableRole(c, ModuleSettings::RolePassword().value_or(QString()));
+    r01::data::Query q(&c);
+    q.SetSQLText(QStringLiteral("SELECT COUNT(*) FROM NORVA_PEC.LOTE_ABATE"));
+    q.Open();
+    return q.Fields(0).AsInteger();
+  }
+
+  QTemporaryDir dir_;
+  QString db_;
+  QByteArray savedConfig_;
+  bool hadConfig_ = false;
+};
+
+TEST_F(host_DemoDbCommand, WrongCommandLinesStopBeforeTouchingFileOrSettings) {
+  const struct {
+    QStringList args;  // after "demo-db FILE"
+    const char* error;
+  } cases[] = {
+      {{"--animals", "9"}, "--animals must be a whole number from 10 to 500000, got '9'"},
+      {{"--animals", "500001"}, "--animals must be a whole number from 10 to 500000, got '500001'"},
+      {{"--animals", "muitos"}, "--animals must be a whole number"},
+      {{"--date", "2024-02-30"}, "--date must be a date written YYYY-MM-DD, got '2024-02-30'"},
+      {{"--date", "20/05/2024"}, "--date must be a date written YYYY-MM-DD"},
+      {{"--date", "2024-5-20"}, "--date must be a date written YYYY-MM-DD"},
+      {{"--seed", "abc"}, "--seed must be a whole number from 0, got 'abc'"},
+      {{"--seed", "-1"}, "--seed must be a whole number from 0"},
+      {{"--empty", "--animals", "100"}, "--animals does not go with --empty"},
+      {{"--user", ""}, "user name must have 1..30 characters"},
+      {{"other.db"}, "other.db"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(u' ').toStdString());
+    const Outcome r = run(QStringList{QStringLiteral("demo-db"), db_} + c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("r01: "))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.error))) << r.err.toStdString();
+  }
+  const Outcome noFile = run({QStringLiteral("demo-db")});
+  EXPECT_EQ(noFile.status, 2);
+  EXPECT_TRUE(noFile.err.contains(QStringLiteral("FILE is required"))) << noFile.err.toStdString();
+
+  EXPECT_FALSE(QFile::exists(db_));
+  EXPECT_FALSE(QFile::exists(ModuleSettings::FilePath()));
+}
+
+TEST_F(host_DemoDbCommand, CreatesOnceThenReplacesOnlyWhenForced) {
+  // First run: no password configured yet, so one is made and stored.
+  const Outcome created = run({"demo-db", db_, "--animals", "60", "--date", "2024-05-20", "--seed", "4"});
+  ASSERT_EQ(created.status, 0) << created.err.toStdString();
+  EXPECT_TRUE(created.out.contains(QStringLiteral("60 head on 2024-05-20"))) << created.out.toStdString();
+  EXPECT_TRUE(created.err.contains(ModuleSettings::FilePath())) << created.err.toStdString();
+  const auto password = ModuleSettings::RolePassword();
+  ASSERT_TRUE(password.has_value());
+  EXPECT_FALSE(created.err.contains(*password));
+  EXPECT_FALSE(created.out.contains(*password));
+  EXPECT_GT(lots(), 0);
+
+  // Without --force the file stays as it is.
+  const QByteArray before = fileDigest();
+  const Outcome refused = run({"demo-db", db_, "--animals", "80"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(refused.err.contains(QStringLiteral("already exists; give --force to replace it"))) << refused.err.toStdString();
+  EXPECT_EQ(fileDigest(), before);
+
+  // With --force it is replaced, under the password already configured.
+  const Outcome replaced = run({"demo-db", db_, "--empty", "--force"});
+  ASSERT_EQ(replaced.status, 0) << replaced.err.toStdString();
+  EXPECT_TRUE(replaced.out.contains(QStringLiteral("empty host database"))) << replaced.out.toStdString();
+  EXPECT_TRUE(replaced.err.isEmpty()) << replaced.err.toStdString();
+  EXPECT_EQ(ModuleSettings::RolePassword(), password);
+  EXPECT_EQ(lots(), 0);
+
+  // Nothing is left behind but the database and the settings folder.
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+            QStringList({QStringLiteral("config"), QStringLiteral("demo.db")}));
+}
+
+}  // namespace
