@@ -5,7 +5,7 @@
 #include "CommandLine.h"
 #include "Connection.h"
 #include "DemoDayGenerator.h"
-#include "HostConnection.h"
+#include "HostSession.h"
 #include "HostDatabase.h"
 #include "ModuleSettings.h"
 
@@ -48,7 +48,7 @@ int DemoDbCommand::run(const QStringList& args, CommandIo& io) {
                    .arg(DemoDayGenerator::kMaxAnimals));
   cl.addOption(QStringLiteral("date"), QStringLiteral("YYYY-MM-DD"), QStringLiteral("the slaughter date (default today)"));
   cl.addOption(QStringLiteral("user"), QStringLiteral("NAME"),
-               QStringLiteral("database user granted every company (default %1)").arg(HostConnection::DefaultUser()));
+               QStringLiteral("database user granted every company (default %1)").arg(HostSession::DefaultUser()));
   cl.addOption(QStringLiteral("force"), QString(), QStringLiteral("replace FILE when it exists"));
   cl.addPositional(QStringLiteral("FILE"), QStringLiteral("the SQLite database file to create"));
   cl.parse(args);
@@ -88,7 +88,7 @@ int DemoDbCommand::run(const QStringList& args, CommandIo& io) {
     request.date = kIsoDate.match(text).hasMatch() ? QDate::fromString(text, Qt::ISODate) : QDate();
     if (!request.date.isValid()) throw cl.error(QStringLiteral("--date must be a date written YYYY-MM-DD, got '%1'").arg(text));
   }
-  request.user = cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : HostConnection::DefaultUser();
+  request.user = cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : HostSession::DefaultUser();
   const QString unusable = DemoDayGenerator::Check({request.seed, request.animals, request.date, request.user});
   if (!unusable.isEmpty()) throw cl.error(unusable);
 

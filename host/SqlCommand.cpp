@@ -7,7 +7,7 @@
 #include "CsvWriter.h"
 #include "DataError.h"
 #include "DataType.h"
-#include "HostConnection.h"
+#include "HostSession.h"
 #include "Query.h"
 
 #include <QFile>
@@ -24,16 +24,14 @@ QString SqlCommand::summary() const { return QStringLiteral("Run Oracle SQL stat
 
 int SqlCommand::run(const QStringList& args, CommandIo& io) {
   CommandLine cl(name(), QStringLiteral("--db FILE (--file SCRIPT | STATEMENT)"),
-                 QStringLiteral("Runs Oracle SQL through the data layer. Query rows go to standard output as CSV\n"
+                 QStringLiteral("Runs Oracle SQL in a module session (role, language and company set up as the\n"
+                                "host's connection does). Query rows go to standard output as CSV\n"
                                 "(text quoted, numbers and dates bare, null empty, binary as quoted hex);\n"
                                 "other statements report their affected rows on standard error.\n"
                                 "In a script, a statement ends with ';' at the end of a line, a PL/SQL block\n"
                                 "with a line holding only '/'. The first error stops the run."));
-  cl.addOption(QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("SQLite database file (must exist)"));
+  HostSession::AddOptions(cl);
   cl.addOption(QStringLiteral("file"), QStringLiteral("SCRIPT"), QStringLiteral("UTF-8 script of statements to run"));
-  cl.addOption(QStringLiteral("user"), QStringLiteral("NAME"),
-               QStringLiteral("database user of the session (default OPERADOR); the application role is enabled\n"
-                              "from the module's settings when the database defines it"));
   cl.addPositional(QStringLiteral("STATEMENT"), QStringLiteral("one statement to run (a final ';' is optional)"));
   cl.parse(args);
   if (cl.helpRequested()) {
@@ -42,8 +40,6 @@ int SqlCommand::run(const QStringList& args, CommandIo& io) {
   }
 
   if (!cl.isSet(QStringLiteral("db"))) throw cl.error(QStringLiteral("--db FILE is required"));
-  const QString database = cl.value(QStringLiteral("db"));
-  if (database.isEmpty()) throw cl.error(QStringLiteral("--db needs a file name"));
   const bool fromScript = cl.isSet(QStringLiteral("file"));
   if (fromScript == !cl.positionals().isEmpty())
     throw cl.error(fromScript ? QStringLiteral("give either --file SCRIPT or a STATEMENT, not both")
@@ -59,11 +55,8 @@ int SqlCommand::run(const QStringList& args, CommandIo& io) {
     statements.push_back(std::move(*one));
   }
 
-  Connection connection;
-  connection.ConnectionName = QStringLiteral("r01 sql");
-  HostConnection::Configure(connection, database,
-                            cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : HostConnection::DefaultUser());
-  connection.Open();  // a missing file fails here, before any statement
+  HostSession session(cl);  // a missing file fails here, before any statement
+  Connection& connection = session.Connection();
 
   for (const ScriptStatement& statement : statements) {
     try {

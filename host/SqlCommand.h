@@ -1,6 +1,6 @@
 #pragma once
-// "r01 sql --db FILE (--file SCRIPT | STATEMENT)": runs Oracle SQL through
-// the data layer on one connection to an existing SQLite file.
+// "r01 sql --db FILE (--file SCRIPT | STATEMENT)": runs Oracle SQL in a
+// module session (HostSession) on an existing database file.
 //   - Queries (SELECT, WITH) print their rows as CSV on standard output
 //     (CsvWriter), each with its own header line.
 //   - Other statements print "N row(s) affected" on standard error.

@@ -1,6 +1,7 @@
 #include "CommandRegistry.h"
 #include "Connection.h"
-#include "HostCatalog.h"
+#include "HostDatabase.h"
+#include "ModuleSettings.h"
 
 #include <QFile>
 #include <QStringList>
@@ -20,20 +21,26 @@ struct Outcome {
   QString err;
 };
 
-// Runs the sql command on a fresh database file with one table.
+// Runs the sql command on a fresh host database with one extra table; the
+// role password is in a settings file of the test's own.
 class SqlCommandRun : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { r01::hostdb::HostCatalog::InstallSqliteProfile(); }
+  static void SetUpTestSuite() { r01::hostdb::HostDatabase::InstallSqliteProfile(); }
 
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
+    previousConfig_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toUtf8());
+    r01::session::ModuleSettings::SetRolePassword(QStringLiteral("SQLCOMMANDTESTROLEPASSWORD123"));
     db_ = dir_.filePath(QStringLiteral("plant.db"));
     r01::data::Connection c;
     c.SetParam(QStringLiteral("Database"), db_);
     c.SetParam(QStringLiteral("OpenMode"), QStringLiteral("Create"));
+    r01::hostdb::HostDatabase::Create(c, QStringLiteral("SQLCOMMANDTESTROLEPASSWORD123"));
     c.ExecSQL(QStringLiteral("create table animal (id integer primary key, name varchar2(40), "
                              "weight number(10,1), born date)"));
   }
+  void TearDown() override { qputenv("XDG_CONFIG_HOME", previousConfig_); }
 
   // Runs "r01 <args>" in-process.
   static Outcome run(const QStringList& args) {
@@ -56,6 +63,7 @@ class SqlCommandRun : public ::testing::Test {
 
   QTemporaryDir dir_;
   QString db_;
+  QByteArray previousConfig_;
 };
 using host_SqlCommand = SqlCommandRun;
 
@@ -149,6 +157,35 @@ TEST_F(host_SqlCommand, CommandLineOutcomes) {
     }
   }
   EXPECT_FALSE(QFile::exists(missing)) << "the sql command must not create a database file";
+}
+
+}  // namespace
+
+namespace {
+
+// The command opens its session as the host's connection does.
+TEST_F(host_SqlCommand, RunsInAModuleSession) {
+  struct Case {
+    QStringList args;
+    int status;
+    const char* contains;  // on standard output for status 0, else on standard error
+  };
+  const Case cases[] = {
+      {{"--company", "15", "select NORVA.PKG_NORVA.GET_EMPRESA empresa, trim(user) usuario from dual"}, 0,
+       "EMPRESA,USUARIO\n15,\"OPERADOR\"\n"},
+      {{"--user", "gerente", "select trim(user) from dual"}, 0, "\"GERENTE\""},
+      {{"select count(*) n from NORVA_PEC.LOTE_ABATE"}, 0, "N\n0\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = run(QStringList{"sql", "--db", db_} + c.args);
+    EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+    EXPECT_TRUE((c.status == 0 ? r.out : r.err).contains(QString::fromUtf8(c.contains)))
+        << r.out.toStdString() << r.err.toStdString();
+  }
+  QFile::remove(r01::session::ModuleSettings::FilePath());
+  const Outcome r = run({"sql", "--db", db_, "select 1 from dual"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.contains("No password is configured")) << r.err.toStdString();
 }
 
 }  // namespace

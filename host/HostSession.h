@@ -1,0 +1,46 @@
+#pragma once
+// How the r01 tools open a database session: exactly as the host's
+// DBSyncXE does. The command line's --db, --user, --password and --company
+// become the host's parameter text, which the module's data module reads
+// and opens — so the application role (password from the module's
+// settings), the national-language parameters and the company are set up
+// on every connect, as in the module.
+
+#include <QString>
+
+#include <memory>
+
+namespace r01::data {
+class Connection;
+}
+namespace r01::session {
+class TGlobal_Library;
+}
+
+namespace r01::host {
+
+class CommandLine;
+
+/// A module session opened from a tool's command line.
+class HostSession {
+ public:
+  /// The database user the tools connect as unless told otherwise.
+  static QString DefaultUser() { return QStringLiteral("OPERADOR"); }
+  /// Declares --db FILE, --user NAME, --password TEXT and --company CODE.
+  static void AddOptions(CommandLine& cl);
+
+  /// Opens the session the command line names. Throws ArgumentError when
+  /// --db is missing, DataError when the session cannot be opened.
+  explicit HostSession(const CommandLine& cl);
+  ~HostSession();
+  HostSession(const HostSession&) = delete;
+  HostSession& operator=(const HostSession&) = delete;
+
+  /// The session's connection (the data module's DBXConnection).
+  r01::data::Connection& Connection();
+
+ private:
+  std::unique_ptr<r01::session::TGlobal_Library> lib_;
+};
+
+}  // namespace r01::host
