@@ -38,8 +38,8 @@ void ModuleApplication::Shutdown() noexcept {
   // to the process: unloading often happens during exit, after Qt's own
   // globals are gone, when destroying them would crash. A later load of the
   // module finds and reuses the QApplication.
-  (void)mainWindow_.data();
-  (void)ownApp_.release();
+  static QApplication* leftToProcess = nullptr;
+  if (ownApp_) leftToProcess = ownApp_.release();
 }
 
 }  // namespace r01::ui
