@@ -3,6 +3,7 @@
 #include "ConnectionText.h"
 #include "DataError.h"
 #include "DataType.h"
+#include "FormatSettings.h"
 #include "ModuleSettings.h"
 #include "Query.h"
 #include "Windows1252.h"
@@ -20,7 +21,7 @@ TGlobal_Library::TGlobal_Library(QObject* owner)
     : QObject(owner),
       Clock([] { return QDateTime::currentDateTime(); }),
       RolePasswordSource([] { return ModuleSettings::RolePassword(); }),
-      DecimalSeparator(QLocale::system().decimalPoint().isEmpty() ? QChar(u'.') : QLocale::system().decimalPoint().at(0)) {
+      DecimalSeparator(r01::ui::FormatSettings::Module().DecimalSeparator) {
   SQLconectionThreads.ConnectionName = QStringLiteral("SQLconectionThreads");
   DBXConnection.ConnectionName = QStringLiteral("OracleConnection");
   DBXConnection.MapRules = r01::data::standardMapRules();
@@ -128,7 +129,14 @@ void TGlobal_Library::SaveLog(const QString& msg, const QString& Nome) {
   } else if (msg.contains(QStringLiteral("FIM"))) {
     text = msg + QStringLiteral("\r\n\r\n");
   } else {
-    text = now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" - ") + msg + QStringLiteral("\r\n");
+    // "dd/mm/yyyy hh:mm:ss" with the locale's date and time separators.
+    const r01::ui::FormatSettings& fs = r01::ui::FormatSettings::Module();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    auto two = [](int v) { return QString::number(v).rightJustified(2, u'0'); };
+    text = two(d.day()) + fs.DateSeparator + two(d.month()) + fs.DateSeparator + QString::number(d.year()).rightJustified(4, u'0') +
+           u' ' + two(t.hour()) + fs.TimeSeparator + two(t.minute()) + fs.TimeSeparator + two(t.second()) +
+           QStringLiteral(" - ") + msg + QStringLiteral("\r\n");
   }
   const QByteArray bytes = Windows1252::Encode(text);
   if (file.write(bytes) != bytes.size() || !file.flush())

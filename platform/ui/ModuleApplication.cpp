@@ -38,7 +38,7 @@ void ModuleApplication::Shutdown() noexcept {
   // to the process: unloading often happens during exit, after Qt's own
   // globals are gone, when destroying them would crash. A later load of the
   // module finds and reuses the QApplication.
-  static QApplication* leftToProcess = nullptr;
+  [[maybe_unused]] static QApplication* leftToProcess = nullptr;
   if (ownApp_) leftToProcess = ownApp_.release();
 }
 

@@ -1,5 +1,6 @@
 #include "DataError.h"
 #include "ConnectionText.h"
+#include "FormatSettings.h"
 #include "GlobalLibrary.h"
 #include "GlobalRoutines.h"
 #include "HostDatabase.h"
@@ -208,7 +209,12 @@ class SaveLogTest : public ::testing::Test {
   void SetUp() override {
     lib.LogBaseFolder = dir.path();
     lib.Clock = [this] { return now; };
+    saved = ui::FormatSettings::Module();
+    ui::FormatSettings::Module().DateSeparator = u'/';  // a Brazilian locale
+    ui::FormatSettings::Module().TimeSeparator = u':';
   }
+  void TearDown() override { ui::FormatSettings::Module() = saved; }
+  ui::FormatSettings saved;
   QByteArray file(const QString& name) {
     QFile f(QDir(dir.filePath("LogPDV")).filePath(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -235,6 +241,13 @@ TEST_F(SaveLogTest, WritesTheThreeFormsInWindows1252WithCrLf) {
   lib.SaveLog("Depois da meia-noite", "Caixa");
   EXPECT_EQ(file("Caixa240301.txt"), QByteArray("01/03/2024 14:05:09 - Caixa aberto\r\n"));
   EXPECT_EQ(file("Caixa240302.txt"), QByteArray("02/03/2024 00:00:01 - Depois da meia-noite\r\n"));
+}
+
+TEST_F(SaveLogTest, TheTimeStampUsesTheLocaleSeparators) {
+  ui::FormatSettings::Module().DateSeparator = u'.';
+  ui::FormatSettings::Module().TimeSeparator = u'h';
+  lib.SaveLog("Venda", "Sep");
+  EXPECT_EQ(file("Sep240301.txt"), QByteArray("01.03.2024 14h05h09 - Venda\r\n"));
 }
 
 TEST_F(SaveLogTest, FolderProblemsAreSilentButFileProblemsRaise) {
