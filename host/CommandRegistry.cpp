@@ -1,5 +1,7 @@
 #include "CommandRegistry.h"
 
+#include "ConnectCommand.h"
+
 #include "ArgumentError.h"
 #include "CommandFailure.h"
 #include "DataError.h"
@@ -15,6 +17,7 @@ CommandRegistry CommandRegistry::builtin() {
   CommandRegistry registry;
   registry.add(std::make_unique<SqlCommand>());
   registry.add(std::make_unique<DemoDbCommand>());
+  registry.add(std::make_unique<ConnectCommand>());
   return registry;
 }
 

@@ -4,13 +4,28 @@
 #include "CommandRegistry.h"
 #include "HostDatabase.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTextStream>
 
 #include <cstdio>
 
+namespace {
+// Qt's note that the offscreen platform has no runtime folder is noise for a command-line tool.
+QtMessageHandler standardHandler = nullptr;
+void filterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  if (standardHandler) standardHandler(type, context, message);
+}
+}  // namespace
+
 int main(int argc, char* argv[]) {
-  QCoreApplication app(argc, argv);
+  // The host owns the process's application object; windows need one.
+  // Without a display they go to the offscreen platform.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  standardHandler = qInstallMessageHandler(filterMessages);
+  QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("r01"));
   r01::hostdb::HostDatabase::InstallSqliteProfile();
 

@@ -1,0 +1,58 @@
+#include "ConnectCommand.h"
+
+#include "CommandFailure.h"
+#include "CommandLine.h"
+#include "ConnectionText.h"
+#include "HostSession.h"
+#include "ModuleHost.h"
+
+#include <exception>
+
+namespace r01::host {
+
+QString ConnectCommand::name() const { return QStringLiteral("connect"); }
+
+QString ConnectCommand::summary() const {
+  return QStringLiteral("Load the module and open its session through the exports, as the ERP does");
+}
+
+int ConnectCommand::run(const QStringList& args, CommandIo& io) {
+  CommandLine cl(name(), QStringLiteral("--db FILE [--user NAME] [--password TEXT] [--company CODE] [--switch-company CODE]"),
+                 QStringLiteral("Loads libr01, calls DBSyncXE with the parameter text the options form, optionally\n"
+                                "SetEmpresa, then LibExit. Says what each step did."));
+  HostSession::AddOptions(cl);
+  cl.addOption(QStringLiteral("switch-company"), QStringLiteral("CODE"), QStringLiteral("company to switch to with SetEmpresa"));
+  cl.parse(args);
+  if (cl.helpRequested()) {
+    io.out << cl.helpText();
+    return 0;
+  }
+  if (!cl.isSet(QStringLiteral("db"))) throw cl.error(QStringLiteral("--db FILE is required"));
+  bool switchOk = true;
+  const double switchTo = cl.isSet(QStringLiteral("switch-company")) ? cl.value(QStringLiteral("switch-company")).toDouble(&switchOk) : 0;
+  if (!switchOk) throw cl.error(QStringLiteral("--switch-company needs a number"));
+
+  const QByteArray text = r01::session::ConnectionText::Compose({
+      {QStringLiteral("SERVER NAME"), cl.value(QStringLiteral("db"))},
+      {QStringLiteral("USER NAME"), cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : HostSession::DefaultUser()},
+      {QStringLiteral("PASSWORD"), cl.value(QStringLiteral("password"))},
+      {QStringLiteral("DEFAULT COMPANY"), cl.value(QStringLiteral("company"))},
+  });
+  ModuleHost module;
+  try {
+    module.DBSyncXE(text);
+    io.out << "DBSyncXE: session open on " << cl.value(QStringLiteral("db")) << "\n";
+    if (cl.isSet(QStringLiteral("switch-company"))) {
+      module.SetEmpresa(switchTo);
+      io.out << "SetEmpresa: company " << switchTo << "\n";
+    }
+  } catch (const std::exception& e) {
+    throw CommandFailure(QString::fromUtf8(e.what()));
+  }
+  module.LibExit();
+  io.out << "LibExit: module released\n";
+  io.out.flush();
+  return 0;
+}
+
+}  // namespace r01::host

@@ -1,0 +1,53 @@
+#include "CommandRegistry.h"
+#include "Connection.h"
+#include "HostDatabase.h"
+#include "ModuleSettings.h"
+
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+using namespace r01;
+
+namespace {
+
+// The host's path: the module loaded and driven through its exports.
+TEST(host_ConnectCommand, DrivesTheModuleThroughItsExports) {
+  QTemporaryDir dir;
+  const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+  qputenv("R01_MODULE", R01_MODULE_PATH);
+  session::ModuleSettings::SetRolePassword("CONNECTCOMMANDTESTPASSWORD123");
+  const QString db = dir.filePath("host.db");
+  {
+    hostdb::HostDatabase::InstallSqliteProfile();
+    data::Connection c;
+    c.SetParam("Database", db);
+    c.SetParam("OpenMode", "Create");
+    hostdb::HostDatabase::Create(c, "CONNECTCOMMANDTESTPASSWORD123");
+  }
+  struct Case {
+    QStringList args;
+    int status;
+    const char* contains;
+  };
+  const Case cases[] = {
+      {{"connect", "--db", db, "--company", "3", "--switch-company", "7"}, 0,
+       "DBSyncXE: session open on %1\nSetEmpresa: company 7\nLibExit: module released\n"},
+      {{"connect", "--db", dir.filePath("none.db")}, 1, "Cannot open database"},
+      {{"connect", "--db", db, "--switch-company", "x"}, 2, "--switch-company needs a number"},
+  };
+  for (const Case& c : cases) {
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    host::CommandIo io{o, e};
+    const int status = host::CommandRegistry::builtin().dispatch(c.args, io);
+    EXPECT_EQ(status, c.status) << err.toStdString();
+    const QString expected = QString::fromUtf8(c.contains).replace("%1", db);
+    EXPECT_TRUE((c.status == 0 ? out : err).contains(expected)) << out.toStdString() << err.toStdString();
+  }
+  qputenv("XDG_CONFIG_HOME", previous);
+}
+
+}  // namespace
