@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev libgl-dev
   libsqlite3-dev libpq-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation fonts-dejavu-core
+  fonts-liberation fonts-dejavu-core poppler-utils
 )
 
 missing=()
