@@ -1,6 +1,8 @@
 #include "CommandRegistry.h"
 
 #include "ConnectCommand.h"
+#include "LegendCommand.h"
+#include "RowsCommand.h"
 
 #include "ArgumentError.h"
 #include "CommandFailure.h"
@@ -18,6 +20,8 @@ CommandRegistry CommandRegistry::builtin() {
   registry.add(std::make_unique<SqlCommand>());
   registry.add(std::make_unique<DemoDbCommand>());
   registry.add(std::make_unique<ConnectCommand>());
+  registry.add(std::make_unique<RowsCommand>());
+  registry.add(std::make_unique<LegendCommand>());
   return registry;
 }
 

@@ -1,0 +1,37 @@
+#include "RowsCommand.h"
+
+#include "CommandLine.h"
+#include "CsvWriter.h"
+#include "HostSession.h"
+#include "ReportData.h"
+#include "ReportRequest.h"
+
+namespace r01::host {
+
+QString RowsCommand::name() const { return QStringLiteral("rows"); }
+
+QString RowsCommand::summary() const { return QStringLiteral("Print the report's rows for a line and a slaughter date as CSV"); }
+
+int RowsCommand::run(const QStringList& args, CommandIo& io) {
+  CommandLine cl(name(), QStringLiteral("--db FILE --line ID --date YYYY-MM-DD [--gta-mode 0|1]"),
+                 QStringLiteral("Runs the report's rows in a module session and prints them in report order\n"
+                                "(company, lot sequence, row of the lot) as CSV, in the format of 'r01 sql'."));
+  HostSession::AddOptions(cl);
+  ReportRequest::AddOptions(cl);
+  cl.parse(args);
+  if (cl.helpRequested()) {
+    io.out << cl.helpText();
+    return 0;
+  }
+  const ReportRequest request = ReportRequest::FromCommandLine(cl);
+  HostSession session(cl);
+  r01::reports::TReportData data(session.Connection());
+  request.CheckLine(data);
+  data.DefineParametrosRelatorio(request.line, request.date, request.gtaMode);
+  data.AbreRelatorio();
+  CsvWriter(io.out).write(data.cds_Relatorio);
+  io.out.flush();
+  return 0;
+}
+
+}  // namespace r01::host
