@@ -1,0 +1,127 @@
+#include "CommandRegistry.h"
+#include "ConnectionText.h"
+#include "CsvWriter.h"
+#include "DemoDayGenerator.h"
+#include "GlobalLibrary.h"
+#include "HostDatabase.h"
+#include "ModuleSettings.h"
+#include "ReportData.h"
+
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+using namespace r01;
+
+namespace {
+
+const QString kPassword = QStringLiteral("REPORTCOMMANDSTESTPASSWORD123");
+const QDate kDay(2024, 3, 15);
+
+// A small generated day, the role password in a settings file of the test's own.
+class host_ReportCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+    session::ModuleSettings::SetRolePassword(kPassword);
+    db = dir.filePath("day.db");
+    hostdb::HostDatabase::InstallSqliteProfile();
+    data::Connection c;
+    c.SetParam("Database", db);
+    c.SetParam("OpenMode", "Create");
+    c.SetParam("User_Name", "OPERADOR");
+    hostdb::HostDatabase::Create(c, kPassword);
+    hostdb::DemoDayGenerator::Options options;
+    options.animals = 300;
+    options.date = kDay;
+    hostdb::DemoDayGenerator::Generate(c, options);
+  }
+  void TearDown() override { qputenv("XDG_CONFIG_HOME", previous); }
+
+  struct Outcome {
+    int status;
+    QString out, err;
+  };
+  Outcome run(const QStringList& args) {
+    Outcome o;
+    QTextStream out(&o.out), err(&o.err);
+    host::CommandIo io{out, err};
+    o.status = host::CommandRegistry::builtin().dispatch(args, io);
+    return o;
+  }
+
+  // The same data read straight from the report's data side.
+  QString direct(const std::function<data::DataSet&(reports::TReportData&)>& open) {
+    session::TGlobal_Library lib;
+    lib.Connect(session::ConnectionText::ParseText("SERVER NAME=" + db + "\nUSER NAME=OPERADOR"));
+    reports::TReportData report(lib.DBXConnection);
+    QString text;
+    QTextStream stream(&text);
+    host::CsvWriter(stream).write(open(report));
+    stream.flush();
+    return text;
+  }
+
+  QTemporaryDir dir;
+  QString db;
+  QByteArray previous;
+};
+
+TEST_F(host_ReportCommands, PrintExactlyWhatTheReportReads) {
+  const double line = 101, day = data::DateTimeConv::encode(kDay);
+  const QStringList common{"--db", db, "--line", "101", "--date", "2024-03-15", "--gta-mode", "1"};
+
+  const Outcome rows = run(QStringList{"rows"} + common);
+  ASSERT_EQ(rows.status, 0) << rows.err.toStdString();
+  EXPECT_EQ(rows.out, direct([&](reports::TReportData& r) -> data::DataSet& {
+              r.DefineParametrosRelatorio(line, day, 1);
+              r.AbreRelatorio();
+              return r.cds_Relatorio;
+            }));
+  EXPECT_GT(rows.out.count(u'\n'), 1) << "a generated day has lots on line 101";
+
+  const Outcome motivos = run(QStringList{"legend", "--kind", "motivos"} + common);
+  ASSERT_EQ(motivos.status, 0) << motivos.err.toStdString();
+  EXPECT_EQ(motivos.out, direct([&](reports::TReportData& r) -> data::DataSet& {
+              r.ReabreLegenda(line, day);
+              return r.cdsLegenda;
+            }));
+
+  const Outcome habilitacoes = run(QStringList{"legend", "--kind", "habilitacoes"} + common);
+  ASSERT_EQ(habilitacoes.status, 0) << habilitacoes.err.toStdString();
+  EXPECT_EQ(habilitacoes.out, direct([&](reports::TReportData& r) -> data::DataSet& {
+              r.DefineParametrosRelatorio(line, day, 1);
+              r.AbreRelatorio();
+              r.PreencheHabilitacoes();
+              r.ReabreLegendaHabilitacoes();
+              return r.cdsLegendaHabilitacoes;
+            }));
+  EXPECT_TRUE(habilitacoes.out.startsWith("PRIORIDADE,SIGLA,DESCRICAO,QTDE\n"));
+}
+
+TEST_F(host_ReportCommands, BadArgumentsGiveOneLineErrors) {
+  struct Case {
+    QStringList args;
+    int status;
+    const char* contains;
+  };
+  const Case cases[] = {
+      {{"rows", "--db", db, "--line", "999", "--date", "2024-03-15"}, 1, "production line 999 is not"},
+      {{"rows", "--db", db, "--line", "101", "--date", "15/03/2024"}, 2, "--date needs a date as YYYY-MM-DD"},
+      {{"rows", "--db", db, "--line", "x", "--date", "2024-03-15"}, 2, "--line needs a number"},
+      {{"rows", "--db", db, "--line", "101", "--date", "2024-03-15", "--gta-mode", "2"}, 2, "--gta-mode takes 0 or 1"},
+      {{"rows", "--db", dir.filePath("none.db"), "--line", "101", "--date", "2024-03-15"}, 1, "Cannot open database"},
+      {{"legend", "--db", db, "--line", "101", "--date", "2024-03-15", "--kind", "x"}, 2, "--kind takes"},
+      {{"legend", "--db", db, "--line", "101", "--kind", "motivos"}, 2, "--date YYYY-MM-DD is required"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = run(c.args);
+    EXPECT_EQ(o.status, c.status) << c.args.join(' ').toStdString() << "\n" << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(QString::fromUtf8(c.contains))) << o.err.toStdString();
+    EXPECT_EQ(o.err.count(u'\n'), 1) << o.err.toStdString();
+  }
+}
+
+}  // namespace
