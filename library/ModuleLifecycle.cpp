@@ -58,7 +58,7 @@ void ModuleLifecycle::LibExit() noexcept {
 
 void ModuleLifecycle::Unload() noexcept {
   LibExit();
-  r01::ui::ModuleApplication::Instance().Shutdown();
+  r01::ui::ModuleApplication::Release();
   state = ModuleState::Unloaded;
 }
 

@@ -4,9 +4,20 @@
 
 namespace r01::ui {
 
+namespace {
+ModuleApplication* instance = nullptr;
+}
+
 ModuleApplication& ModuleApplication::Instance() {
-  static ModuleApplication* app = new ModuleApplication;  // lives until the module is unloaded
-  return *app;
+  if (!instance) instance = new ModuleApplication;  // lives until the module is unloaded
+  return *instance;
+}
+
+void ModuleApplication::Release() noexcept {
+  if (!instance) return;
+  instance->Shutdown();
+  delete instance;
+  instance = nullptr;
 }
 
 bool ModuleApplication::EnsureQtApplication() {
@@ -36,10 +47,10 @@ void ModuleApplication::Shutdown() noexcept {
   while (!children().isEmpty()) delete children().first();
   // The hidden main window and a QApplication of the module's own are left
   // to the process: unloading often happens during exit, after Qt's own
-  // globals are gone, when destroying them would crash. A later load of the
-  // module finds and reuses the QApplication.
-  [[maybe_unused]] static QApplication* leftToProcess = nullptr;
-  if (ownApp_) leftToProcess = ownApp_.release();
+  // globals are gone, when destroying them would crash. Qt itself keeps
+  // both reachable (the application instance, its widget list), and a later
+  // load of the module finds and reuses the QApplication.
+  (void)ownApp_.release();
 }
 
 }  // namespace r01::ui

@@ -21,6 +21,8 @@ class ModuleApplication : public QObject {
  public:
   /// The instance (created on first use).
   static ModuleApplication& Instance();
+  /// Shuts the instance down and deletes it (at unload); Instance() makes a new one.
+  static void Release() noexcept;
   /// Makes sure a QApplication exists; returns true when the module created it.
   bool EnsureQtApplication();
   /// The hidden main window the module's windows sit under (created on first call).
