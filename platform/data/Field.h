@@ -12,6 +12,16 @@ namespace r01::data {
 
 class DataSet;
 
+/// Per-field flags a provider uses when it writes changes back.
+enum ProviderFlag : unsigned {
+  pfInUpdate = 1u << 0,  ///< the field is written by updates
+  pfInWhere = 1u << 1,   ///< the field takes part in the WHERE of updates and deletes
+  pfInKey = 1u << 2,     ///< the field is part of the key
+  pfHidden = 1u << 3,    ///< the field is not sent to clients
+};
+/// A set of ProviderFlag values.
+using TProviderFlags = unsigned;
+
 /// One column of a data set, accessed at the current record.
 class Field {
  public:
@@ -26,6 +36,11 @@ class Field {
   DataType GetDataType() const { return type_.type; }
   /// Precision, scale and size as described.
   const ColumnType& Type() const { return type_; }
+
+  /// Provider flags of the field (pfInUpdate and pfInWhere by default).
+  TProviderFlags ProviderFlags = pfInUpdate | pfInWhere;
+  /// Whether the field must hold a value (false by default).
+  bool Required = false;
 
   /// The value at the current record (or in the edit buffer).
   const Value& AsValue() const;
