@@ -1,0 +1,24 @@
+#include "Beep.h"
+
+#include <QApplication>
+
+namespace r01::ui {
+
+namespace {
+Beep::Handler& installed() {
+  static Beep::Handler handler;
+  return handler;
+}
+}  // namespace
+
+void Beep::Sound() {
+  if (const Handler& handler = installed()) {
+    handler();
+    return;
+  }
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+}
+
+Beep::Handler Beep::SetHandler(Handler handler) { return std::exchange(installed(), std::move(handler)); }
+
+}  // namespace r01::ui

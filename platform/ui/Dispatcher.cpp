@@ -1,0 +1,26 @@
+#include "Dispatcher.h"
+
+#include "ErrorDisplay.h"
+
+#include <exception>
+
+namespace r01::ui {
+
+bool Dispatcher::Fire(const NotifyEvent& event, QObject* sender) noexcept {
+  if (!event) return true;
+  return Run([&] { event(sender); });
+}
+
+void Dispatcher::handleCurrentException() noexcept {
+  try {
+    throw;
+  } catch (const EAbort&) {
+    // The silent abort: the command simply ends.
+  } catch (const std::exception& e) {
+    ErrorDisplay::Show(QString::fromUtf8(e.what()));
+  } catch (...) {
+    ErrorDisplay::Show(QStringLiteral("Erro desconhecido."));
+  }
+}
+
+}  // namespace r01::ui

@@ -1,0 +1,17 @@
+#include "MenuItem.h"
+
+#include "Dispatcher.h"
+
+#include <QAction>
+
+namespace r01::ui {
+
+MenuItem::MenuItem(QAction* action) : QObject(action), action_(action) {
+  Dispatcher::Connect(action, &QAction::triggered, this, [this] { Click(); });
+}
+
+void MenuItem::Click() {
+  if (OnClick) OnClick(action_);
+}
+
+}  // namespace r01::ui

@@ -1,0 +1,16 @@
+#include "SpeedButton.h"
+
+#include "Dispatcher.h"
+
+namespace r01::ui {
+
+SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  Dispatcher::Connect(this, &QAbstractButton::clicked, this, [this] { Click(); });
+}
+
+void SpeedButton::Click() {
+  if (OnClick) OnClick(this);
+}
+
+}  // namespace r01::ui

@@ -1,0 +1,302 @@
+// The UI layer: the dispatcher between Qt and the handlers, the click
+// handlers of buttons and menu items, the seams (beep, error display, message
+// boxes), the hourglass cursor and moving the focus to the next control.
+
+#include "Beep.h"
+#include "Dispatcher.h"
+#include "EAbort.h"
+#include "ErrorDisplay.h"
+#include "FocusNavigation.h"
+#include "HourglassCursor.h"
+#include "MenuItem.h"
+#include "MessageBoxes.h"
+#include "SeamOverride.h"
+#include "SpeedButton.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace r01::ui;
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "ui_tests";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<QApplication>(argc, argv);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  std::unique_ptr<QApplication> app_;
+};
+[[maybe_unused]] ::testing::Environment* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// Records what reaches the error display and the message boxes.
+class UiLayerTest : public ::testing::Test {
+ protected:
+  void showActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+
+  QStringList errors;
+  std::vector<MessageBoxes::Request> boxes;
+  SeamOverride<ErrorDisplay> errorDisplay{[this](const QString& message) { errors << message; }};
+  SeamOverride<MessageBoxes> messageBoxes{[this](const MessageBoxes::Request& request) {
+    boxes.push_back(request);
+    return true;
+  }};
+};
+
+TEST_F(UiLayerTest, HandlersEndQuietlyOrInTheErrorDisplay) {
+  struct Case {
+    const char* what;
+    std::function<void()> handler;
+    bool completes;
+    QStringList shown;  // what the error display receives
+    bool shownAnything;
+  };
+  const Case cases[] = {
+      {"returns", [] {}, true, {}, false},
+      {"silent abort", [] { throw EAbort(); }, false, {}, false},
+      {"error", [] { throw std::runtime_error("Conexão recusada"); }, false, {"Conexão recusada"}, true},
+      {"unknown", [] { throw 42; }, false, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Straight through the dispatcher ...
+    errors.clear();
+    EXPECT_EQ(Dispatcher::Run(c.handler), c.completes);
+    EXPECT_EQ(!errors.isEmpty(), c.shownAnything);
+    if (!c.shown.isEmpty()) {
+      EXPECT_EQ(errors, c.shown);
+    }
+    // ... and from a real click, where nothing may reach Qt's event loop.
+    errors.clear();
+    SpeedButton button;
+    int runs = 0;
+    button.OnClick = [&](QObject*) {
+      ++runs;
+      c.handler();
+    };
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(errors.size(), c.shownAnything ? 2 : 0);
+  }
+}
+
+TEST_F(UiLayerTest, SignalArgumentsReachHandlersThatTakeThem) {
+  QLineEdit edit;
+  QStringList seen;
+  int bare = 0;
+  Dispatcher::Connect(&edit, &QLineEdit::textChanged, &edit, [&](const QString& text) { seen << text; });
+  Dispatcher::Connect(&edit, &QLineEdit::textChanged, &edit, [&] { ++bare; });
+  Dispatcher::Connect(&edit, &QLineEdit::textChanged, &edit, [](const QString& text) {
+    if (text == "12") throw std::runtime_error("valor recusado");
+  });
+  QTest::keyClicks(&edit, "12");
+  EXPECT_EQ(seen, QStringList({"1", "12"}));
+  EXPECT_EQ(bare, 2);
+  EXPECT_EQ(errors, QStringList{"valor recusado"});
+}
+
+TEST_F(UiLayerTest, OnClickIsReadReplacedAndFiredByCode) {
+  SpeedButton button;
+  button.setObjectName("B_Visualiza");
+  QStringList calls;
+  button.OnClick = [&](QObject* sender) { calls << "filho:" + sender->objectName(); };
+
+  // A guard keeps the handler it found and puts itself in front of it.
+  const NotifyEvent child = button.OnClick;
+  button.OnClick = [&, child](QObject* sender) {
+    calls << "guarda";
+    child(sender);
+  };
+  button.Click();
+  EXPECT_EQ(calls, QStringList({"guarda", "filho:B_Visualiza"}));
+
+  calls.clear();
+  QTest::mouseClick(&button, Qt::LeftButton);
+  EXPECT_EQ(calls, QStringList({"guarda", "filho:B_Visualiza"}));
+
+  calls.clear();
+  button.setEnabled(false);
+  button.Click();  // code fires the handler whatever the button's state
+  EXPECT_EQ(calls, QStringList({"guarda", "filho:B_Visualiza"}));
+
+  // Called by code, the handler's exception goes to the caller, not to the display.
+  button.OnClick = [](QObject*) { throw std::runtime_error("falhou"); };
+  EXPECT_THROW(button.Click(), std::runtime_error);
+  EXPECT_TRUE(errors.isEmpty());
+  EXPECT_EQ(button.focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(UiLayerTest, MenuShortcutReachesOnClickWithTheActionAsSender) {
+  QWidget window;
+  auto* edit = new QLineEdit(&window);
+  auto* action = new QAction("&Imprime", &window);
+  action->setObjectName("Imprime1");
+  action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  window.addAction(action);
+  auto* item = new MenuItem(action);
+  QList<QObject*> senders;
+  item->OnClick = [&](QObject* sender) {
+    senders << sender;
+    if (senders.size() == 2) throw std::runtime_error("impressora ausente");
+  };
+  showActive(window);
+  edit->setFocus();
+
+  QTest::keyClick(edit, Qt::Key_P, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_P, Qt::ControlModifier);
+  EXPECT_EQ(senders, QList<QObject*>({action, action}));
+  EXPECT_EQ(errors, QStringList{"impressora ausente"});
+
+  action->setEnabled(false);
+  item->Click();
+  EXPECT_EQ(senders.size(), 3);
+  EXPECT_EQ(item->Action(), action);
+}
+
+TEST_F(UiLayerTest, HourglassIsRestoredOnEveryPath) {
+  struct Case {
+    const char* what;
+    std::function<void()> end;
+  };
+  const Case cases[] = {
+      {"returns", [] {}},
+      {"silent abort", [] { throw EAbort(); }},
+      {"error", [] { throw std::runtime_error("consulta falhou"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpeedButton button;
+    Qt::CursorShape during = Qt::ArrowCursor;
+    button.OnClick = [&](QObject*) {
+      HourglassCursor wait;
+      during = QApplication::overrideCursor()->shape();
+      c.end();
+    };
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(during, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+
+  // Nested: the outer hourglass stays until its own scope ends.
+  {
+    HourglassCursor outer;
+    { HourglassCursor inner; }
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(UiLayerTest, DefaultErrorDisplayShowsAnErrorBox) {
+  QApplication::setApplicationDisplayName("R01");
+  SeamOverride<ErrorDisplay> defaultDisplay{{}};
+  SpeedButton button;
+  button.OnClick = [](QObject*) { throw std::runtime_error("ORA-01017: usuário/senha inválidos"); };
+  QTest::mouseClick(&button, Qt::LeftButton);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].kind, MessageBoxes::Kind::Error);
+  EXPECT_EQ(boxes[0].text, "ORA-01017: usuário/senha inválidos");
+  EXPECT_EQ(boxes[0].title, "R01");
+}
+
+TEST_F(UiLayerTest, MessageBoxesCarryTheirKindAndTheAnswer) {
+  struct Case {
+    MessageBoxes::Kind kind;
+    bool answer;
+  };
+  const Case cases[] = {{MessageBoxes::Kind::Information, true},
+                        {MessageBoxes::Kind::Warning, true},
+                        {MessageBoxes::Kind::Error, true},
+                        {MessageBoxes::Kind::Question, true},
+                        {MessageBoxes::Kind::Question, false}};
+  for (const Case& c : cases) {
+    bool answered = false;
+    SeamOverride<MessageBoxes> answering{[&](const MessageBoxes::Request& request) {
+      boxes.push_back(request);
+      return c.answer;
+    }};
+    boxes.clear();
+    QWidget parent;
+    const QString text = "Data/hora do servidor é muito diferente do computador local.";
+    switch (c.kind) {
+      case MessageBoxes::Kind::Information: MessageBoxes::Information(text, &parent); break;
+      case MessageBoxes::Kind::Warning: MessageBoxes::Warning(text, &parent); break;
+      case MessageBoxes::Kind::Error: MessageBoxes::Error(text, &parent); break;
+      case MessageBoxes::Kind::Question: answered = MessageBoxes::Question(text, &parent); break;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, c.kind);
+    EXPECT_EQ(boxes[0].text, text);
+    EXPECT_EQ(boxes[0].parent, &parent);
+    if (c.kind == MessageBoxes::Kind::Question) {
+      EXPECT_EQ(answered, c.answer);
+    }
+  }
+}
+
+TEST_F(UiLayerTest, SeamOverridesRestoreTheHandlerBeforeThem) {
+  int outer = 0;
+  int inner = 0;
+  {
+    SeamOverride<Beep> first([&] { ++outer; });
+    Beep::Sound();
+    {
+      SeamOverride<Beep> second([&] { ++inner; });
+      Beep::Sound();
+    }
+    Beep::Sound();
+  }
+  Beep::Sound();  // the default again: neither counter moves
+  EXPECT_EQ(outer, 2);
+  EXPECT_EQ(inner, 1);
+}
+
+TEST_F(UiLayerTest, FocusMovesToTheNextControlInTabOrder) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* first = new QLineEdit(&window);
+  auto* disabled = new QLineEdit(&window);
+  auto* button = new SpeedButton(&window);
+  auto* third = new QLineEdit(&window);
+  auto* hidden = new QLineEdit(&window);
+  for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(disabled), static_cast<QWidget*>(button),
+                     static_cast<QWidget*>(third), static_cast<QWidget*>(hidden)})
+    layout->addWidget(w);
+  disabled->setEnabled(false);
+  showActive(window);
+  hidden->hide();
+
+  struct Case {
+    QWidget* from;
+    QWidget* to;
+  };
+  const Case cases[] = {{first, third}, {third, first}};
+  for (const Case& c : cases) {
+    c.from->setFocus();
+    ASSERT_TRUE(c.from->hasFocus());
+    EXPECT_TRUE(FocusNavigation::FocusNextControl(c.from));
+    EXPECT_TRUE(c.to->hasFocus());
+  }
+}
+
+}  // namespace
