@@ -1,0 +1,220 @@
+#include "Formatter.h"
+
+#include "DateTime.h"
+#include "Value.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace r01::report {
+
+namespace {
+
+// One section of a number format, parsed.
+struct NumberSection {
+  QString prefix;
+  QString suffix;
+  int minInt = 0;      // '0's before the point
+  int minFrac = 0;     // '0's after the point
+  int maxFrac = 0;     // '0's and '#'s after the point
+  bool thousands = false;
+  bool hasDigits = false;
+};
+
+NumberSection parseSection(const QString& s) {
+  NumberSection out;
+  bool inDigits = false, afterDigits = false, afterPoint = false;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const QChar c = s[i];
+    if (c == u'"' || c == u'\'') {
+      const qsizetype end = s.indexOf(c, i + 1);
+      const QString lit = s.mid(i + 1, (end < 0 ? s.size() : end) - i - 1);
+      (inDigits || afterDigits ? out.suffix : out.prefix) += lit;
+      if (inDigits) afterDigits = true, inDigits = false;
+      i = end < 0 ? s.size() : end;
+      continue;
+    }
+    // A point or comma belongs to the digits when it sits among or just before them.
+    const bool nextIsDigit = i + 1 < s.size() && (s[i + 1] == u'0' || s[i + 1] == u'#');
+    const bool digitChar = c == u'0' || c == u'#' || ((c == u',' || c == u'.') && (inDigits || nextIsDigit));
+    if (digitChar && !afterDigits) {
+      inDigits = true;
+      out.hasDigits = true;
+      if (c == u'.') afterPoint = true;
+      else if (c == u',') out.thousands = !afterPoint || out.thousands;
+      else if (afterPoint) {
+        ++out.maxFrac;
+        if (c == u'0') out.minFrac = out.maxFrac;
+      } else if (c == u'0') ++out.minInt;
+      continue;
+    }
+    if (inDigits) afterDigits = true, inDigits = false;
+    (afterDigits ? out.suffix : out.prefix) += c;
+  }
+  return out;
+}
+
+// Splits a format into sections at ';' outside quotes.
+QStringList sections(const QString& format) {
+  QStringList out;
+  QString cur;
+  QChar quote;
+  for (QChar c : format) {
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (c == u'"' || c == u'\'') {
+      quote = c;
+    } else if (c == u';') {
+      out << cur;
+      cur.clear();
+      continue;
+    }
+    cur += c;
+  }
+  out << cur;
+  return out;
+}
+
+QString applySection(double magnitude, const NumberSection& s, const ReportFormats& f) {
+  if (!s.hasDigits) return s.prefix + s.suffix;
+  // Round half away from zero at maxFrac digits.
+  const double scale = std::pow(10.0, s.maxFrac);
+  const double rounded = std::round(magnitude * scale) / scale;
+  QString digits = QString::number(rounded, 'f', s.maxFrac);
+  QString intPart = digits, frac;
+  const qsizetype dot = digits.indexOf(u'.');
+  if (dot >= 0) {
+    intPart = digits.left(dot);
+    frac = digits.mid(dot + 1);
+  }
+  while (frac.size() > s.minFrac && frac.endsWith(u'0')) frac.chop(1);
+  if (intPart == QLatin1String("0") && s.minInt == 0) intPart.clear();
+  while (intPart.size() < s.minInt) intPart.prepend(u'0');
+  if (s.thousands) {
+    for (qsizetype i = intPart.size() - 3; i > 0; i -= 3) intPart.insert(i, f.thousandSeparator);
+  }
+  QString out = intPart;
+  if (!frac.isEmpty()) out += f.decimalSeparator + frac;
+  if (out.isEmpty()) out = QStringLiteral("0");
+  return s.prefix + out + s.suffix;
+}
+
+int countRun(const QString& s, qsizetype i, QChar c) {
+  int n = 0;
+  while (i + n < s.size() && s[i + n].toLower() == c) ++n;
+  return n;
+}
+
+}  // namespace
+
+QString Formatter::Number(double value, const QString& format, const ReportFormats& f) {
+  if (!std::isfinite(value)) return QString::number(value);
+  if (format.isEmpty()) {
+    QString t = data::Value::formatDouble(value);
+    return t.replace(u'.', f.decimalSeparator);
+  }
+  const QStringList parts = sections(format);
+  const NumberSection pos = parseSection(parts[0]);
+  // A value that rounds to zero uses the zero section when there is one.
+  const double scale = std::pow(10.0, pos.maxFrac);
+  const bool zero = std::round(std::fabs(value) * scale) == 0;
+  if (zero && parts.size() >= 3 && !parts[2].isEmpty()) return applySection(0, parseSection(parts[2]), f);
+  if (value < 0 && !zero) {
+    if (parts.size() >= 2 && !parts[1].isEmpty()) return applySection(-value, parseSection(parts[1]), f);
+    return u'-' + applySection(-value, pos, f);
+  }
+  return applySection(std::fabs(value), pos, f);
+}
+
+QString Formatter::DateTime(const QDateTime& value, const QString& format, const ReportFormats& f) {
+  if (!value.isValid()) return {};
+  if (format.isEmpty()) {
+    QString fmt = f.shortDateFormat;
+    if (value.time() != QTime(0, 0)) fmt += u' ' + f.longTimeFormat;
+    return DateTime(value, fmt, f);
+  }
+  const QLocale c = QLocale::c();
+  const QDate d = value.date();
+  const QTime t = value.time();
+  QString out;
+  bool afterHour = false;
+  const bool twelveHour = format.contains(QLatin1String("am/pm"), Qt::CaseInsensitive);
+  const int hour = twelveHour ? (t.hour() % 12 == 0 ? 12 : t.hour() % 12) : t.hour();
+  for (qsizetype i = 0; i < format.size();) {
+    const QChar ch = format[i];
+    const QChar lower = ch.toLower();
+    if (ch == u'"' || ch == u'\'') {
+      const qsizetype end = format.indexOf(ch, i + 1);
+      out += format.mid(i + 1, (end < 0 ? format.size() : end) - i - 1);
+      i = end < 0 ? format.size() : end + 1;
+      continue;
+    }
+    if (format.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
+      out += t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm");
+      i += 5;
+      continue;
+    }
+    const int n = countRun(format, i, lower);
+    switch (lower.unicode()) {
+      case 'd':
+        if (n >= 4) out += c.dayName(d.dayOfWeek(), QLocale::LongFormat);
+        else if (n == 3) out += c.dayName(d.dayOfWeek(), QLocale::ShortFormat);
+        else out += n == 2 ? QString::asprintf("%02d", d.day()) : QString::number(d.day());
+        break;
+      case 'm':
+        if (afterHour && n <= 2) out += n == 2 ? QString::asprintf("%02d", t.minute()) : QString::number(t.minute());
+        else if (n >= 4) out += c.monthName(d.month(), QLocale::LongFormat);
+        else if (n == 3) out += c.monthName(d.month(), QLocale::ShortFormat);
+        else out += n == 2 ? QString::asprintf("%02d", d.month()) : QString::number(d.month());
+        break;
+      case 'y':
+        out += n <= 2 ? QString::asprintf("%02d", d.year() % 100) : QString::asprintf("%04d", d.year());
+        break;
+      case 'h':
+        out += n >= 2 ? QString::asprintf("%02d", hour) : QString::number(hour);
+        break;
+      case 'n':
+        out += n >= 2 ? QString::asprintf("%02d", t.minute()) : QString::number(t.minute());
+        break;
+      case 's':
+        out += n >= 2 ? QString::asprintf("%02d", t.second()) : QString::number(t.second());
+        break;
+      case 'z':
+        out += n >= 3 ? QString::asprintf("%03d", t.msec()) : QString::number(t.msec());
+        break;
+      case '/': out += f.dateSeparator; break;
+      case ':': out += f.timeSeparator; break;
+      default: out += QString(n, ch); break;
+    }
+    if (lower == u'h') afterHour = true;
+    else if (lower.isLetter()) afterHour = false;
+    i += n;
+  }
+  return out;
+}
+
+QString Formatter::Value(const data::Value& v, bool isDate, const QString& format, const ReportFormats& f) {
+  using Kind = data::Value::Kind;
+  switch (v.kind()) {
+    case Kind::Null: return {};
+    case Kind::DateTime: return DateTime(data::DateTimeConv::toQDateTime(v.toDateTime()), format, f);
+    case Kind::Integer:
+    case Kind::Float:
+      if (isDate) return DateTime(data::DateTimeConv::toQDateTime(v.toFloat()), format, f);
+      return Number(v.toFloat(), format, f);
+    case Kind::Text:
+      if (isDate) {
+        if (auto dt = data::DateTimeConv::fromCanonicalText(v.toText())) return DateTime(data::DateTimeConv::toQDateTime(*dt), format, f);
+      } else if (!format.isEmpty()) {
+        bool ok = false;
+        const double d = v.toText().trimmed().toDouble(&ok);
+        if (ok) return Number(d, format, f);
+      }
+      return v.toText();
+    case Kind::Blob: return v.toText();
+  }
+  return v.toText();
+}
+
+}  // namespace r01::report

@@ -1,0 +1,40 @@
+#include "PdfDevice.h"
+
+#include "PageCache.h"
+#include "PagePainter.h"
+#include "ReportError.h"
+#include "TextMeasure.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace r01::report {
+
+void PdfDevice::Write(const PageCache& cache, const QString& fileName, const QString& title) {
+  if (fileName.isEmpty()) throw ReportError(QStringLiteral("PDF output needs a file name"));
+  if (cache.PageCount() == 0) throw ReportError(QStringLiteral("PDF '%1': the report has no page to write").arg(fileName));
+  {
+    QFile probe(fileName);
+    if (!probe.open(QIODevice::WriteOnly)) throw ReportError(QStringLiteral("PDF '%1' cannot be written: %2").arg(fileName, probe.errorString()));
+  }
+  QPdfWriter writer(fileName);
+  writer.setTitle(title);
+  writer.setCreator(QStringLiteral("r01"));
+  writer.setResolution(static_cast<int>(TextMeasure::kReferenceDpi));
+  const QSizeF size = cache.PageSize();
+  const bool landscape = size.width() > size.height();
+  writer.setPageLayout(QPageLayout(QPageSize(landscape ? size.transposed() : size, QPageSize::Millimeter),
+                                   landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+  QPainter painter;
+  if (!painter.begin(&writer)) throw ReportError(QStringLiteral("PDF '%1' cannot be written").arg(fileName));
+  for (int i = 0; i < cache.PageCount(); ++i) {
+    if (i > 0) writer.newPage();
+    PagePainter::Paint(painter, cache, i, 1.0);
+  }
+  if (!painter.end()) throw ReportError(QStringLiteral("PDF '%1' could not be completed").arg(fileName));
+}
+
+}  // namespace r01::report

@@ -1,0 +1,41 @@
+#include "PrinterDevice.h"
+
+#include "PageCache.h"
+#include "PagePainter.h"
+#include "ReportError.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace r01::report {
+
+void PrinterDevice::Print(const PageCache& cache, QPrinter& printer, const QString& title) {
+  if (cache.PageCount() == 0) throw ReportError(QStringLiteral("Printing '%1': the report has no page").arg(title));
+  printer.setDocName(title);
+  printer.setFullPage(true);
+  const QSizeF size = cache.PageSize();
+  const bool landscape = size.width() > size.height();
+  const QSizeF upright = landscape ? size.transposed() : size;
+  printer.setPageLayout(QPageLayout(QPageSize(upright, QPageSize::Millimeter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                    QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+  QPainter painter;
+  if (!painter.begin(&printer))
+    throw ReportError(QStringLiteral("Printing '%1': printer '%2' cannot start the job").arg(title, printer.printerName()));
+  for (int i = 0; i < cache.PageCount(); ++i) {
+    if (i > 0 && !printer.newPage()) throw ReportError(QStringLiteral("Printing '%1': the printer refused page %2").arg(title).arg(i + 1));
+    PagePainter::Paint(painter, cache, i, 1.0);
+  }
+  painter.end();
+}
+
+void PrinterDevice::PrintToDefault(const PageCache& cache, const QString& title) {
+  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) throw ReportError(QStringLiteral("Printing '%1': no default printer is set up").arg(title));
+  QPrinter printer(info, QPrinter::HighResolution);
+  Print(cache, printer, title);
+}
+
+}  // namespace r01::report

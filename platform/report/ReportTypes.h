@@ -1,0 +1,83 @@
+#pragma once
+// Value types shared by the report's components, its engine and its
+// devices. Lengths are millimetres, measured from the top-left corner;
+// font sizes and line weights are points (1/72 inch).
+
+#include <QString>
+
+namespace r01::report {
+
+/// Millimetres in one point.
+inline constexpr double kMmPerPoint = 25.4 / 72.0;
+
+/// Horizontal alignment of a text inside its box.
+enum class TextAlign { Left, Center, Right };
+
+/// Where a memo may break its lines.
+enum class WrapMode {
+  Words,     ///< between words only; a word wider than the box stays whole and is cut
+  Anywhere,  ///< wherever the line is full, inside words too
+};
+
+/// A font as a layout names it. "Arial" is served by any font with its
+/// metrics (Liberation Sans on Debian).
+struct FontStyle {
+  QString family = QStringLiteral("Arial");  ///< family name
+  double size = 10;                          ///< points
+  bool bold = false;                         ///< bold weight
+  bool italic = false;                       ///< italic style
+  bool underline = false;                    ///< underlined
+  /// Same family (exactly as written), size and style.
+  friend bool operator==(const FontStyle&, const FontStyle&) = default;
+};
+
+/// Where a report's pages go when it is printed.
+enum class DeviceType {
+  Screen,   ///< pages are generated for the viewer, which paints them
+  Printer,  ///< the default printer
+  Pdf,      ///< a PDF file (OutputFileName)
+  Png,      ///< one PNG file per page (OutputFileName)
+};
+
+/// What a report produces when its main pipeline has no rows.
+enum class NoDataBehavior {
+  BlankPage,  ///< one page with nothing on it
+  NoPages,    ///< no page at all
+};
+
+/// Page orientation.
+enum class Orientation { Portrait, Landscape };
+
+/// Paper, orientation and margins of a report.
+struct PageSetup {
+  QString paperName = QStringLiteral("A4");  ///< for messages and printers
+  double paperWidth = 210;                   ///< mm, the paper held upright
+  double paperHeight = 297;                  ///< mm, the paper held upright
+  Orientation orientation = Orientation::Portrait;  ///< how the paper is turned
+  double marginLeft = 6.35;    ///< mm
+  double marginTop = 6.35;     ///< mm
+  double marginRight = 6.35;   ///< mm
+  double marginBottom = 6.35;  ///< mm
+
+  /// Width of the page as printed (after orientation).
+  double PageWidth() const { return orientation == Orientation::Portrait ? paperWidth : paperHeight; }
+  /// Height of the page as printed (after orientation).
+  double PageHeight() const { return orientation == Orientation::Portrait ? paperHeight : paperWidth; }
+  /// Width between the left and right margins.
+  double PrintableWidth() const { return PageWidth() - marginLeft - marginRight; }
+  /// Height between the top and bottom margins.
+  double PrintableHeight() const { return PageHeight() - marginTop - marginBottom; }
+};
+
+/// How numbers and dates are written when an item has no display format
+/// of its own, and what the separators in display formats stand for.
+struct ReportFormats {
+  QChar decimalSeparator = u'.';    ///< stands for '.' in number formats
+  QChar thousandSeparator = u',';   ///< stands for ',' in number formats
+  QChar dateSeparator = u'/';       ///< stands for '/' in date formats
+  QChar timeSeparator = u':';       ///< stands for ':' in date formats
+  QString shortDateFormat = QStringLiteral("dd/mm/yyyy");  ///< a date-time without time of day
+  QString longTimeFormat = QStringLiteral("hh:nn:ss");     ///< appended for a date-time with a time of day
+};
+
+}  // namespace r01::report

@@ -1,0 +1,7 @@
+#include "TppLabel.h"
+
+namespace r01::report {
+
+QString TppLabel::Text(const LayoutContext&) const { return Caption; }
+
+}  // namespace r01::report

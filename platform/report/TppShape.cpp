@@ -1,0 +1,14 @@
+#include "TppShape.h"
+
+#include "BandLayout.h"
+#include "ReportTypes.h"
+
+namespace r01::report {
+
+void TppShape::Draw(LayoutContext&, const QRectF& box, BandLayout& out) {
+  const bool border = PenWidth > 0 && Pen.alpha() > 0;
+  if (!border && Brush.alpha() == 0) return;
+  out.AddRect(box, border ? Pen.rgba() : 0, border ? PenWidth * kMmPerPoint : 0, Brush.rgba());
+}
+
+}  // namespace r01::report

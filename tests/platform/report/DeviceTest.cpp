@@ -1,0 +1,131 @@
+// The devices paint the cached pages: a PDF with real text and one page
+// per report page, PNG pages at a given resolution, a printer job.
+
+#include "PngDevice.h"
+#include "PrinterDevice.h"
+#include "ReportRenderer.h"
+#include "ReportTestSupport.h"
+#include "TppDBText.h"
+#include "TppLabel.h"
+#include "TppShape.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace r01::report;
+using namespace r01::report::test;
+
+namespace {
+
+// Two pages: a grey square and a title in the header, one row per page.
+struct TwoPages {
+  TwoPages() {
+    SquarePage(report);
+    report.DocumentName = "Device test";
+    TppDBPipeline& p = report.AddPipeline("plRows");
+    report.Pipeline = &p;
+    TppBand& header = report.AddBand(BandKind::PageHeader, "bndHeader");
+    header.Height = 20;
+    auto& grey = header.Add<TppShape>("shpGrey");
+    grey.SetBounds(0, 0, 20, 20);
+    grey.Brush = QColor(238, 238, 238);
+    grey.Pen = Qt::transparent;
+    auto& title = header.Add<TppLabel>("lblTitle");
+    title.SetBounds(30, 0, 50, 6);
+    title.Caption = "Monitoramento Diário";
+    TppBand& detail = report.AddBand(BandKind::Detail, "bndDetail");
+    detail.Height = 50;
+    auto& text = detail.Add<TppDBText>("txtName");
+    text.SetBounds(0, 0, 60, 6);
+    text.DataField = "NAME";
+  }
+  TppReport report;
+  r01::data::RowData rows() const {
+    MemoryDataSet ds({"NAME"}, {{T("Pecuarista Um")}, {T("Fazenda Dois")}});
+    ds.Open();
+    return ds.ReleaseData();
+  }
+};
+
+int PdfPageCount(const QByteArray& pdf) {
+  static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+  return static_cast<int>(QString::fromLatin1(pdf).count(page));
+}
+
+TEST(Devices, PdfHoldsOnePagePerReportPageWithEmbeddedFontsAndRealText) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TwoPages t;
+  ReportRenderer renderer(t.report);
+  renderer.SetRows("plRows", t.rows());
+  t.report.Device = DeviceType::Pdf;
+  t.report.OutputFileName = dir.filePath("out.pdf");
+  EXPECT_EQ(t.report.Print(), QStringList{t.report.OutputFileName});
+  ASSERT_EQ(t.report.PageCount(), 2);
+
+  QFile file(t.report.OutputFileName);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray pdf = file.readAll();
+  EXPECT_TRUE(pdf.startsWith("%PDF-"));
+  EXPECT_EQ(PdfPageCount(pdf), 2);
+  EXPECT_TRUE(pdf.contains("/FontFile2")) << "fonts are embedded";
+
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed (poppler-utils): the text of the PDF was not checked";
+  QProcess p;
+  p.start(pdftotext, {"-layout", t.report.OutputFileName, "-"});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QString text = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_EQ(text.count("Monitoramento Diário"), 2) << text.toStdString();
+  EXPECT_TRUE(text.contains("Pecuarista Um")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Fazenda Dois")) << text.toStdString();
+}
+
+TEST(Devices, PngPagesAreDrawnAtTheirResolution) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TwoPages t;
+  ReportRenderer renderer(t.report);
+  renderer.SetRows("plRows", t.rows());
+  const QStringList files = renderer.WritePng(dir.filePath("page.png"), 100);
+  ASSERT_EQ(files, (QStringList{dir.filePath("page-1.png"), dir.filePath("page-2.png")}));
+  for (const QString& f : files) {
+    QImage image(f);
+    ASSERT_EQ(image.size(), QSize(394, 394)) << "100 mm at 100 dpi";
+    // The grey square spans 10 to 30 mm: 39 to 118 px.
+    EXPECT_EQ(image.pixel(78, 78), qRgb(238, 238, 238));
+    EXPECT_EQ(image.pixel(20, 78), qRgb(255, 255, 255)) << "the left margin";
+    EXPECT_EQ(image.pixel(130, 78), qRgb(255, 255, 255));
+  }
+
+  MemoryDataSet one({"NAME"}, {{T("Only")}});
+  renderer.SetDataSet("plRows", one);
+  EXPECT_EQ(renderer.Generate(), 1);
+  EXPECT_EQ(renderer.WritePng(dir.filePath("single.png"), 50), QStringList{dir.filePath("single.png")});
+  EXPECT_THROW(renderer.WritePng(dir.filePath("nodir/x.png"), 50), ReportError);
+}
+
+TEST(Devices, PrinterPrintsTheSamePages) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TwoPages t;
+  ReportRenderer renderer(t.report);
+  renderer.SetRows("plRows", t.rows());
+  ASSERT_EQ(renderer.Generate(), 2);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath("printed.pdf"));
+  PrinterDevice::Print(t.report.Pages(), printer, t.report.DocumentName);
+  QFile file(dir.filePath("printed.pdf"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(PdfPageCount(file.readAll()), 2);
+}
+
+}  // namespace

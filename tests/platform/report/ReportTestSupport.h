@@ -1,0 +1,84 @@
+#pragma once
+// Small fixtures for the report tests: rows served through a pipeline, a
+// square test page, and the texts a generated report drew.
+
+#include "DataSource.h"
+#include "MemoryDataSet.h"
+#include "PageCache.h"
+#include "ReportError.h"
+#include "TppReport.h"
+#include "Value.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace r01::report::test {
+
+inline data::Value I(qint64 v) { return data::Value::integer(v); }
+inline data::Value T(const char* v) { return data::Value::text(QString::fromUtf8(v)); }
+
+// Rows served to a pipeline through a data source.
+struct BoundRows {
+  BoundRows(TppDBPipeline& pipeline, const std::vector<QString>& names, const std::vector<std::vector<data::Value>>& rows)
+      : dataSet(names, rows) {
+    dataSet.Name = pipeline.Name + QStringLiteral("Rows");
+    source.SetDataSet(&dataSet);
+    pipeline.SetDataSource(&source);
+  }
+  MemoryDataSet dataSet;
+  data::DataSource source;
+};
+
+// A 100 by 100 mm page with 10 mm margins: 80 mm of printable height.
+inline void SquarePage(TppReport& r) {
+  r.PageSettings.paperWidth = 100;
+  r.PageSettings.paperHeight = 100;
+  r.PageSettings.marginLeft = r.PageSettings.marginTop = r.PageSettings.marginRight = r.PageSettings.marginBottom = 10;
+}
+
+// One drawn line of text.
+struct DrawnText {
+  int page;        // from 1
+  QString source;  // the item that drew it
+  QString text;
+  double left, baseline, right, top;  // mm on the page
+};
+
+// Every text drawn, in page and painting order; only those of item source when given.
+inline std::vector<DrawnText> Texts(const TppReport& r, const QString& source = QString()) {
+  std::vector<DrawnText> out;
+  const PageCache& cache = r.Pages();
+  for (int p = 0; p < cache.PageCount(); ++p)
+    for (const DrawCommand& c : cache.Commands(p))
+      if (c.kind == DrawKind::Text && (source.isEmpty() || cache.Source(c) == source))
+        out.push_back({p + 1, cache.Source(c), cache.Text(c), c.x1, c.y1, c.x2, c.y2});
+  return out;
+}
+
+// The strings of Texts(r, source).
+inline std::vector<QString> Strings(const TppReport& r, const QString& source) {
+  std::vector<QString> out;
+  for (const auto& t : Texts(r, source)) out.push_back(t.text);
+  return out;
+}
+
+// The pages (from 1) the texts of an item landed on.
+inline std::vector<int> PagesOf(const TppReport& r, const QString& source) {
+  std::vector<int> out;
+  for (const auto& t : Texts(r, source)) out.push_back(t.page);
+  return out;
+}
+
+// Commands of a kind drawn by an item, with their page (from 1).
+inline std::vector<std::pair<int, DrawCommand>> Commands(const TppReport& r, const QString& source, DrawKind kind) {
+  std::vector<std::pair<int, DrawCommand>> out;
+  const PageCache& cache = r.Pages();
+  for (int p = 0; p < cache.PageCount(); ++p)
+    for (const DrawCommand& c : cache.Commands(p))
+      if (c.kind == kind && cache.Source(c) == source) out.emplace_back(p + 1, c);
+  return out;
+}
+
+}  // namespace r01::report::test
