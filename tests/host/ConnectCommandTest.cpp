@@ -1,6 +1,6 @@
 #include "CommandRegistry.h"
 #include "Connection.h"
-#include "HostDatabase.h"
+#include "HostDatabaseFixture.h"
 #include "ModuleSettings.h"
 
 #include <QTemporaryDir>
@@ -14,19 +14,9 @@ namespace {
 
 // The host's path: the module loaded and driven through its exports.
 TEST(host_ConnectCommand, DrivesTheModuleThroughItsExports) {
-  QTemporaryDir dir;
-  const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
-  qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+  r01::testing::HostDatabaseFixture host;
   qputenv("R01_MODULE", R01_MODULE_PATH);
-  session::ModuleSettings::SetRolePassword("CONNECTCOMMANDTESTPASSWORD123");
-  const QString db = dir.filePath("host.db");
-  {
-    hostdb::HostDatabase::InstallSqliteProfile();
-    data::Connection c;
-    c.SetParam("Database", db);
-    c.SetParam("OpenMode", "Create");
-    hostdb::HostDatabase::Create(c, "CONNECTCOMMANDTESTPASSWORD123");
-  }
+  const QString db = host.Path();
   struct Case {
     QStringList args;
     int status;
@@ -35,7 +25,7 @@ TEST(host_ConnectCommand, DrivesTheModuleThroughItsExports) {
   const Case cases[] = {
       {{"connect", "--db", db, "--company", "3", "--switch-company", "7"}, 0,
        "DBSyncXE: session open on %1\nSetEmpresa: company 7\nLibExit: module released\n"},
-      {{"connect", "--db", dir.filePath("none.db")}, 1, "Cannot open database"},
+      {{"connect", "--db", host.FilePath("none.db")}, 1, "Cannot open database"},
       {{"connect", "--db", db, "--switch-company", "x"}, 2, "--switch-company needs a number"},
   };
   for (const Case& c : cases) {
@@ -47,7 +37,6 @@ TEST(host_ConnectCommand, DrivesTheModuleThroughItsExports) {
     const QString expected = QString::fromUtf8(c.contains).replace("%1", db);
     EXPECT_TRUE((c.status == 0 ? out : err).contains(expected)) << out.toStdString() << err.toStdString();
   }
-  qputenv("XDG_CONFIG_HOME", previous);
 }
 
 }  // namespace

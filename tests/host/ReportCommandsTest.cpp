@@ -3,7 +3,7 @@
 #include "CsvWriter.h"
 #include "DemoDayGenerator.h"
 #include "GlobalLibrary.h"
-#include "HostDatabase.h"
+#include "HostDatabaseFixture.h"
 #include "ModuleSettings.h"
 #include "ReportData.h"
 
@@ -16,29 +16,18 @@ using namespace r01;
 
 namespace {
 
-const QString kPassword = QStringLiteral("REPORTCOMMANDSTESTPASSWORD123");
 const QDate kDay(2024, 3, 15);
 
 // A small generated day, the role password in a settings file of the test's own.
 class host_ReportCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
-    session::ModuleSettings::SetRolePassword(kPassword);
-    db = dir.filePath("day.db");
-    hostdb::HostDatabase::InstallSqliteProfile();
-    data::Connection c;
-    c.SetParam("Database", db);
-    c.SetParam("OpenMode", "Create");
-    c.SetParam("User_Name", "OPERADOR");
-    hostdb::HostDatabase::Create(c, kPassword);
+    db = host.Path();
     hostdb::DemoDayGenerator::Options options;
     options.animals = 300;
     options.date = kDay;
-    hostdb::DemoDayGenerator::Generate(c, options);
+    hostdb::DemoDayGenerator::Generate(*host.Connect(), options);
   }
-  void TearDown() override { qputenv("XDG_CONFIG_HOME", previous); }
 
   struct Outcome {
     int status;
@@ -64,9 +53,8 @@ class host_ReportCommands : public ::testing::Test {
     return text;
   }
 
-  QTemporaryDir dir;
+  r01::testing::HostDatabaseFixture host;
   QString db;
-  QByteArray previous;
 };
 
 TEST_F(host_ReportCommands, PrintExactlyWhatTheReportReads) {
@@ -112,7 +100,7 @@ TEST_F(host_ReportCommands, BadArgumentsGiveOneLineErrors) {
       {{"rows", "--db", db, "--line", "101", "--date", "15/03/2024"}, 2, "--date needs a date as YYYY-MM-DD"},
       {{"rows", "--db", db, "--line", "x", "--date", "2024-03-15"}, 2, "--line needs a number"},
       {{"rows", "--db", db, "--line", "101", "--date", "2024-03-15", "--gta-mode", "2"}, 2, "--gta-mode takes 0 or 1"},
-      {{"rows", "--db", dir.filePath("none.db"), "--line", "101", "--date", "2024-03-15"}, 1, "Cannot open database"},
+      {{"rows", "--db", host.FilePath("none.db"), "--line", "101", "--date", "2024-03-15"}, 1, "Cannot open database"},
       {{"legend", "--db", db, "--line", "101", "--date", "2024-03-15", "--kind", "x"}, 2, "--kind takes"},
       {{"legend", "--db", db, "--line", "101", "--kind", "motivos"}, 2, "--date YYYY-MM-DD is required"},
   };

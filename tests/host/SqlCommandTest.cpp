@@ -1,6 +1,6 @@
 #include "CommandRegistry.h"
 #include "Connection.h"
-#include "HostDatabase.h"
+#include "HostDatabaseFixture.h"
 #include "ModuleSettings.h"
 
 #include <QFile>
@@ -21,26 +21,14 @@ struct Outcome {
   QString err;
 };
 
-// Runs the sql command on a fresh host database with one extra table; the
-// role password is in a settings file of the test's own.
+// Runs the sql command on a fresh host database with one extra table.
 class SqlCommandRun : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { r01::hostdb::HostDatabase::InstallSqliteProfile(); }
-
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    previousConfig_ = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toUtf8());
-    r01::session::ModuleSettings::SetRolePassword(QStringLiteral("SQLCOMMANDTESTROLEPASSWORD123"));
-    db_ = dir_.filePath(QStringLiteral("plant.db"));
-    r01::data::Connection c;
-    c.SetParam(QStringLiteral("Database"), db_);
-    c.SetParam(QStringLiteral("OpenMode"), QStringLiteral("Create"));
-    r01::hostdb::HostDatabase::Create(c, QStringLiteral("SQLCOMMANDTESTROLEPASSWORD123"));
-    c.ExecSQL(QStringLiteral("create table animal (id integer primary key, name varchar2(40), "
-                             "weight number(10,1), born date)"));
+    db_ = host_.Path();
+    host_.Connect()->ExecSQL(QStringLiteral("create table animal (id integer primary key, name varchar2(40), "
+                                            "weight number(10,1), born date)"));
   }
-  void TearDown() override { qputenv("XDG_CONFIG_HOME", previousConfig_); }
 
   // Runs "r01 <args>" in-process.
   static Outcome run(const QStringList& args) {
@@ -61,9 +49,9 @@ class SqlCommandRun : public ::testing::Test {
 
   QString ids() { return run({"sql", "--db", db_, "select id from animal order by id"}).out; }
 
+  r01::testing::HostDatabaseFixture host_;
   QTemporaryDir dir_;
   QString db_;
-  QByteArray previousConfig_;
 };
 using host_SqlCommand = SqlCommandRun;
 
