@@ -1,0 +1,370 @@
+// The monitoring report's layout: it loads, it holds what the window's
+// events act on, and a small slaughter day rendered through it to PDF reads
+// back (pdftotext) with the headings, lots, subtotals, grand totals,
+// legends and footer the window's handlers call for. Expected totals come
+// from the report rows themselves, not from the drawing.
+
+#include "ReportData.h"
+#include "ReportLayout.h"
+
+#include "DateTime.h"
+#include "GlobalLibrary.h"
+#include "HostDatabase.h"
+#include "SqliteConnection.h"
+#include "TppBand.h"
+#include "TppImage.h"
+#include "TppLabel.h"
+#include "TppReport.h"
+#include "TppSubReport.h"
+#include "TppSystemVariable.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace r01;
+
+namespace {
+
+const QString kPassword = QStringLiteral("SENHA-DE-TESTE-LAYOUT");
+const QDate kDay(2024, 5, 10);
+const QDateTime kPrinted(QDate(2024, 5, 11), QTime(7, 45));
+constexpr int kLine = 10;
+constexpr int kUE = 1, kCHN = 2;
+
+// Fonts need a GUI application; the test program may not have made one.
+void ensureGuiApplication() {
+  if (QCoreApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "reports_tests";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication app(argc, argv);
+}
+
+// pdftotext of a PDF in layout mode, or a null string when the tool is missing.
+QString pdfText(const QString& pdf) {
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (tool.isEmpty()) return QString();
+  QProcess p;
+  p.start(tool, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The component of r named name; throws, failing the test, when there is none.
+report::TppComponent& item(report::TppReport& r, const char* name) {
+  report::TppComponent* c = r.FindComponent(QLatin1String(name));
+  if (!c) throw std::runtime_error(std::string("the layout has no ") + name);
+  return *c;
+}
+
+// Whitespace-separated words of a text, for checks that do not depend on spacing.
+QString words(const QString& s) { return s.simplified(); }
+
+// A host database with one company, line, farm and the destinations UE and
+// CHN; lots are added per test; the report's data side runs on it.
+class ReportLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ensureGuiApplication();
+    ASSERT_TRUE(dir.isValid());
+    hostdb::HostDatabase::InstallSqliteProfile();
+    const QString path = dir.filePath("host.db");
+    {
+      data::Connection builder;
+      builder.SetParam("Database", path);
+      builder.SetParam("OpenMode", "Create");
+      hostdb::HostDatabase::Create(builder, kPassword);
+    }
+    lib.RolePasswordSource = [] { return kPassword; };
+    lib.DBXConnection.SetParam("Database", path);
+    lib.DBXConnection.SetParam("User_Name", "operador");
+    lib.DBXConnection.SetParam("DEFAULT COMPANY", "1");
+    lib.DBXConnection.Open();
+    lib.DBXConnection.StartTransaction();
+    sql("insert into NORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, SIF, CIDADE, UF) values (1, 'Frigorífico Um', '1234', 'Campo Grande', 'MS')");
+    sql("insert into NORVA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) values ('OPERADOR', 1)");
+    sql("insert into NORVA_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, ATIVA, TIPO_PROCESSO, SIF,"
+        " LOCAL_PRODUCAO) values (10, 1, 'Abate Bovinos', 1, 'M', '1234', 'Unidade Campo Grande')");
+    sql("insert into NORVA_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF) values (1, 'Campo Grande', 'MS')");
+    sql("insert into NORVA_FIN.CEP (CEP, CODIGO_CIDADE) values ('79000000', 1)");
+    sql("insert into NORVA_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, DESCRICAO, CEP) values (1, 'Fazenda Boa Vista', '79000000')");
+    sql("insert into NORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) values (1, 'COMPRADOR')");
+    sql("insert into NORVA_PEC.ESPECIE_GADO (ID_ESPECIE_GADO, SEXO) values (1, 'M')");
+    sql("insert into NORVA_PEC.ESPECIE_GADO (ID_ESPECIE_GADO, SEXO) values (2, 'F')");
+    sql("insert into NORVA_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, SIGLA, DESCRICAO, PRIORIDADE, CLASSIFICACAO_RASTREABILIDADE,"
+        " ID_DESTINO_DESCLASSIFICADO) values (1, 'UE', 'UNIÃO EUROPEIA', 1, 'R', 2)");
+    sql("insert into NORVA_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, SIGLA, DESCRICAO, PRIORIDADE, CLASSIFICACAO_RASTREABILIDADE)"
+        " values (2, 'CHN', 'CHINA', 2, 'R')");
+    sql("insert into NORVA_PEC.MOTIVO_DESCLASSIFICACAO (CODIGO, DESCRICAO, SIGLA, VISIB_CURRAL) values (1, 'FRATURA', 'FR', 1)");
+    data = std::make_unique<reports::TReportData>(lib.DBXConnection);
+  }
+  void TearDown() override {
+    data.reset();
+    if (lib.DBXConnection.InTransaction()) lib.DBXConnection.Rollback();
+    lib.DBXConnection.Close();
+    data::SqliteConnection::InstallProfile({});
+  }
+
+  void sql(const QString& statement) { lib.DBXConnection.ExecSQL(statement); }
+  qint64 newId() { return ++lastId_; }
+
+  // A lot of the day: one receipt, one permit, an animal record per letter
+  // of sexes in corral "01"; a letter in disqualified (same length, '1'
+  // marks one) makes that animal disqualified for FRATURA, which sends it
+  // from UE on to CHN and into the disqualification legend.
+  void addLot(int sequence, int destination, const QString& sexes, const QString& disqualified = QString()) {
+    const qint64 order = newId(), lot = newId(), receipt = newId(), permit = newId();
+    sql(QString("insert into NORVA_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, ID_LINHA_PRODUCAO, CODIGO_EMPRESA,"
+                " ID_ENTIDADE_ACESSOR, ID_PROPRIEDADE_RURAL) values (%1, %2, 1, 1, 1)").arg(order).arg(kLine));
+    sql(QString("insert into NORVA_PEC.LOTE_ABATE (ID_LOTE_ABATE, SEQUENCIA, DATA, ID_ORDEM_COMPRA_GADO, ID_DESTINO_ABATE)"
+                " values (%1, %2, '%3 00:00:00', %4, %5)").arg(lot).arg(sequence).arg(kDay.toString(Qt::ISODate)).arg(order).arg(destination));
+    sql(QString("insert into NORVA_PEC.RECEBIMENTO_GADO (ID_RECEBIMENTO_GADO, ID_ORDEM_COMPRA_GADO, ID_PROPRIEDADE_RURAL,"
+                " DATA_CHEGADA) values (%1, %2, 1, '2024-05-09 21:30:00')").arg(receipt).arg(order));
+    const int males = static_cast<int>(sexes.count(u'M')), females = static_cast<int>(sexes.count(u'F'));
+    for (const auto& [species, count] : {std::pair{1, males}, std::pair{2, females}}) {
+      if (count == 0) continue;
+      const qint64 item = newId();
+      sql(QString("insert into NORVA_PEC.ITEM_RECEBIMENTO_GADO (ID_ITEM_RECEBIMENTO_GADO, ID_RECEBIMENTO_GADO, ID_ESPECIE_GADO)"
+                  " values (%1, %2, %3)").arg(item).arg(receipt).arg(species));
+      sql(QString("insert into NORVA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE_CURRAL, ID_LOTE_ABATE, ID_ITEM_RECEBIMENTO_GADO,"
+                  " SITUACAO, QUANTIDADE, QUANTIDADE_REJEITADO, QUANTIDADE_EMERGENCIA, QUANTIDADE_MORTO, CURRAL)"
+                  " values (%1, %2, %3, 'C', %4, 0, 0, 0, '01')").arg(newId()).arg(lot).arg(item).arg(count));
+    }
+    sql(QString("insert into NORVA_PEC.GTA (ID_GTA, ID_RECEBIMENTO_GADO, ID_LOTE_ABATE, DESCLASSIFICADO, FAIXA1_M, FAIXA1_F,"
+                " NUMERO) values (%1, %2, %3, 0, %4, %5, %6)").arg(permit).arg(receipt).arg(lot).arg(males).arg(females).arg(500000 + lot));
+    for (int i = 0; i < sexes.size(); ++i) {
+      const bool out = i < disqualified.size() && disqualified[i] == u'1';
+      const qint64 animal = newId();
+      sql(QString("insert into NORVA_PEC.DIA (ID_DIA, ID_GTA, SEXO, DESCLASSIFICADO, MOTIVO_DESCLASSIFICACAO)"
+                  " values (%1, %2, '%3', %4, %5)").arg(animal).arg(permit).arg(sexes[i]).arg(out ? 1 : 0).arg(out ? "'FR'" : "null"));
+      if (out)
+        sql(QString("insert into NORVA_PEC.HISTORICO_ANOMALIA_DIA (ID_HISTORICO_ANOMALIA_DIA, ID_DIA, MOTIVO_DESCLASSIFICACAO)"
+                    " values (%1, %2, 'FR')").arg(newId()).arg(animal));
+    }
+  }
+
+  // Runs the report as the window does (rows, scratch rows, handlers) and
+  // writes it to a PDF; returns the report, its pages generated.
+  std::unique_ptr<report::TppReport> render(bool emission, const QString& pdf) {
+    data->DefineParametrosRelatorio(kLine, data::DateTimeConv::encode(kDay), 0);
+    data->AbreRelatorio();
+    data->PreencheHabilitacoes();
+    auto r = reports::ReportLayout::Load();
+    reports::ReportLayout::ConnectPipelines(*r, *data);
+    report::TppReport* rp = r.get();
+    r->BindHandler("ppRelatorioBeforePrint", [](report::TppComponent&) {});
+    r->BindHandler("ppHeaderBand1BeforePrint", [rp, emission](report::TppComponent&) {
+      item(*rp, "ppLabel3").Visible = emission;
+      item(*rp, "ppSystemVariable1").Visible = emission;
+    });
+    r->BindHandler("ppSummaryBand1BeforePrint", [this, rp](report::TppComponent&) {
+      data->ReabreLegendas(kLine, data::DateTimeConv::encode(kDay));
+      item(*rp, "ppSubReport1").Visible = !data->cdsLegenda.IsEmpty();
+    });
+    r->SetPrintDateTime(kPrinted);
+    r->Device = report::DeviceType::Pdf;
+    r->OutputFileName = pdf;
+    r->Print();
+    return r;
+  }
+
+  // Sums of males, females and total per lot block, in report order, and
+  // over the whole report (last entry).
+  std::vector<std::vector<qint64>> blockSums() {
+    std::vector<std::vector<qint64>> out;
+    std::vector<qint64> grand(3, 0);
+    QString block;
+    data::ClientDataSet& cds = data->cds_Relatorio;
+    for (cds.First(); !cds.Eof(); cds.Next()) {
+      const QString key = cds.FieldByName("SEQUENCIA_QUEBRA").AsString();
+      if (out.empty() || key != block) out.push_back(std::vector<qint64>(3, 0));
+      block = key;
+      const char* fields[] = {"QUANTIDADE_BOI", "QUANTIDADE_VACA", "QUANTIDADE_TOTAL"};
+      for (int i = 0; i < 3; ++i) {
+        const auto v = cds.FieldByName(fields[i]).AsInteger();
+        out.back()[i] += v;
+        grand[i] += v;
+      }
+    }
+    out.push_back(grand);
+    return out;
+  }
+
+  QTemporaryDir dir;
+  session::TGlobal_Library lib;
+  std::unique_ptr<reports::TReportData> data;
+
+ private:
+  qint64 lastId_ = 1000;
+};
+
+TEST_F(ReportLayoutTest, LoadsWithEveryComponentTheWindowUses) {
+  auto r = reports::ReportLayout::Load();
+  EXPECT_EQ(r->Name, "ppRelatorio");
+  EXPECT_EQ(r->PageSettings.orientation, report::Orientation::Landscape);
+  EXPECT_NEAR(r->PageSettings.PrintableWidth(), 284.3, 0.001);
+  struct Case {
+    const char* name;
+    bool found;
+  };
+  const Case cases[] = {
+      {"ppImage1", r->Find<report::TppImage>("ppImage1") != nullptr},
+      {"ppLabel3", r->Find<report::TppLabel>("ppLabel3") != nullptr},
+      {"ppSystemVariable1", r->Find<report::TppSystemVariable>("ppSystemVariable1") != nullptr},
+      {"ppSubReport1", r->Find<report::TppSubReport>("ppSubReport1") != nullptr},
+      {"ppSubReport2", r->Find<report::TppSubReport>("ppSubReport2") != nullptr},
+      {"ppHeaderBand1", r->Find<report::TppBand>("ppHeaderBand1") == r->Band(report::BandKind::PageHeader)},
+      {"ppSummaryBand1", r->Find<report::TppBand>("ppSummaryBand1") == r->Band(report::BandKind::Summary)},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(c.found) << c.name;
+
+  // Each legend reads its own pipeline.
+  const std::pair<const char*, const char*> legends[] = {{"ppSubReport1", "ppBDEPipeline2"}, {"ppSubReport2", "ppBDEPipeline3"}};
+  for (const auto& [sub, pipeline] : legends) {
+    auto* s = r->Find<report::TppSubReport>(sub);
+    ASSERT_NE(s, nullptr) << sub;
+    ASSERT_NE(s->Report().Pipeline, nullptr) << sub;
+    EXPECT_EQ(s->Report().Pipeline->Name, pipeline) << sub;
+  }
+  ASSERT_NE(r->Pipeline, nullptr);
+  EXPECT_EQ(r->Pipeline->Name, "ppBDEPipeline1");
+
+  QStringList events = r->UnboundEvents();
+  events.sort();
+  EXPECT_EQ(events, QStringList({"ppHeaderBand1BeforePrint", "ppRelatorioBeforePrint", "ppSummaryBand1BeforePrint"}));
+}
+
+TEST_F(ReportLayoutTest, RendersTheDayWithItsSubtotalsTotalsLegendsAndFooter) {
+  struct Case {
+    const char* name;
+    int lots;            // one-animal lots added after the fixed three
+    bool disqualified;   // lot 2 has a disqualified animal
+    bool emission;       // the footer shows the emission date
+    int minPages, maxPages;
+  };
+  const Case cases[] = {
+      {"a few lots, a disqualification, emission date", 0, true, true, 1, 1},
+      {"nothing disqualified, no emission date", 0, false, false, 1, 1},
+      {"many lots over several pages", 40, false, true, 4, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sql("delete from NORVA_PEC.HISTORICO_ANOMALIA_DIA");
+    sql("delete from NORVA_PEC.DIA");
+    sql("delete from NORVA_PEC.GTA");
+    sql("delete from NORVA_PEC.LOTE_ABATE_CURRAL");
+    sql("delete from NORVA_PEC.LOTE_ABATE");
+    addLot(1, kUE, "MMF");
+    addLot(2, kUE, "MMMFF", c.disqualified ? "10000" : "");
+    addLot(3, kCHN, "M");
+    for (int i = 0; i < c.lots; ++i) addLot(10 + i, i % 2 ? kUE : kCHN, i % 3 ? "M" : "F");
+
+    const QString pdf = dir.filePath(QString("R01-%1.pdf").arg(&c - cases));
+    auto r = render(c.emission, pdf);
+    const QString text = pdfText(pdf);
+    if (text.isNull()) GTEST_SKIP() << "pdftotext is not installed";
+    const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+    EXPECT_EQ(pages.size(), r->PageCount());
+    EXPECT_GE(r->PageCount(), c.minPages);
+    EXPECT_LE(r->PageCount(), c.maxPages);
+
+    // Every page: header with the first row's texts, column headings, footer.
+    const QString title = QStringLiteral("Monitoramento Diário de Animais - Ocorrências Etapa Curral");
+    for (int p = 0; p < pages.size(); ++p) {
+      const QString page = words(pages[p]);
+      for (const QString& s : {title, QString("Empresa: 1 - Frigorífico Um"), QString("Linha Produção: 10 - Abate Bovinos"),
+                               QString("Data do Abate: 10/05/2024"), QString("R01"), QString("Lote Curral Data de Chegada Pecuarista"),
+                               QString("Propriedade Rural Cidade"), QString("Macho"), QString("Fêmea"), QString("Habilitação"),
+                               QString("GTA"), QString("NC"), QString("Qtde - Motivo"), QString("VELDRAMO Software"),
+                               QString("Usuário: OPERADOR"), QString("Pag.: %1").arg(p + 1)})
+        EXPECT_TRUE(page.contains(s)) << "page " << p + 1 << " lacks " << s.toStdString();
+      EXPECT_EQ(page.contains("Emissão: 11/05/2024 07:45"), c.emission) << "page " << p + 1;
+    }
+
+    // Subtotal lines (three numbers alone on a line) follow the blocks, then the grand total.
+    const auto sums = blockSums();
+    std::vector<std::vector<qint64>> printed;
+    static const QRegularExpression subtotal(QStringLiteral("^\\s*(\\d+)\\s+(\\d+)\\s+(\\d+)\\s*$"));
+    static const QRegularExpression grand(QStringLiteral("Total Geral\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)"));
+    std::vector<qint64> grandPrinted;
+    for (const QString& line : text.split(u'\n')) {
+      if (const auto m = subtotal.match(line); m.hasMatch())
+        printed.push_back({m.captured(1).toLongLong(), m.captured(2).toLongLong(), m.captured(3).toLongLong()});
+      if (const auto m = grand.match(line); m.hasMatch())
+        grandPrinted = {m.captured(1).toLongLong(), m.captured(2).toLongLong(), m.captured(3).toLongLong()};
+    }
+    printed.push_back(grandPrinted);
+    EXPECT_EQ(printed, sums);
+    EXPECT_EQ(sums.size(), static_cast<size_t>(4 + c.lots)) << "three lots plus the grand total, at least";
+
+    // Lot numbers stand in the Lote column, at the start of their row.
+    for (int lot : {1, 2, 3}) {
+      static const QString pattern = QStringLiteral("^\\s*%1\\s+01\\s");
+      EXPECT_TRUE(text.contains(QRegularExpression(pattern.arg(lot), QRegularExpression::MultilineOption))) << "lot " << lot;
+    }
+
+    // Legends after the grand total.
+    const QString all = words(text);
+    const qsizetype totalAt = all.indexOf("Total Geral");
+    const qsizetype habilitacoes = all.indexOf("Habilitações Código Descrição Qtde");
+    EXPECT_GT(habilitacoes, totalAt);
+    EXPECT_TRUE(all.contains("UE UNIÃO EUROPEIA")) << all.toStdString();
+    EXPECT_TRUE(all.contains("CHN CHINA"));
+    const qsizetype motivos = all.indexOf("Motivos de Desclassificação Código Descrição Qtde");
+    EXPECT_EQ(motivos >= 0, c.disqualified);
+    if (c.disqualified) {
+      EXPECT_GT(motivos, habilitacoes) << "the disqualification legend comes below the destination legend";
+      EXPECT_TRUE(all.contains("1 FRATURA 1 Total 1")) << all.toStdString();
+    }
+  }
+}
+
+TEST_F(ReportLayoutTest, ALongRancherNameGrowsItsRowAndTheGridRulesFollow) {
+  sql("insert into NORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) values (9, 'Espólio de Fulano de Tal Sobrenome Comprido, representado"
+      " pela inventariante Beltrana de Tal, em condomínio com os herdeiros')");
+  addLot(1, kUE, "MM");
+  addLot(2, kUE, "M");
+  sql("update NORVA_PEC.LOTE_ABATE set ID_ENTIDADE_PECUARISTA = 9 where SEQUENCIA = 1");
+  auto r = render(true, dir.filePath("long.pdf"));
+  ASSERT_GE(r->PageCount(), 1);
+
+  // First drawing of each rule on page 1 (the long row) and the memo's last baseline.
+  const report::PageCache& pages = r->Pages();
+  std::map<QString, const report::DrawCommand*> rules;
+  int memoLines = 0;
+  float memoBottom = 0;
+  bool memoDone = false;
+  for (const report::DrawCommand& c : r->Page(0)) {
+    const QString& source = pages.Source(c);
+    if (c.kind == report::DrawKind::Line && source.startsWith("ppLine") && !rules.count(source)) rules[source] = &c;
+    // The first row's memo draws its lines one after another.
+    if (c.kind == report::DrawKind::Text && source == "ppDBMemo5" && !memoDone) ++memoLines, memoBottom = std::max(memoBottom, c.y1);
+    else if (memoLines > 0) memoDone = true;
+  }
+  EXPECT_GE(memoLines, 3) << "the rancher's name wraps in its column";
+  const char* grid[] = {"ppLine4", "ppLine2", "ppLine20", "ppLine10", "ppLine7", "ppLine21", "ppLine22",
+                        "ppLine3", "ppLine9",  "ppLine11", "ppLine8",  "ppLine13", "ppLine5"};
+  for (const char* name : grid) {
+    ASSERT_TRUE(rules.count(name)) << name;
+    const report::DrawCommand& rule = *rules[name];
+    EXPECT_NEAR(rule.x1, rule.x2, 0.01) << name << " is vertical";
+    EXPECT_GT(rule.y2 - rule.y1, 8.202 + 1) << name << " grows with the row";
+    EXPECT_GT(rule.y2, memoBottom) << name << " reaches below the memo's last line";
+    EXPECT_NEAR(rule.y2, rules["ppLine4"]->y2, 0.01) << name << " ends with the others";
+  }
+}
+
+}  // namespace
