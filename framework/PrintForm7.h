@@ -33,9 +33,11 @@
 // buttons, so they pass through the same guard.
 //
 // Print_PopupMenu is assigned to nothing; a derived window that wants it (and
-// its shortcuts) assigns it itself. Preview, the method that shows a report
-// in the preview window, is not part of this class yet: it comes with the
-// preview window.
+// its shortcuts) assigns it itself.
+//
+// Preview shows a report in a new preview window (TCF_Preview7) owned by
+// the application's main window, modally; the preview is released when it
+// closes, and also when showing it failed.
 
 #include "GlobalForm7.h"
 
@@ -59,6 +61,10 @@ namespace r01::ui {
 class MenuItem;
 class SpeedButton;
 }  // namespace r01::ui
+
+namespace r01::report {
+class TppReport;
+}
 
 namespace r01::framework {
 
@@ -118,6 +124,10 @@ class TCF_Print_Form7 : public TCF_Global_Form7 {
   virtual void Imprime1Click(QObject* Sender);
   /// Clicks B_Sair.
   virtual void Sair1Click(QObject* Sender);
+  /// Shows Report in a new preview window, modally, stored in CF_Preview7
+  /// while it is open; the window is released when Execute returns or
+  /// raises. Sender is not used.
+  void Preview(QObject* Sender, report::TppReport& Report);
 
  protected:
   /// Initialises the window (see Initialize()) before it first shows.

@@ -10,9 +10,16 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
+
 namespace r01::report {
 
 void PrinterDevice::Print(const PageCache& cache, QPrinter& printer, const QString& title) {
+  Print(cache, printer, title, 0, cache.PageCount() - 1, {});
+}
+
+bool PrinterDevice::Print(const PageCache& cache, QPrinter& printer, const QString& title, int first, int last,
+                          const Progress& progress) {
   if (cache.PageCount() == 0) throw ReportError(QStringLiteral("Printing '%1': the report has no page").arg(title));
   printer.setDocName(title);
   printer.setFullPage(true);
@@ -24,11 +31,19 @@ void PrinterDevice::Print(const PageCache& cache, QPrinter& printer, const QStri
   QPainter painter;
   if (!painter.begin(&printer))
     throw ReportError(QStringLiteral("Printing '%1': printer '%2' cannot start the job").arg(title, printer.printerName()));
-  for (int i = 0; i < cache.PageCount(); ++i) {
-    if (i > 0 && !printer.newPage()) throw ReportError(QStringLiteral("Printing '%1': the printer refused page %2").arg(title).arg(i + 1));
+  first = std::clamp(first, 0, cache.PageCount() - 1);
+  last = std::clamp(last, first, cache.PageCount() - 1);
+  for (int i = first; i <= last; ++i) {
+    if (i > first && !printer.newPage()) throw ReportError(QStringLiteral("Printing '%1': the printer refused page %2").arg(title).arg(i + 1));
     PagePainter::Paint(painter, cache, i, 1.0);
+    if (progress && !progress(i - first + 1)) {
+      printer.abort();
+      painter.end();
+      return false;
+    }
   }
   painter.end();
+  return true;
 }
 
 void PrinterDevice::PrintToDefault(const PageCache& cache, const QString& title) {

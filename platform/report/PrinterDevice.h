@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QPrinter;
 
 namespace r01::report {
@@ -16,6 +18,14 @@ class PrinterDevice {
   /// Prints every page of cache on printer as a job named title. Throws
   /// ReportError when the printer cannot start the job.
   static void Print(const PageCache& cache, QPrinter& printer, const QString& title);
+  /// Called after each page with the number of pages sent; returning false
+  /// stops the job (the printer aborts it).
+  using Progress = std::function<bool(int pagesDone)>;
+  /// Prints pages first..last (from 0, clamped to the cache) on printer;
+  /// progress may stop the job. Returns false when it was stopped. Throws
+  /// ReportError as Print does.
+  static bool Print(const PageCache& cache, QPrinter& printer, const QString& title, int first, int last,
+                    const Progress& progress);
   /// Prints on the system's default printer; throws ReportError when there is none.
   static void PrintToDefault(const PageCache& cache, const QString& title);
 };

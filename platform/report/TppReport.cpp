@@ -6,8 +6,10 @@
 #include "PngDevice.h"
 #include "PrinterDevice.h"
 #include "ReportError.h"
+#include "ReportPrinting.h"
 #include "TextMeasure.h"
 #include "TppSubReport.h"
+#include "TppViewer.h"
 
 namespace r01::report {
 
@@ -101,7 +103,9 @@ QStringList TppReport::UnboundEvents() {
 }
 
 void TppReport::ReportStatus(const QString& message) const {
-  if (const auto& cb = Root().status_) cb(message);
+  const TppReport& root = Root();
+  if (root.status_) root.status_(message);
+  if (root.viewer_) root.viewer_->StatusChanged(message);
 }
 
 bool TppReport::Generate() {
@@ -115,12 +119,14 @@ bool TppReport::Generate() {
   cancel_ = false;
   ready_ = false;
   pages_.Clear();
+  if (viewer_) viewer_->PagesChanged();
   try {
     TextMeasure measure;
     BandEngine engine(*this, pages_, measure, printDateTime_.isValid() ? printDateTime_ : QDateTime::currentDateTime());
     ready_ = engine.Run();
   } catch (...) {
     pages_.Clear();
+    if (viewer_) viewer_->PagesChanged();
     throw;
   }
   return ready_;
@@ -129,6 +135,7 @@ bool TppReport::Generate() {
 void TppReport::Reset() {
   pages_.Clear();
   ready_ = false;
+  if (viewer_) viewer_->PagesChanged();
 }
 
 void TppReport::PaintPage(QPainter& painter, int index, double scale) const { PagePainter::Paint(painter, pages_, index, scale); }
@@ -138,9 +145,13 @@ QStringList TppReport::Print() {
   if (!ready_ && !Generate()) return {};
   switch (Device) {
     case DeviceType::Screen:
+      if (viewer_) viewer_->PagesChanged();
       return {};
     case DeviceType::Printer:
-      PrinterDevice::PrintToDefault(pages_, DocumentName);
+      if (ShowPrintDialog)
+        ReportPrinting::PrintWithDialog(pages_, DocumentName, viewer_ ? viewer_->window() : nullptr);
+      else
+        PrinterDevice::PrintToDefault(pages_, DocumentName);
       return {};
     case DeviceType::Pdf:
       PdfDevice::Write(pages_, OutputFileName, DocumentName);
@@ -149,6 +160,12 @@ QStringList TppReport::Print() {
       return PngDevice::Write(pages_, OutputFileName, PngDpi);
   }
   return {};
+}
+
+QStringList TppReport::PrintToDevices() {
+  if (owner_) return Root().PrintToDevices();
+  Reset();
+  return Print();
 }
 
 }  // namespace r01::report

@@ -35,6 +35,7 @@ class QPainter;
 namespace r01::report {
 
 class TppSubReport;
+class TppViewer;
 
 /// A report.
 class TppReport : public TppComponent {
@@ -62,6 +63,7 @@ class TppReport : public TppComponent {
   ReportFormats Formats;                               ///< number and date conventions
   QString BeforePrint;                                 ///< event fired when generation starts
   TppDBPipeline* Pipeline = nullptr;                   ///< main data: one detail band per row; nullptr prints the detail once
+  bool ShowPrintDialog = true;                         ///< the printer device asks with the print dialog first
 
   /// The sub-report owning a child report, else nullptr.
   TppSubReport* Owner() const { return owner_; }
@@ -134,9 +136,20 @@ class TppReport : public TppComponent {
   /// 1 paints the page at its real size on the painter's device.
   void PaintPage(QPainter& painter, int index, double scale = 1.0) const;
   /// Generates the pages when not cached, then sends them to Device: the
-  /// screen keeps them for the viewer, the printer prints them (no dialog
-  /// here), PDF and PNG write OutputFileName. Returns the files written.
+  /// screen hands them to the attached viewer, the printer prints them
+  /// (through the print dialog when ShowPrintDialog is set, see
+  /// ReportPrinting; else on the default printer), PDF and PNG write
+  /// OutputFileName. Returns the files written.
   QStringList Print();
+  /// Generates the pages anew (whatever is cached) and sends them to Device
+  /// as Print() does.
+  QStringList PrintToDevices();
+
+  /// The viewer the screen device shows pages in, or nullptr.
+  TppViewer* Viewer() const { return Root().viewer_; }
+  /// Makes viewer the screen device (nullptr: none). The viewer calls this
+  /// itself when it is given the report.
+  void AttachViewer(TppViewer* viewer) { Root().viewer_ = viewer; }
 
  private:
   TppSubReport* owner_ = nullptr;                          // set for a child report
@@ -148,6 +161,7 @@ class TppReport : public TppComponent {
   std::atomic<bool> cancel_ = false;
   bool generating_ = false;                                // refuses a generation inside one
   QDateTime printDateTime_;                                // invalid: the clock
+  TppViewer* viewer_ = nullptr;                            // the screen device
   PageCache pages_;
   bool ready_ = false;                                     // pages_ holds a complete generation
 };

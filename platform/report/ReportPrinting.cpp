@@ -1,0 +1,58 @@
+#include "ReportPrinting.h"
+
+#include "PageCache.h"
+#include "PrinterDevice.h"
+#include "ReportError.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+
+namespace r01::report {
+
+namespace {
+
+bool printInteractively(const PageCache& pages, const QString& title, QWidget* parent) {
+  if (pages.PageCount() == 0) throw ReportError(QStringLiteral("Printing '%1': the report has no page").arg(title));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(title);
+  printer.setFromTo(1, pages.PageCount());
+  QPrintDialog dialog(&printer, parent);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  dialog.setMinMax(1, pages.PageCount());
+  if (dialog.exec() != QDialog::Accepted) return false;
+
+  int first = 1;
+  int last = pages.PageCount();
+  if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+    first = std::max(1, printer.fromPage());
+    last = std::min(pages.PageCount(), std::max(first, printer.toPage()));
+  }
+  QProgressDialog progress(QStringLiteral("Imprimindo %1").arg(title), QStringLiteral("Cancelar"), 0, last - first + 1, parent);
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(500);
+  return PrinterDevice::Print(pages, printer, title, first - 1, last - 1, [&](int done) {
+    progress.setValue(done);
+    return !progress.wasCanceled();
+  });
+}
+
+ReportPrinting::Handler& installed() {
+  static ReportPrinting::Handler handler;
+  return handler;
+}
+
+}  // namespace
+
+bool ReportPrinting::PrintWithDialog(const PageCache& pages, const QString& title, QWidget* parent) {
+  if (const Handler& h = installed()) return h(pages, title, parent);
+  return printInteractively(pages, title, parent);
+}
+
+ReportPrinting::Handler ReportPrinting::SetHandler(Handler handler) {
+  Handler previous = std::move(installed());
+  installed() = std::move(handler);
+  return previous;
+}
+
+}  // namespace r01::report

@@ -1,0 +1,159 @@
+#include "TppViewer.h"
+
+#include "ReportPrinting.h"
+#include "TppReport.h"
+#include "ViewerCanvas.h"
+
+#include <QCoreApplication>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace r01::report {
+
+TppViewer::TppViewer(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  scrollBox_ = new QScrollArea(this);
+  scrollBox_->setObjectName(QStringLiteral("ScrollBox"));
+  scrollBox_->setFrameShape(QFrame::NoFrame);
+  scrollBox_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  scrollBox_->setWidgetResizable(false);
+  scrollBox_->setBackgroundRole(QPalette::Dark);
+  canvas_ = new ViewerCanvas;
+  canvas_->setBackgroundRole(QPalette::Dark);
+  scrollBox_->setWidget(canvas_);
+  scrollBox_->verticalScrollBar()->setSingleStep(16);
+  scrollBox_->horizontalScrollBar()->setSingleStep(16);
+  layout->addWidget(scrollBox_);
+  applyZoom();
+}
+
+TppViewer::~TppViewer() {
+  if (report_ && report_->Viewer() == this) report_->AttachViewer(nullptr);
+}
+
+void TppViewer::SetReport(TppReport* report) {
+  if (report_ == report) return;
+  if (report_ && report_->Viewer() == this) report_->AttachViewer(nullptr);
+  report_ = report ? &report->Root() : nullptr;
+  if (report_) report_->AttachViewer(this);
+  PagesChanged();
+}
+
+int TppViewer::PageCount() const { return report_ && report_->PagesReady() ? report_->PageCount() : 0; }
+
+void TppViewer::PagesChanged() {
+  // New pages start at the first (reported even when page 1 was in view:
+  // it is another page now); none leave the viewer on page 0.
+  canvas_->Invalidate();
+  const int first = PageCount() > 0 ? 1 : 0;
+  showPage(first, first > 0);
+}
+
+void TppViewer::StatusChanged(const QString& message) {
+  status_ = message;
+  if (OnStatusChange) OnStatusChange(this);
+  // Keeps the status line and the window painted while pages are made;
+  // input waits, so nothing can close the window under the generation.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TppViewer::FirstPage() { GotoPage(1); }
+void TppViewer::PriorPage() { GotoPage(pageNo_ - 1); }
+void TppViewer::NextPage() { GotoPage(pageNo_ + 1); }
+void TppViewer::LastPage() { GotoPage(PageCount()); }
+
+void TppViewer::GotoPage(int pageNo) {
+  const int count = PageCount();
+  if (count == 0) return;
+  const int target = std::clamp(pageNo, 1, count);
+  showPage(target, target != pageNo);
+}
+
+void TppViewer::showPage(int pageNo, bool clamped) {
+  // A clamped request is reported too, so whoever asked sees the page shown.
+  const bool changed = pageNo != pageNo_ || clamped;
+  pageNo_ = pageNo;
+  applyZoom();
+  if (changed && OnPageChange) OnPageChange(this);
+}
+
+QSizeF TppViewer::pageSizeMm() const {
+  if (report_ && PageCount() > 0 && !report_->Pages().PageSize().isEmpty()) return report_->Pages().PageSize();
+  if (report_) return {report_->PageSettings.PageWidth(), report_->PageSettings.PageHeight()};
+  return {210, 297};
+}
+
+void TppViewer::SetZoomSetting(ZoomSetting setting) {
+  zoom_ = setting;
+  applyZoom();
+}
+
+void TppViewer::SetZoomPercentage(int percent) {
+  zoomPercentage_ = std::clamp(percent, 1, 1000);
+  zoom_ = ZoomSetting::Percentage;
+  applyZoom();
+}
+
+void TppViewer::applyZoom() {
+  const QSizeF mm = pageSizeMm();
+  const double realW = mm.width() / 25.4 * 96.0;  // page at 100 %, in pixels
+  const double realH = mm.height() / 25.4 * 96.0;
+  const QSize box = scrollBox_->size();
+  const int scrollBar = scrollBox_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  switch (zoom_) {
+    case ZoomSetting::PageWidth:
+      // The vertical scroll bar is there whenever the page is taller than the box.
+      scale_ = std::max(1, box.width() - scrollBar - 2 * deadSpace_) / realW;
+      break;
+    case ZoomSetting::WholePage:
+      scale_ = std::min(std::max(1, box.width() - 2 * deadSpace_) / realW, std::max(1, box.height() - 2 * deadSpace_) / realH);
+      break;
+    case ZoomSetting::Percentage:
+      scale_ = zoomPercentage_ / 100.0;
+      break;
+  }
+  scale_ = std::max(scale_, 0.01);
+  canvas_->Show(report_, pageNo_ - 1, scale_, deadSpace_, mm);
+}
+
+void TppViewer::SetDeadSpace(int pixels) {
+  deadSpace_ = std::max(0, pixels);
+  applyZoom();
+}
+
+void TppViewer::SetPageColor(const QColor& color) {
+  pageColor_ = color;
+  canvas_->SetPageColor(color);
+}
+
+QColor TppViewer::BackgroundColor() const { return canvas_->palette().color(QPalette::Dark); }
+
+void TppViewer::SetBackgroundColor(const QColor& color) {
+  for (QWidget* w : {static_cast<QWidget*>(canvas_), scrollBox_->viewport()}) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Dark, color);
+    w->setPalette(p);
+  }
+  scrollBox_->viewport()->setBackgroundRole(QPalette::Dark);
+  scrollBox_->viewport()->setAutoFillBackground(true);
+  canvas_->update();
+}
+
+void TppViewer::Print() {
+  if (!report_) return;
+  if (!report_->PagesReady() && !report_->Generate()) return;
+  ReportPrinting::PrintWithDialog(report_->Pages(), report_->DocumentName, window());
+}
+
+void TppViewer::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (zoom_ != ZoomSetting::Percentage) applyZoom();
+}
+
+}  // namespace r01::report

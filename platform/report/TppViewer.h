@@ -1,0 +1,139 @@
+#pragma once
+// The page viewer: shows one page of a report's page cache at a time inside
+// a scroll box, on a background with a margin (DeadSpace) around the page.
+//
+// Operations. Attaching a report (SetReport) makes the viewer the report's
+// screen device: when the report prints to the screen (PrintToDevices) the
+// viewer takes the new pages, shows the first one and fires OnPageChange.
+// Paging (FirstPage ... GotoPage) clamps to the pages there are — a page
+// out of range shows the nearest one, and with no pages nothing moves — and
+// fires OnPageChange when the page in view changes (and when a request was
+// clamped, so the asker learns which page is shown). Zoom is either a fit
+// (page width, whole page; recomputed on every resize) or a percentage of
+// the page's real size on a 96-dpi screen. Status holds the last progress
+// message of the report; each new one fires OnStatusChange.
+//
+// Costs. The page in view is painted once per page and scale into a pixmap
+// and blitted on scrolling; a page change or a new zoom repaints it once.
+// Events are plain notify events called directly (the viewer only changes
+// pages when code asks), so an exception in a handler goes to that code.
+
+#include "Events.h"
+#include "ReportTypes.h"
+
+#include <QColor>
+#include <QWidget>
+
+class QScrollArea;
+
+namespace r01::report {
+
+class TppReport;
+class ViewerCanvas;
+
+/// How the viewer sizes the page.
+enum class ZoomSetting {
+  PageWidth,   ///< the page's width fills the scroll box (less the dead space)
+  WholePage,   ///< the whole page fits in the scroll box
+  Percentage,  ///< ZoomPercentage of the page's real size
+};
+
+/// The report page viewer widget.
+class TppViewer : public QWidget {
+ public:
+  /// An empty viewer: page width, 100 %, dead space 30, white page on the
+  /// palette's dark (button shadow) colour.
+  explicit TppViewer(QWidget* parent = nullptr);
+  /// Detaches from its report.
+  ~TppViewer() override;
+
+  /// The attached report, or nullptr.
+  TppReport* Report() const { return report_; }
+  /// Attaches report (nullptr detaches): the viewer becomes its screen
+  /// device; pages the report already holds are shown from the first.
+  void SetReport(TppReport* report);
+
+  /// Shows the first page.
+  void FirstPage();
+  /// Shows the page before the current one (stays on the first).
+  void PriorPage();
+  /// Shows the page after the current one (stays on the last).
+  void NextPage();
+  /// Shows the last page.
+  void LastPage();
+  /// Shows page pageNo (from 1), clamped to the pages there are.
+  void GotoPage(int pageNo);
+  /// The page in view (from 1); 0 when there are no pages.
+  int AbsolutePageNo() const { return pageNo_; }
+  /// Number of pages the viewer can show.
+  int PageCount() const;
+
+  /// The last status message of the report ("" before any).
+  QString Status() const { return status_; }
+
+  /// The current zoom mode.
+  ZoomSetting Zoom() const { return zoom_; }
+  /// Sets the zoom mode (PageWidth or WholePage; Percentage uses ZoomPercentage).
+  void SetZoomSetting(ZoomSetting setting);
+  /// The zoom percentage used by ZoomSetting::Percentage.
+  int ZoomPercentage() const { return zoomPercentage_; }
+  /// Switches to ZoomSetting::Percentage at percent (clamped to 1..1000).
+  void SetZoomPercentage(int percent);
+  /// The scale the page is painted at (1 = real size on a 96-dpi screen).
+  double Scale() const { return scale_; }
+
+  /// The margin around the page, in pixels.
+  int DeadSpace() const { return deadSpace_; }
+  /// Sets the margin around the page.
+  void SetDeadSpace(int pixels);
+  /// The colour of the page.
+  QColor PageColor() const { return pageColor_; }
+  /// Sets the colour of the page.
+  void SetPageColor(const QColor& color);
+  /// The colour around the page.
+  QColor BackgroundColor() const;
+  /// Sets the colour around the page.
+  void SetBackgroundColor(const QColor& color);
+
+  /// The scroll box holding the page; its scroll bars give position, range
+  /// (maximum() is the range less the client height) and line increment
+  /// (singleStep()), its viewport the client height.
+  QScrollArea* ScrollBox() const { return scrollBox_; }
+
+  /// Prints the report's pages: generates them when not there yet, shows
+  /// the print dialog, then prints on the chosen printer (ReportPrinting).
+  /// Does nothing without a report.
+  void Print();
+
+  /// Fired after the page in view changed (Sender: this viewer).
+  ui::NotifyEvent OnPageChange;
+  /// Fired after Status changed (Sender: this viewer).
+  ui::NotifyEvent OnStatusChange;
+
+  /// Called by the report when its screen pages are ready (or were dropped).
+  void PagesChanged();
+  /// Called by the report with each progress message.
+  void StatusChanged(const QString& message);
+
+ protected:
+  /// Recomputes a fitting zoom for the new size.
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void showPage(int pageNo, bool clamped = false);
+  void applyZoom();
+  QSizeF pageSizeMm() const;
+
+  TppReport* report_ = nullptr;
+  QScrollArea* scrollBox_ = nullptr;
+  ViewerCanvas* canvas_ = nullptr;
+  int pageNo_ = 0;
+  QString status_;
+  ZoomSetting zoom_ = ZoomSetting::PageWidth;
+  int zoomPercentage_ = 100;
+  double scale_ = 1.0;
+  int deadSpace_ = 30;
+  QColor pageColor_ = Qt::white;
+};
+
+}  // namespace r01::report

@@ -1,0 +1,299 @@
+// The preview window under real keys: a six-page report (square 100 mm
+// pages, four 20 mm rows a page) shown modally, driven from inside its
+// modal loop, then closed.
+
+#include "Preview7.h"
+#include "PrintForm7.h"
+
+#include "../platform/report/ReportTestSupport.h"
+
+#include "Beep.h"
+#include "ErrorDisplay.h"
+#include "MenuItem.h"
+#include "NumEdit.h"
+#include "PageCache.h"
+#include "ReportPrinting.h"
+#include "SeamOverride.h"
+#include "SpeedButton.h"
+#include "TppDBText.h"
+#include "TppViewer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+using r01::framework::CF_Preview7;
+using r01::framework::TCF_Preview7;
+using r01::framework::TCF_Print_Form7;
+using namespace r01::report;
+using namespace r01::report::test;
+namespace ui = r01::ui;
+
+namespace {
+
+// Twenty-four rows, four a page: six pages. Counts its generations.
+struct SixPages {
+  SixPages() {
+    SquarePage(report);
+    report.BeforePrint = "reportBeforePrint";
+    report.BindHandler("reportBeforePrint", [this](TppComponent&) {
+      ++generations;
+      if (failNext) {
+        failNext = false;
+        throw std::runtime_error("the rows could not be read");
+      }
+    });
+    auto& pipe = report.AddPipeline("plRows");
+    report.Pipeline = &pipe;
+    std::vector<std::vector<r01::data::Value>> rows;
+    for (int i = 1; i <= 24; ++i) rows.push_back({I(i)});
+    bound = std::make_unique<BoundRows>(pipe, std::vector<QString>{"N"}, rows);
+    TppBand& detail = report.AddBand(BandKind::Detail, "bndDetail");
+    detail.Height = 20;
+    auto& n = detail.Add<TppDBText>("txtN");
+    n.SetBounds(0, 0, 20, 5);
+    n.DataField = "N";
+  }
+  TppReport report;
+  std::unique_ptr<BoundRows> bound;
+  int generations = 0;
+  bool failNext = false;
+};
+
+// Shows the preview of report modally and runs body inside its modal loop
+// once the window is active; closes the window afterwards if body did not.
+void runPreview(TCF_Preview7& preview, TppReport& report, const std::function<void()>& body) {
+  QTimer::singleShot(0, &preview, [&] {
+    preview.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&preview));
+    body();
+    if (preview.isVisible()) preview.close();
+  });
+  preview.Execute(report);
+}
+
+QScrollBar* vertical(TCF_Preview7& p) { return p.ppViewer1()->ScrollBox()->verticalScrollBar(); }
+
+void key(TCF_Preview7& p, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &p;
+  QTest::keyClick(target, k, mods);
+}
+
+class Preview7Test : public ::testing::Test {
+ protected:
+  SixPages fixture;
+  TCF_Preview7 preview;
+  std::vector<QString> errors;
+  ui::SeamOverride<ui::ErrorDisplay> errorSeam{[this](const QString& m) { errors.push_back(m); }};
+  int beeps = 0;
+  ui::SeamOverride<ui::Beep> beepSeam{[this] { ++beeps; }};
+};
+
+TEST_F(Preview7Test, OpensOnTheFirstPageAtPageWidthWithThePagesGenerated) {
+  runPreview(preview, fixture.report, [&] {
+    EXPECT_TRUE(preview.isMaximized());
+    EXPECT_TRUE(preview.Executed());
+    EXPECT_EQ(fixture.generations, 1);
+    EXPECT_EQ(preview.ppViewer1()->PageCount(), 6);
+    EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), preview.NumEdit1());
+    EXPECT_EQ(preview.NumEdit1()->text(), "1");
+    EXPECT_EQ(preview.AdrockComboBox1()->currentText(), QString::fromUtf8("Largura da Página"));
+    EXPECT_EQ(preview.ppViewer1()->Zoom(), ZoomSetting::PageWidth);
+    EXPECT_EQ(preview.L_Status()->text(), "6 page(s) generated");
+  });
+  EXPECT_FALSE(preview.isVisible());
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(Preview7Test, PageFieldGoesToTheTypedPageOnEnterAndOnTab) {
+  runPreview(preview, fixture.report, [&] {
+    QTest::keyClicks(preview.NumEdit1(), "3");
+    key(preview, Qt::Key_Return);
+    EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), 3);
+    EXPECT_EQ(QApplication::focusWidget(), preview.NumEdit1());
+    EXPECT_EQ(preview.NumEdit1()->text(), "3");
+    EXPECT_EQ(preview.NumEdit1()->selectedText(), "3");
+    EXPECT_EQ(beeps, 1) << "the field itself refuses the Enter character";
+
+    preview.NumEdit1()->selectAll();
+    QTest::keyClicks(preview.NumEdit1(), "5");
+    key(preview, Qt::Key_Tab);
+    EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), 5);
+
+    // Beyond the last page: the last page shows and the field follows it.
+    preview.NumEdit1()->setFocus();
+    preview.NumEdit1()->selectAll();
+    QTest::keyClicks(preview.NumEdit1(), "99");
+    key(preview, Qt::Key_Return);
+    EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), 6);
+    EXPECT_EQ(preview.NumEdit1()->text(), "6");
+  });
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(Preview7Test, PageNumberBeyondTheIntegerRangeIsAConversionError) {
+  runPreview(preview, fixture.report, [&] {
+    preview.NumEdit1()->SetValue(9999999999.0L);
+    key(preview, Qt::Key_Return);
+    EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), 1);
+  });
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "'9999999999' is not a valid integer value");
+}
+
+TEST_F(Preview7Test, PageUpAndDownCrossPageBoundaries) {
+  runPreview(preview, fixture.report, [&] {
+    QScrollBar* v = vertical(preview);
+    ASSERT_GT(v->maximum(), 0) << "the page must be taller than the view at page width";
+    // Page Down scrolls within the page until its bottom, then moves on.
+    key(preview, Qt::Key_PageDown);
+    EXPECT_EQ(v->value(), std::min(v->maximum(), 10 * v->singleStep()));
+    v->setValue(v->maximum());
+    key(preview, Qt::Key_PageDown);
+    EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), 2);
+    EXPECT_EQ(v->value(), 0);
+    EXPECT_EQ(preview.NumEdit1()->text(), "2");
+    // At the top, Page Up shows the previous page from its bottom.
+    key(preview, Qt::Key_PageUp);
+    EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), 1);
+    EXPECT_EQ(v->value(), v->maximum());
+    // On the first page, at the top: the bottom of that same page.
+    v->setValue(0);
+    key(preview, Qt::Key_PageUp);
+    EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), 1);
+    EXPECT_EQ(v->value(), v->maximum());
+    // On the last page, at the bottom: its top.
+    key(preview, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(preview.ppViewer1()->AbsolutePageNo(), 6);
+    v->setValue(v->maximum());
+    key(preview, Qt::Key_PageDown);
+    EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), 6);
+    EXPECT_EQ(v->value(), 0);
+  });
+}
+
+TEST_F(Preview7Test, HomeAndEndMovePagesOnlyWithCtrlAlone) {
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int page;        // page in view afterwards (starting on page 3)
+    bool atBottom;   // scroll position afterwards: bottom, else top
+  };
+  const Case cases[] = {
+      {Qt::Key_Home, Qt::ControlModifier, 1, false},
+      {Qt::Key_End, Qt::ControlModifier, 6, false},
+      {Qt::Key_Home, Qt::NoModifier, 3, false},
+      {Qt::Key_End, Qt::NoModifier, 3, true},
+      {Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier, 3, true},
+      {Qt::Key_End, Qt::ControlModifier | Qt::AltModifier, 3, true},
+      {Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier, 3, false},
+  };
+  runPreview(preview, fixture.report, [&] {
+    QScrollBar* v = vertical(preview);
+    for (const Case& c : cases) {
+      preview.ppViewer1()->GotoPage(3);
+      v->setValue(v->maximum() / 2);
+      key(preview, c.key, c.mods);
+      EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), c.page) << c.key << " " << int(c.mods);
+      if (c.page == 3) {
+        EXPECT_EQ(v->value(), c.atBottom ? v->maximum() : 0) << c.key << " " << int(c.mods);
+      }
+    }
+  });
+}
+
+TEST_F(Preview7Test, ZoomChoicesApplyAndReturnTheFocusWithoutRegenerating) {
+  runPreview(preview, fixture.report, [&] {
+    QComboBox* zoom = preview.AdrockComboBox1();
+    auto choose = [&](const char* text) {
+      preview.Zoom1()->Action()->trigger();  // Ctrl+Z's item
+      EXPECT_EQ(QApplication::focusWidget(), zoom);
+      // The user picks the item with the arrow keys from its neighbour.
+      const int index = zoom->findText(QString::fromUtf8(text));
+      ASSERT_GE(index, 0) << text;
+      zoom->setCurrentIndex(index > 0 ? index - 1 : 1);
+      QTest::keyClick(zoom, index > 0 ? Qt::Key_Down : Qt::Key_Up);
+      EXPECT_EQ(zoom->currentIndex(), index);
+      EXPECT_EQ(QApplication::focusWidget(), preview.NumEdit1()) << text;
+    };
+    choose("Tamanho Normal");
+    const double normal = preview.ppViewer1()->Scale();
+    choose("150%");
+    EXPECT_DOUBLE_EQ(preview.ppViewer1()->Scale(), 1.5);
+    choose("100%");
+    EXPECT_DOUBLE_EQ(preview.ppViewer1()->Scale(), normal);
+    EXPECT_DOUBLE_EQ(normal, 1.0);
+    choose("Página Inteira");
+    const QSize page = preview.ppViewer1()->ScrollBox()->widget()->size();
+    const QSize box = preview.ppViewer1()->ScrollBox()->viewport()->size();
+    EXPECT_LE(page.height(), box.height() + 1);
+    EXPECT_EQ(preview.ppViewer1()->Zoom(), ZoomSetting::WholePage);
+    EXPECT_EQ(fixture.generations, 1);
+  });
+}
+
+TEST_F(Preview7Test, FailedGenerationIsRetriedWhenThePageFieldIsEnteredAgain) {
+  fixture.failNext = true;
+  runPreview(preview, fixture.report, [&] {
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "the rows could not be read");
+    EXPECT_FALSE(preview.Executed());
+    EXPECT_EQ(preview.ppViewer1()->PageCount(), 0);
+    key(preview, Qt::Key_Z, Qt::ControlModifier);  // to the zoom list
+    key(preview, Qt::Key_G, Qt::ControlModifier);  // back to the page field
+    EXPECT_TRUE(preview.Executed());
+    EXPECT_EQ(fixture.generations, 2);
+    EXPECT_EQ(preview.ppViewer1()->PageCount(), 6);
+    EXPECT_EQ(preview.NumEdit1()->text(), "1");
+  });
+}
+
+TEST_F(Preview7Test, CtrlPPrintsAndEscClosesFromAnyControl) {
+  int printed = -1;
+  QString title;
+  ui::SeamOverride<ReportPrinting> printing([&](const PageCache& pages, const QString& t, QWidget*) {
+    printed = pages.PageCount();
+    title = t;
+    return true;
+  });
+  fixture.report.DocumentName = "Six pages";
+  runPreview(preview, fixture.report, [&] {
+    key(preview, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(printed, 6);
+    EXPECT_EQ(title, "Six pages");
+    key(preview, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), preview.AdrockComboBox1());
+    key(preview, Qt::Key_Escape);
+    EXPECT_FALSE(preview.isVisible());
+  });
+  EXPECT_EQ(fixture.generations, 1);
+}
+
+TEST(PrintForm7Preview, ShowsTheReportModallyAndReleasesThePreview) {
+  SixPages fixture;
+  TCF_Print_Form7 window;
+  int pagesSeen = 0;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(CF_Preview7);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CF_Preview7->Executed(); }, 5000));
+    pagesSeen = CF_Preview7->ppViewer1()->PageCount();
+    CF_Preview7->Sair1()->Click();
+  });
+  window.Preview(&window, fixture.report);
+  EXPECT_EQ(pagesSeen, 6);
+  QTest::qWait(0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(CF_Preview7) << "the preview is released after it closes";
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The page viewer over a generated report: paging clamps and reports what
+// it shows, fitting zooms follow the viewer's size, and the report and the
+// viewer let go of each other whichever goes first.
+
+#include "ReportTestSupport.h"
+#include "TppDBText.h"
+#include "TppViewer.h"
+
+#include <QScrollArea>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace r01::report;
+using namespace r01::report::test;
+
+namespace {
+
+// Ten rows, four a page: three pages.
+struct ThreePages {
+  ThreePages() {
+    SquarePage(report);
+    auto& pipe = report.AddPipeline("plRows");
+    report.Pipeline = &pipe;
+    std::vector<std::vector<r01::data::Value>> rows;
+    for (int i = 1; i <= 10; ++i) rows.push_back({I(i)});
+    bound = std::make_unique<BoundRows>(pipe, std::vector<QString>{"N"}, rows);
+    TppBand& detail = report.AddBand(BandKind::Detail, "bndDetail");
+    detail.Height = 20;
+    auto& n = detail.Add<TppDBText>("txtN");
+    n.SetBounds(0, 0, 20, 5);
+    n.DataField = "N";
+  }
+  TppReport report;
+  std::unique_ptr<BoundRows> bound;
+};
+
+TEST(TppViewer, PagingClampsAndReportsThePageShown) {
+  ThreePages f;
+  TppViewer viewer;
+  std::vector<int> changes;
+  viewer.OnPageChange = [&](QObject*) { changes.push_back(viewer.AbsolutePageNo()); };
+  viewer.SetReport(&f.report);
+  EXPECT_EQ(viewer.AbsolutePageNo(), 0);
+  viewer.GotoPage(2);  // nothing to show yet
+  EXPECT_EQ(viewer.AbsolutePageNo(), 0);
+
+  f.report.PrintToDevices();  // the screen device is the viewer
+  EXPECT_EQ(viewer.PageCount(), 3);
+  EXPECT_EQ(viewer.AbsolutePageNo(), 1);
+  viewer.NextPage();
+  viewer.NextPage();
+  viewer.NextPage();  // stays on the last
+  viewer.GotoPage(-4);
+  viewer.PriorPage();  // stays on the first
+  viewer.GotoPage(99);
+  viewer.LastPage();  // already there: no change
+  EXPECT_EQ(changes, (std::vector<int>{1, 2, 3, 3, 1, 1, 3}));
+  EXPECT_FALSE(viewer.Status().isEmpty());
+}
+
+TEST(TppViewer, FittingZoomsFollowTheViewerSize) {
+  ThreePages f;
+  TppViewer viewer;
+  viewer.SetReport(&f.report);
+  f.report.PrintToDevices();
+  viewer.SetDeadSpace(30);
+  viewer.resize(600, 400);
+  viewer.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+  const double narrow = viewer.Scale();
+  viewer.resize(900, 400);
+  EXPECT_GT(viewer.Scale(), narrow) << "page width is recomputed on resize";
+
+  viewer.SetZoomSetting(ZoomSetting::WholePage);
+  const QSize page = viewer.ScrollBox()->widget()->size();
+  EXPECT_LE(page.height(), 400);
+  EXPECT_LE(page.width(), 900);
+
+  viewer.SetZoomPercentage(50);
+  const double half = viewer.Scale();
+  viewer.resize(500, 300);
+  EXPECT_DOUBLE_EQ(viewer.Scale(), half) << "a percentage does not follow the size";
+  EXPECT_DOUBLE_EQ(half, 0.5);
+}
+
+TEST(TppViewer, ReportAndViewerLetGoOfEachOther) {
+  ThreePages f;
+  {
+    TppViewer viewer;
+    viewer.SetReport(&f.report);
+    EXPECT_EQ(f.report.Viewer(), &viewer);
+  }
+  EXPECT_EQ(f.report.Viewer(), nullptr);
+  f.report.PrintToDevices();  // no viewer left to notify
+  EXPECT_EQ(f.report.PageCount(), 3);
+
+  TppViewer viewer;
+  viewer.SetReport(&f.report);  // pages already there are shown
+  EXPECT_EQ(viewer.AbsolutePageNo(), 1);
+  viewer.SetReport(nullptr);
+  EXPECT_EQ(f.report.Viewer(), nullptr);
+  EXPECT_EQ(viewer.AbsolutePageNo(), 0);
+}
+
+}  // namespace
