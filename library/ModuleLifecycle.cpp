@@ -7,6 +7,8 @@
 #include "GlobalLibrary.h"
 #include "HostDatabase.h"
 #include "ModuleApplication.h"
+#include "PesquisaGlobal7.h"
+#include "PesquisaGlobal7Report.h"
 
 namespace r01::library {
 
@@ -29,7 +31,9 @@ void ModuleLifecycle::Load() {
   r01::ui::DeferredUnits::RunInitializations();
   // 2. the data module
   r01::session::Global_Library = new r01::session::TGlobal_Library(&app);
-  // 3. the module-wide dialogs join here once they exist
+  // 3. the module-wide dialogs, not shown
+  r01::lookup::F_PesquisaGlobal7 = new r01::lookup::TF_PesquisaGlobal7(&app);
+  r01::lookup::F_PesquisaGlobal7Report = new r01::lookup::TF_PesquisaGlobal7Report(&app);
   // 4. the module's short date format
   r01::ui::FormatSettings::Module().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
   r01::session::Global_Library->DecimalSeparator = r01::ui::FormatSettings::Module().DecimalSeparator;
@@ -47,7 +51,11 @@ void ModuleLifecycle::SetEmpresa(double codigo_empresa) { dataModule().SetEmpres
 
 void ModuleLifecycle::LibExit() noexcept {
   if (state == ModuleState::Released || state == ModuleState::Unloaded) return;
-  // 1.-2. the module-wide dialogs go first once they exist
+  // 1.-2. the module-wide dialogs
+  delete r01::lookup::F_PesquisaGlobal7;
+  r01::lookup::F_PesquisaGlobal7 = nullptr;
+  delete r01::lookup::F_PesquisaGlobal7Report;
+  r01::lookup::F_PesquisaGlobal7Report = nullptr;
   // 3. the data module, closing the connection
   delete r01::session::Global_Library;
   r01::session::Global_Library = nullptr;
