@@ -1,0 +1,186 @@
+#include "RMonitoramentoDiarioRastreabilidadeV6.h"
+
+#include "ui_RMonitoramentoDiarioRastreabilidadeV6.h"
+
+#include "Connection.h"
+#include "DBLookupComboBox.h"
+#include "DataError.h"
+#include "DateTime.h"
+#include "Dispatcher.h"
+#include "Field.h"
+#include "GlobalLibrary.h"
+#include "GlobalRoutines.h"
+#include "Preview7.h"
+#include "ReportError.h"
+#include "ReportLayout.h"
+#include "SpeedButton.h"
+#include "TppImage.h"
+#include "TppReport.h"
+#include "TppSubReport.h"
+
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QShowEvent>
+
+namespace r01::reports {
+
+namespace {
+
+data::Connection& moduleConnection() {
+  if (!session::Global_Library)
+    throw data::UsageError(QStringLiteral("The report window needs the data module: connect the module first"));
+  return session::Global_Library->DBXConnection;
+}
+
+// The component named name of report, or ReportError naming it.
+template <class T>
+T& component(report::TppReport& report, const char* name) {
+  if (T* found = report.Find<T>(QString::fromLatin1(name))) return *found;
+  throw report::ReportError(QStringLiteral("The report layout has no %1").arg(QString::fromLatin1(name)));
+}
+
+}  // namespace
+
+TF_RMonitoramentoDiarioRastreabilidadeV6::TF_RMonitoramentoDiarioRastreabilidadeV6(QWidget* owner)
+    : TF_RMonitoramentoDiarioRastreabilidadeV6(moduleConnection(), owner) {}
+
+TF_RMonitoramentoDiarioRastreabilidadeV6::TF_RMonitoramentoDiarioRastreabilidadeV6(data::Connection& connection, QWidget* owner)
+    : TCF_Print_Form7(owner),
+      ui_(std::make_unique<Ui::F_RMonitoramentoDiarioRastreabilidadeV6>()),
+      data_(std::make_unique<TReportData>(connection)),
+      ppRelatorio_(ReportLayout::Load()) {
+  build();
+  Initialize();  // the click guard, after this window's own bindings
+}
+
+void TF_RMonitoramentoDiarioRastreabilidadeV6::build() {
+  ApplyForm([this](QWidget* window) { ui_->setupUi(window); });
+  framework::TDBLookupComboBox* lookup = ui_->DBLookupComboBoxLinha;
+  lookup->KeyField = QStringLiteral("ID_LINHA_PRODUCAO");
+  lookup->ListField = QStringLiteral("DESCRICAO");
+  lookup->SetListSource(&data_->ds_LinhaProducao);
+
+  // Both buttons run the same handler, told apart by the sender.
+  B_Imprime()->OnClick = [this](QObject* sender) { B_VisualizaClick(sender); };
+
+  ReportLayout::ConnectPipelines(*ppRelatorio_, *data_);
+  ppRelatorio_->BindHandler(QStringLiteral("ppRelatorioBeforePrint"), [this](report::TppComponent& s) { ppRelatorioBeforePrint(s); });
+  ppRelatorio_->BindHandler(QStringLiteral("ppHeaderBand1BeforePrint"), [this](report::TppComponent& s) { ppHeaderBand1BeforePrint(s); });
+  ppRelatorio_->BindHandler(QStringLiteral("ppSummaryBand1BeforePrint"), [this](report::TppComponent& s) { ppSummaryBand1BeforePrint(s); });
+}
+
+TF_RMonitoramentoDiarioRastreabilidadeV6::~TF_RMonitoramentoDiarioRastreabilidadeV6() {
+  // The lookup is destroyed with the window, after the row sets it reads.
+  ui_->DBLookupComboBoxLinha->SetListSource(nullptr);
+}
+
+QLabel* TF_RMonitoramentoDiarioRastreabilidadeV6::Label1() const { return ui_->Label1; }
+framework::TDBLookupComboBox* TF_RMonitoramentoDiarioRastreabilidadeV6::DBLookupComboBoxLinha() const { return ui_->DBLookupComboBoxLinha; }
+QLabel* TF_RMonitoramentoDiarioRastreabilidadeV6::Label2() const { return ui_->Label2; }
+QDateEdit* TF_RMonitoramentoDiarioRastreabilidadeV6::cxDateEditDataAbate() const { return ui_->cxDateEditDataAbate; }
+QLabel* TF_RMonitoramentoDiarioRastreabilidadeV6::lblImprimirGTA() const { return ui_->lblImprimirGTA; }
+QRadioButton* TF_RMonitoramentoDiarioRastreabilidadeV6::rbGTAFaixa() const { return ui_->rbGTAFaixa; }
+QRadioButton* TF_RMonitoramentoDiarioRastreabilidadeV6::RbGTANumeroSerie() const { return ui_->RbGTANumeroSerie; }
+
+void TF_RMonitoramentoDiarioRastreabilidadeV6::showEvent(QShowEvent* event) {
+  TCF_Print_Form7::showEvent(event);
+  if (!event->spontaneous()) ui::Dispatcher::Run([this] { FormShow(this); });
+}
+
+void TF_RMonitoramentoDiarioRastreabilidadeV6::FormShow(QObject* /*Sender*/) {
+  ui_->cxDateEditDataAbate->setDate(QDate::currentDate());
+  data_->AbreLinhasProducao();
+  // The first line (an empty list: key 0, no text).
+  data::ClientDataSet& lines = data_->cds_LinhaProducao;
+  const double first = lines.IsEmpty() ? 0.0 : lines.FieldByName(QStringLiteral("Id_Linha_Producao")).AsFloat();
+  ui_->DBLookupComboBoxLinha->SetKeyValue(data::Value::real(first));
+}
+
+double TF_RMonitoramentoDiarioRastreabilidadeV6::lineKey() const {
+  const data::Value& key = ui_->DBLookupComboBoxLinha->KeyValue();
+  return key.isNull() ? 0.0 : key.toFloat();
+}
+
+double TF_RMonitoramentoDiarioRastreabilidadeV6::dateAbate() const {
+  return data::DateTimeConv::encode(ui_->cxDateEditDataAbate->date());
+}
+
+void TF_RMonitoramentoDiarioRastreabilidadeV6::runSteps(QObject* Sender) {
+  // 1. the base's handler
+  TCF_Print_Form7::B_VisualizaClick(Sender);
+  // 2.-3. parameters
+  data_->DefineParametrosRelatorio(lineKey(), dateAbate(), ui_->RbGTANumeroSerie->isChecked() ? 1.0 : 0.0);
+  // 4. the report rows
+  data_->AbreRelatorio();
+  // 5. scratch key 4
+  PreencheHabilitacoes();
+  // 6. the emission-date setting of the company owning the line
+  data::ClientDataSet& lines = data_->cds_LinhaProducao;
+  const double company = lines.IsEmpty() ? 0.0 : lines.FieldByName(QStringLiteral("codigo_empresa")).AsFloat();
+  ImprimiDataEmissao = data_->LerImprimiDataEmissao(company);
+}
+
+void TF_RMonitoramentoDiarioRastreabilidadeV6::B_VisualizaClick(QObject* Sender) {
+  runSteps(Sender);
+  if (Sender == B_Imprime()) {
+    // 8. print: the print dialog, then the printer
+    ppRelatorio_->Device = report::DeviceType::Printer;
+    ppRelatorio_->PrintToDevices();
+    return;
+  }
+  // 7. preview, released on every path
+  ppRelatorio_->Device = report::DeviceType::Screen;
+  framework::CF_Preview7 = new framework::TCF_Preview7(this);
+  struct Release {
+    ~Release() {
+      if (framework::CF_Preview7) framework::CF_Preview7->deleteLater();
+    }
+  } release;
+  framework::CF_Preview7->Execute(*ppRelatorio_);
+}
+
+QStringList TF_RMonitoramentoDiarioRastreabilidadeV6::Exporta(const QString& fileName) {
+  const QString suffix = QFileInfo(fileName).suffix().toLower();
+  report::DeviceType device;
+  if (suffix == QLatin1String("pdf"))
+    device = report::DeviceType::Pdf;
+  else if (suffix == QLatin1String("png"))
+    device = report::DeviceType::Png;
+  else
+    throw report::ReportError(QStringLiteral("Cannot export to '%1': the file name must end in .pdf or .png").arg(fileName));
+  runSteps(this);
+  ppRelatorio_->Device = device;
+  ppRelatorio_->OutputFileName = fileName;
+  return ppRelatorio_->PrintToDevices();
+}
+
+void TF_RMonitoramentoDiarioRastreabilidadeV6::ppRelatorioBeforePrint(report::TppComponent& /*Sender*/) {
+  auto* logo = ppRelatorio_->Find<report::TppImage>(QStringLiteral("ppImage1"));
+  if (!logo || !logo->Visible || logo->Tag != 0) return;
+  logo->Tag = 1;
+  try {
+    const std::optional<QImage> picture = session::GetLogotipo(data_->GetConnection());
+    logo->SetPicture(picture ? *picture : QImage());
+  } catch (...) {
+    // The report prints without a logo.
+  }
+}
+
+void TF_RMonitoramentoDiarioRastreabilidadeV6::ppHeaderBand1BeforePrint(report::TppComponent& /*Sender*/) {
+  component<report::TppComponent>(*ppRelatorio_, "ppLabel3").Visible = ImprimiDataEmissao;
+  component<report::TppComponent>(*ppRelatorio_, "ppSystemVariable1").Visible = ImprimiDataEmissao;
+}
+
+void TF_RMonitoramentoDiarioRastreabilidadeV6::ppSummaryBand1BeforePrint(report::TppComponent& /*Sender*/) {
+  data_->ReabreLegendas(lineKey(), dateAbate());
+  component<report::TppSubReport>(*ppRelatorio_, "ppSubReport1").Visible = !data_->cdsLegenda.IsEmpty();
+}
+
+void TF_RMonitoramentoDiarioRastreabilidadeV6::InsereClausula(int Chave, const QString& Texto, double Numero) {
+  data_->InsereClausula(Chave, Texto, Numero);
+}
+
+void TF_RMonitoramentoDiarioRastreabilidadeV6::PreencheHabilitacoes() { data_->PreencheHabilitacoes(); }
+
+}  // namespace r01::reports
