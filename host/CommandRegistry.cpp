@@ -2,6 +2,7 @@
 
 #include "ConnectCommand.h"
 #include "LegendCommand.h"
+#include "LookupCommand.h"
 #include "RowsCommand.h"
 
 #include "ArgumentError.h"
@@ -22,6 +23,7 @@ CommandRegistry CommandRegistry::builtin() {
   registry.add(std::make_unique<ConnectCommand>());
   registry.add(std::make_unique<RowsCommand>());
   registry.add(std::make_unique<LegendCommand>());
+  registry.add(std::make_unique<LookupCommand>());
   return registry;
 }
 

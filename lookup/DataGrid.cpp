@@ -44,15 +44,24 @@ void TDataGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) r01::ui::Dispatcher::Fire(OnDblClick, this);
 }
 
+void TDataGrid::ShowCurrentRecord() { followRecord(model_->CurrentRow()); }
+
 void TDataGrid::followRecord(int row) {
   if (syncing_) return;
   syncing_ = true;
   if (row < 0) {
     selectionModel()->clear();
   } else {
+    // Land on a visible column, so the row shows as current and the keys move from it.
     int column = currentIndex().isValid() ? currentIndex().column() : 0;
-    // Land on a visible column, so the row shows as current.
-    for (int c = 0; c < model_->columnCount() && isColumnHidden(column); ++c) column = c;
+    if (isColumnHidden(column)) {
+      for (int c = 0; c < model_->columnCount(); ++c) {
+        if (!isColumnHidden(c)) {
+          column = c;
+          break;
+        }
+      }
+    }
     const QModelIndex target = model_->index(row, column);
     selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   }

@@ -36,6 +36,9 @@ class TDataGrid : public QTableView {
   TDataGridModel* GridModel() const { return model_; }
   /// The bold title font is used when true (the default).
   void SetBoldTitles(bool bold);
+  /// Makes the data set's current record the grid's current row again, in a
+  /// visible column; for use after columns were hidden or shown.
+  void ShowCurrentRecord();
 
   /// A double click in the rows' area (Sender: the grid).
   r01::ui::NotifyEvent OnDblClick;

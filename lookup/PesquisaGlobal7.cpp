@@ -231,6 +231,7 @@ void TF_PesquisaGlobal7::cdsMainAfterOpen(r01::data::DataSet& DataSet) {
   for (int i = 0; i < DataSet.FieldCount(); ++i)
     grid->setColumnHidden(i, DataSet.Fields(i).FieldName().toUpper() == u"ROWID");
   grid->resizeColumnsToContents();
+  grid->ShowCurrentRecord();
 }
 
 void TF_PesquisaGlobal7::showEvent(QShowEvent* event) {

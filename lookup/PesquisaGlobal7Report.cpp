@@ -294,6 +294,7 @@ void TF_PesquisaGlobal7Report::layOutColumns(int shownEntries, bool multi) {
       if (!grid->isColumnHidden(c)) grid->resizeColumnToContents(c);
     if (grid->columnWidth(1) < kFirstDataColumnMinWidth) grid->setColumnWidth(1, kFirstDataColumnMinWidth);
   }
+  grid->ShowCurrentRecord();
 }
 
 bool TF_PesquisaGlobal7Report::activeFilterShown() const { return !ui_->pnlAtivo->isHidden(); }
