@@ -2,6 +2,7 @@
 
 #include "MapeamentoDadosParaJSON.h"
 #include "ModuleLifecycle.h"
+#include "ReportEntry.h"
 
 #include <cstdio>
 #include <exception>
@@ -27,5 +28,9 @@ __attribute__((destructor)) static void r01ModuleUnload() {
 void DBSyncXE(void*, void*, const char* parameterText) { ModuleLifecycle::DBSyncXE(parameterText); }
 
 void SetEmpresa(double codigo_empresa) { ModuleLifecycle::SetEmpresa(codigo_empresa); }
+
+void Ex_F_RMonitoramentoDiarioRastreabilidadeV6(void*, unsigned int modal) {
+  r01::library::ReportEntry::Ex_F_RMonitoramentoDiarioRastreabilidadeV6((modal & 0xFFu) != 0);
+}
 
 void LibExit() { ModuleLifecycle::LibExit(); }

@@ -29,5 +29,8 @@
 R01_EXPORT void R01_CALL(REGISTER) DBSyncXE(void* unused1, void* unused2, const char* parameterText);
 /// Makes codigo_empresa the session's current company.
 R01_EXPORT void R01_CALL(STDCALL) SetEmpresa(double codigo_empresa);
+/// Opens the report window: modal (low byte of the second argument nonzero,
+/// after the server clock check) or modeless. The first argument is not read.
+R01_EXPORT void R01_CALL(REGISTER) Ex_F_RMonitoramentoDiarioRastreabilidadeV6(void* unused, unsigned int modal);
 /// Releases the module's objects; the host calls it last, before unloading.
 R01_EXPORT void LibExit();

@@ -7,6 +7,7 @@
 #include "GlobalLibrary.h"
 #include "HostDatabase.h"
 #include "ModuleApplication.h"
+#include "ReportEntry.h"
 #include "PesquisaGlobal7.h"
 #include "PesquisaGlobal7Report.h"
 
@@ -56,6 +57,9 @@ void ModuleLifecycle::LibExit() noexcept {
   r01::lookup::F_PesquisaGlobal7 = nullptr;
   delete r01::lookup::F_PesquisaGlobal7Report;
   r01::lookup::F_PesquisaGlobal7Report = nullptr;
+  // Report windows left open (modeless) read the data module's connection:
+  // they go before it.
+  ReportEntry::ReleaseWindows();
   // 3. the data module, closing the connection
   delete r01::session::Global_Library;
   r01::session::Global_Library = nullptr;
