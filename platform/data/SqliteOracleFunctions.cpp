@@ -890,6 +890,21 @@ void oraRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   sqlite3_result_double(ctx, d.toDouble());
 }
 
+// UPPER and LOWER over every letter, as Oracle's (the engine's own change
+// only a-z). Null and numbers as the engine's: null stays null, a number
+// becomes its text.
+template <bool Upper>
+void changeCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const QString text = QString::fromUtf8(bytes, sqlite3_value_bytes(argv[0]));
+  const QByteArray out = (Upper ? text.toUpper() : text.toLower()).toUtf8();
+  sqlite3_result_text(ctx, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
 // Keeps C++ exceptions (a throwing clock, memory) from crossing into SQLite.
 template <void (*F)(sqlite3_context*, int, sqlite3_value**)>
 void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept {
@@ -920,6 +935,7 @@ constexpr Registration kRegistrations[] = {
     {"ORA_TRIM", 1, true, guarded<oraTrim>},        {"ORA_SUBSTR", 2, true, guarded<oraSubstr>},
     {"ORA_SUBSTR", 3, true, guarded<oraSubstr>},    {"ORA_ROUND", 1, true, guarded<oraRound>},
     {"ORA_ROUND", 2, true, guarded<oraRound>},
+    {"UPPER", 1, true, guarded<changeCase<true>>},  {"LOWER", 1, true, guarded<changeCase<false>>},
 };
 
 }  // namespace
@@ -933,6 +949,13 @@ void SqliteOracleFunctions::install(sqlite3* db, const Context* context) {
     if (rc != SQLITE_OK)
       throw DataError(QStringLiteral("Cannot install the SQL function %1: %2")
                           .arg(QLatin1String(r.name), QString::fromUtf8(sqlite3_errmsg(db))));
+  }
+  // LIKE tells upper from lower case, as Oracle's does.
+  char* error = nullptr;
+  if (sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, &error) != SQLITE_OK) {
+    const QString message = QString::fromUtf8(error ? error : "unknown error");
+    sqlite3_free(error);
+    throw DataError(QStringLiteral("Cannot make LIKE case-sensitive: %1").arg(message));
   }
 }
 

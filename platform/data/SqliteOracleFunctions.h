@@ -4,6 +4,8 @@
 // USER, TRIM, SUBSTR and ROUND to ORA_SYSDATE(), ORA_USER(), ORA_TRIM,
 // ORA_SUBSTR and ORA_ROUND; TO_CHAR and TO_DATE keep their names. Dates are
 // the canonical "YYYY-MM-DD HH:MM:SS" text the engine stores (see DateTime.h).
+// UPPER and LOWER replace the engine's own, which change only a-z, and LIKE
+// is made case-sensitive, so text comparisons behave as Oracle's.
 
 #include <QDateTime>
 #include <QString>
@@ -29,7 +31,8 @@ class SqliteOracleFunctions {
 
   /// Registers ORA_SYSDATE(), ORA_USER(), TO_CHAR(x [, fmt]),
   /// TO_DATE(text [, fmt]), ORA_TRIM(x), ORA_SUBSTR(s, pos [, len]) and
-  /// ORA_ROUND(x [, n]) on db. context may be null: ORA_USER() then gives
+  /// ORA_ROUND(x [, n]), UPPER(x) and LOWER(x) on db and makes LIKE
+  /// case-sensitive. context may be null: ORA_USER() then gives
   /// NULL and the system clock is used. Throws DataError when db is null or
   /// the engine refuses a registration.
   static void install(sqlite3* db, const Context* context);

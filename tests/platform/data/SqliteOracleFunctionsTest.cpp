@@ -203,6 +203,19 @@ TEST_F(SqliteOracleFunctionsTest, Trim) {
   });
 }
 
+TEST_F(SqliteOracleFunctionsTest, CaseOfEveryLetterAndCaseSensitiveLike) {
+  check({
+      {"UPPER('são joão')", "text SÃO JOÃO"},
+      {"LOWER('AÇÚCAR Ñ')", "text açúcar ñ"},
+      {"UPPER(NULL)", "null"},
+      {"UPPER('SÃO') = UPPER('são')", "integer 1"},
+      {"'São Paulo' LIKE 'são%'", "integer 0"},
+      {"'São Paulo' LIKE 'São%'", "integer 1"},
+      {"'abc' LIKE 'ABC'", "integer 0"},
+      {"UPPER('abc') LIKE 'ABC'", "integer 1"},
+  });
+}
+
 TEST_F(SqliteOracleFunctionsTest, Substr) {
   check({
       {"ORA_SUBSTR('abcdef', 2, 3)", "text bcd"},
