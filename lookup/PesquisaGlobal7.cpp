@@ -8,6 +8,7 @@
 #include "EAbort.h"
 #include "GlobalLibrary.h"
 #include "HourglassCursor.h"
+#include "LookupCallEnd.h"
 #include "MenuItem.h"
 #include "OwnerLink.h"
 #include "PopupShortcuts.h"
@@ -21,29 +22,6 @@ namespace r01::lookup {
 TF_PesquisaGlobal7* F_PesquisaGlobal7 = nullptr;
 
 namespace {
-
-// The module's connection, through the data module.
-r01::data::Connection& moduleConnection() {
-  if (!r01::session::Global_Library)
-    throw r01::data::UsageError(QStringLiteral("Lookup: the module's data module does not exist (Global_Library)"));
-  return r01::session::Global_Library->DBXConnection;
-}
-
-// Closes the row set and unties the query from the connection when a call ends.
-class CallEnd {
- public:
-  CallEnd(r01::data::ClientDataSet& rows, r01::data::Query& query) : rows_(rows), query_(query) {}
-  ~CallEnd() {
-    rows_.Close();
-    query_.SetConnection(nullptr);
-  }
-  CallEnd(const CallEnd&) = delete;
-  CallEnd& operator=(const CallEnd&) = delete;
-
- private:
-  r01::data::ClientDataSet& rows_;
-  r01::data::Query& query_;
-};
 
 }  // namespace
 
@@ -114,8 +92,8 @@ QString TF_PesquisaGlobal7::Predicado(const QString& operador, const QString& va
 r01::data::Value TF_PesquisaGlobal7::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                           pgStyle Style, const QString& OrderField) {
   cdsMain.Close();
-  const CallEnd callEnd(cdsMain, query);
-  query.SetConnection(&moduleConnection());
+  const LookupCallEnd callEnd(cdsMain, query);
+  query.SetConnection(&r01::session::ModuleConnection(QStringLiteral("Lookup")));
 
   statement_ = TLookupStatement(QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"));
   if (!OrderField.isEmpty()) statement_.SetTail({TLookupFilter::OrderLine(TLookupFilter::TrimBlanks(OrderField))});

@@ -8,6 +8,7 @@
 #include "EAbort.h"
 #include "GlobalLibrary.h"
 #include "HourglassCursor.h"
+#include "LookupCallEnd.h"
 #include "MenuItem.h"
 #include "MessageBoxes.h"
 #include "OwnerLink.h"
@@ -29,29 +30,6 @@ namespace {
 constexpr int kCheckColumnWidth = 41;
 constexpr int kFirstDataColumnMinWidth = 50;
 const QColor kSelectedBackground(10, 36, 106);
-
-// The module's connection, through the data module.
-r01::data::Connection& moduleConnection() {
-  if (!r01::session::Global_Library)
-    throw r01::data::UsageError(QStringLiteral("Lookup: the module's data module does not exist (Global_Library)"));
-  return r01::session::Global_Library->DBXConnection;
-}
-
-// Closes the row set and unties the query from the connection when a call ends.
-class CallEnd {
- public:
-  CallEnd(r01::data::ClientDataSet& rows, r01::data::Query& query) : rows_(rows), query_(query) {}
-  ~CallEnd() {
-    rows_.Close();
-    query_.SetConnection(nullptr);
-  }
-  CallEnd(const CallEnd&) = delete;
-  CallEnd& operator=(const CallEnd&) = delete;
-
- private:
-  r01::data::ClientDataSet& rows_;
-  r01::data::Query& query_;
-};
 
 // Sets a flag for the life of a scope and clears it on every path.
 class FlagScope {
@@ -200,9 +178,9 @@ void TF_PesquisaGlobal7Report::openMain() {
 
 std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
   std::optional<QStringList> picked;
-  const CallEnd callEnd(cdsMain, query);
+  const LookupCallEnd callEnd(cdsMain, query);
   try {
-    query.SetConnection(&moduleConnection());
+    query.SetConnection(&r01::session::ModuleConnection(QStringLiteral("Lookup")));
     TParametrosPesquisa& p = parametrosPesquisa;
     TDataGrid* grid = ui_->cxGrid1;
     TDataGridModel* model = grid->GridModel();

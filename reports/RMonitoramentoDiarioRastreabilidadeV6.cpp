@@ -27,12 +27,6 @@ namespace r01::reports {
 
 namespace {
 
-data::Connection& moduleConnection() {
-  if (!session::Global_Library)
-    throw data::UsageError(QStringLiteral("The report window needs the data module: connect the module first"));
-  return session::Global_Library->DBXConnection;
-}
-
 // The component named name of report, or ReportError naming it.
 template <class T>
 T& component(report::TppReport& report, const char* name) {
@@ -43,7 +37,7 @@ T& component(report::TppReport& report, const char* name) {
 }  // namespace
 
 TF_RMonitoramentoDiarioRastreabilidadeV6::TF_RMonitoramentoDiarioRastreabilidadeV6(QWidget* owner)
-    : TF_RMonitoramentoDiarioRastreabilidadeV6(moduleConnection(), owner) {}
+    : TF_RMonitoramentoDiarioRastreabilidadeV6(session::ModuleConnection(QStringLiteral("Report window")), owner) {}
 
 TF_RMonitoramentoDiarioRastreabilidadeV6::TF_RMonitoramentoDiarioRastreabilidadeV6(data::Connection& connection, QWidget* owner)
     : TCF_Print_Form7(owner),

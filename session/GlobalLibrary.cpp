@@ -17,6 +17,12 @@ namespace r01::session {
 
 TGlobal_Library* Global_Library = nullptr;
 
+r01::data::Connection& ModuleConnection(const QString& who) {
+  if (!Global_Library)
+    throw r01::data::UsageError(QStringLiteral("%1: the module's data module does not exist (Global_Library); connect the module first").arg(who));
+  return Global_Library->DBXConnection;
+}
+
 TGlobal_Library::TGlobal_Library(QObject* owner)
     : QObject(owner),
       Clock([] { return QDateTime::currentDateTime(); }),

@@ -80,4 +80,9 @@ class TGlobal_Library : public QObject {
 /// The module-wide data module, set by the load sequence (nullptr outside it).
 extern TGlobal_Library* Global_Library;
 
+/// The data module's DBXConnection, the connection every window of the
+/// module runs its statements on. Throws data::UsageError, naming who asked
+/// (for example "Lookup"), when there is no data module.
+r01::data::Connection& ModuleConnection(const QString& who);
+
 }  // namespace r01::session

@@ -15,7 +15,6 @@
 #include "ReportPrinting.h"
 #include "SeamOverride.h"
 #include "SpeedButton.h"
-#include "TppDBText.h"
 #include "TppViewer.h"
 
 #include <QApplication>
@@ -40,10 +39,10 @@ namespace ui = r01::ui;
 
 namespace {
 
-// Twenty-four rows, four a page: six pages. Counts its generations.
-struct SixPages {
-  SixPages() {
-    SquarePage(report);
+// Twenty-four rows, four a page: six pages. Counts its generations; fails
+// one when told.
+struct SixPages : NumberedRows {
+  SixPages() : NumberedRows(24) {
     report.BeforePrint = "reportBeforePrint";
     report.BindHandler("reportBeforePrint", [this](TppComponent&) {
       ++generations;
@@ -52,19 +51,7 @@ struct SixPages {
         throw std::runtime_error("the rows could not be read");
       }
     });
-    auto& pipe = report.AddPipeline("plRows");
-    report.Pipeline = &pipe;
-    std::vector<std::vector<r01::data::Value>> rows;
-    for (int i = 1; i <= 24; ++i) rows.push_back({I(i)});
-    bound = std::make_unique<BoundRows>(pipe, std::vector<QString>{"N"}, rows);
-    TppBand& detail = report.AddBand(BandKind::Detail, "bndDetail");
-    detail.Height = 20;
-    auto& n = detail.Add<TppDBText>("txtN");
-    n.SetBounds(0, 0, 20, 5);
-    n.DataField = "N";
   }
-  TppReport report;
-  std::unique_ptr<BoundRows> bound;
   int generations = 0;
   bool failNext = false;
 };

@@ -6,6 +6,7 @@
 #include "MemoryDataSet.h"
 #include "PageCache.h"
 #include "ReportError.h"
+#include "TppDBText.h"
 #include "TppReport.h"
 #include "Value.h"
 
@@ -80,5 +81,25 @@ inline std::vector<std::pair<int, DrawCommand>> Commands(const TppReport& r, con
       if (c.kind == kind && cache.Source(c) == source) out.emplace_back(p + 1, c);
   return out;
 }
+
+// A square-page report of rows numbered 1..count in a column N, one 20 mm
+// detail band each: four rows a page.
+struct NumberedRows {
+  explicit NumberedRows(int count) {
+    SquarePage(report);
+    auto& pipe = report.AddPipeline("plRows");
+    report.Pipeline = &pipe;
+    std::vector<std::vector<data::Value>> rows;
+    for (int i = 1; i <= count; ++i) rows.push_back({I(i)});
+    bound = std::make_unique<BoundRows>(pipe, std::vector<QString>{"N"}, rows);
+    TppBand& detail = report.AddBand(BandKind::Detail, "bndDetail");
+    detail.Height = 20;
+    auto& n = detail.Add<TppDBText>("txtN");
+    n.SetBounds(0, 0, 20, 5);
+    n.DataField = "N";
+  }
+  TppReport report;
+  std::unique_ptr<BoundRows> bound;
+};
 
 }  // namespace r01::report::test

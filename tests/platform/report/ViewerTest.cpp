@@ -3,7 +3,6 @@
 // viewer let go of each other whichever goes first.
 
 #include "ReportTestSupport.h"
-#include "TppDBText.h"
 #include "TppViewer.h"
 
 #include <QScrollArea>
@@ -17,22 +16,8 @@ using namespace r01::report::test;
 namespace {
 
 // Ten rows, four a page: three pages.
-struct ThreePages {
-  ThreePages() {
-    SquarePage(report);
-    auto& pipe = report.AddPipeline("plRows");
-    report.Pipeline = &pipe;
-    std::vector<std::vector<r01::data::Value>> rows;
-    for (int i = 1; i <= 10; ++i) rows.push_back({I(i)});
-    bound = std::make_unique<BoundRows>(pipe, std::vector<QString>{"N"}, rows);
-    TppBand& detail = report.AddBand(BandKind::Detail, "bndDetail");
-    detail.Height = 20;
-    auto& n = detail.Add<TppDBText>("txtN");
-    n.SetBounds(0, 0, 20, 5);
-    n.DataField = "N";
-  }
-  TppReport report;
-  std::unique_ptr<BoundRows> bound;
+struct ThreePages : NumberedRows {
+  ThreePages() : NumberedRows(10) {}
 };
 
 TEST(TppViewer, PagingClampsAndReportsThePageShown) {
