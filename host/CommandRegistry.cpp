@@ -1,9 +1,12 @@
 #include "CommandRegistry.h"
 
 #include "ConnectCommand.h"
+#include "DemoCommand.h"
 #include "LegendCommand.h"
 #include "LookupCommand.h"
+#include "RenderCommand.h"
 #include "RowsCommand.h"
+#include "ShowCommand.h"
 
 #include "ArgumentError.h"
 #include "CommandFailure.h"
@@ -18,6 +21,9 @@ namespace r01::host {
 
 CommandRegistry CommandRegistry::builtin() {
   CommandRegistry registry;
+  registry.add(std::make_unique<DemoCommand>());
+  registry.add(std::make_unique<ShowCommand>());
+  registry.add(std::make_unique<RenderCommand>());
   registry.add(std::make_unique<SqlCommand>());
   registry.add(std::make_unique<DemoDbCommand>());
   registry.add(std::make_unique<ConnectCommand>());

@@ -1,6 +1,9 @@
 #include "ModuleHost.h"
 
 #include "CommandFailure.h"
+#include "CommandLine.h"
+#include "ConnectionText.h"
+#include "HostSession.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +13,14 @@
 
 namespace r01::host {
 
+namespace {
+// The export called name, typed as the pointer it is stored in.
+template <typename Function>
+void resolve(void* handle, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(handle, name));
+}
+}  // namespace
+
 QString ModuleHost::DefaultPath() {
   const QString configured = qEnvironmentVariable("R01_MODULE");
   if (!configured.isEmpty()) return configured;
@@ -17,15 +28,26 @@ QString ModuleHost::DefaultPath() {
   return QDir(QFileInfo(exe).absolutePath()).filePath(QStringLiteral("libr01.so"));
 }
 
+QByteArray ModuleHost::ParameterText(const CommandLine& cl) {
+  return r01::session::ConnectionText::Compose({
+      {QStringLiteral("SERVER NAME"), cl.value(QStringLiteral("db"))},
+      {QStringLiteral("USER NAME"), cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : HostSession::DefaultUser()},
+      {QStringLiteral("PASSWORD"), cl.value(QStringLiteral("password"))},
+      {QStringLiteral("DEFAULT COMPANY"), cl.value(QStringLiteral("company"))},
+  });
+}
+
 ModuleHost::ModuleHost(const QString& path) {
   handle_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
   if (!handle_) throw CommandFailure(QStringLiteral("cannot load the module %1: %2").arg(path, QString::fromLocal8Bit(dlerror())));
-  dbSync_ = reinterpret_cast<decltype(dbSync_)>(dlsym(handle_, "DBSyncXE"));
-  setEmpresa_ = reinterpret_cast<decltype(setEmpresa_)>(dlsym(handle_, "SetEmpresa"));
-  libExit_ = reinterpret_cast<decltype(libExit_)>(dlsym(handle_, "LibExit"));
-  if (!dbSync_ || !setEmpresa_ || !libExit_) {
+  resolve(handle_, "DBSyncXE", dbSync_);
+  resolve(handle_, "SetEmpresa", setEmpresa_);
+  resolve(handle_, "Ex_F_RMonitoramentoDiarioRastreabilidadeV6", reportWindow_);
+  resolve(handle_, "LibExit", libExit_);
+  if (!dbSync_ || !setEmpresa_ || !reportWindow_ || !libExit_) {
     dlclose(handle_);
-    throw CommandFailure(QStringLiteral("the module %1 lacks DBSyncXE, SetEmpresa or LibExit").arg(path));
+    throw CommandFailure(
+        QStringLiteral("the module %1 lacks DBSyncXE, SetEmpresa, Ex_F_RMonitoramentoDiarioRastreabilidadeV6 or LibExit").arg(path));
   }
 }
 
@@ -37,6 +59,8 @@ ModuleHost::~ModuleHost() {
 void ModuleHost::DBSyncXE(const QByteArray& parameterText) { dbSync_(nullptr, nullptr, parameterText.constData()); }
 
 void ModuleHost::SetEmpresa(double company) { setEmpresa_(company); }
+
+void ModuleHost::Ex_F_RMonitoramentoDiarioRastreabilidadeV6(bool modal) { reportWindow_(nullptr, modal ? 1u : 0u); }
 
 void ModuleHost::LibExit() {
   libExit_();

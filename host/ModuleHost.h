@@ -2,18 +2,31 @@
 // The r01 program as the module's host: loads libr01 with dlopen and
 // drives it only through its exported functions, as the ERP does.
 // The module is looked for in R01_MODULE when set, else as libr01.so beside
-// the r01 executable. The host calls LibExit before it unloads the module.
+// the r01 executable. All four exports are resolved at load; a module that
+// lacks one is refused. The function pointers carry the exports' calling
+// contract (Exports.h), so the calls are right on every architecture. The
+// host calls LibExit before it unloads the module.
+
+#include "Exports.h"
 
 #include <QByteArray>
 #include <QString>
 
 namespace r01::host {
 
+class CommandLine;
+
 /// A loaded module and its exports.
 class ModuleHost {
  public:
   /// Where the module is looked for.
   static QString DefaultPath();
+  /// The host's parameter text (Windows-1252 NAME=VALUE lines) for the
+  /// session options of cl (HostSession::AddOptions): SERVER NAME from --db,
+  /// USER NAME from --user (default HostSession::DefaultUser()), PASSWORD,
+  /// DEFAULT COMPANY from --company.
+  static QByteArray ParameterText(const CommandLine& cl);
+
   /// Loads the module at path and resolves its exports. Throws CommandFailure.
   explicit ModuleHost(const QString& path = DefaultPath());
   /// Calls LibExit (when not called yet) and unloads the module.
@@ -25,14 +38,18 @@ class ModuleHost {
   void DBSyncXE(const QByteArray& parameterText);
   /// SetEmpresa.
   void SetEmpresa(double company);
+  /// Ex_F_RMonitoramentoDiarioRastreabilidadeV6: opens the report window,
+  /// modal (returns once it has closed) or modeless (returns at once).
+  void Ex_F_RMonitoramentoDiarioRastreabilidadeV6(bool modal);
   /// LibExit.
   void LibExit();
 
  private:
   void* handle_ = nullptr;
-  void (*dbSync_)(void*, void*, const char*) = nullptr;
-  void (*setEmpresa_)(double) = nullptr;
-  void (*libExit_)() = nullptr;
+  decltype(&::DBSyncXE) dbSync_ = nullptr;
+  decltype(&::SetEmpresa) setEmpresa_ = nullptr;
+  decltype(&::Ex_F_RMonitoramentoDiarioRastreabilidadeV6) reportWindow_ = nullptr;
+  decltype(&::LibExit) libExit_ = nullptr;
   bool exited_ = false;
 };
 

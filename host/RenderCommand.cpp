@@ -1,0 +1,94 @@
+#include "RenderCommand.h"
+
+#include "CommandFailure.h"
+#include "CommandLine.h"
+#include "DBLookupComboBox.h"
+#include "DataError.h"
+#include "DateTime.h"
+#include "HostSession.h"
+#include "RMonitoramentoDiarioRastreabilidadeV6.h"
+#include "ReportRequest.h"
+#include "TppReport.h"
+#include "Value.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QRadioButton>
+
+#include <memory>
+
+namespace r01::host {
+
+namespace {
+// Generation reports every this many pages.
+constexpr int kProgressEvery = 10;
+}  // namespace
+
+QString RenderCommand::name() const { return QStringLiteral("render"); }
+
+QString RenderCommand::summary() const { return QStringLiteral("Export the report of a line and a slaughter date to PDF or PNG"); }
+
+int RenderCommand::run(const QStringList& args, CommandIo& io) {
+  CommandLine cl(name(), QStringLiteral("--db FILE --line ID --date YYYY-MM-DD [--gta-mode 0|1] --out FILE.pdf|FILE.png"),
+                 QStringLiteral("Runs the report window's run without a screen: a module session, the window's line,\n"
+                                "date and permit listing, then the report to a PDF file or PNG pages (one file per\n"
+                                "page, the later ones numbered). Prints the files written."));
+  HostSession::AddOptions(cl);
+  ReportRequest::AddOptions(cl);
+  cl.addOption(QStringLiteral("out"), QStringLiteral("FILE"), QStringLiteral("the file to write, ending in .pdf or .png"));
+  cl.parse(args);
+  if (cl.helpRequested()) {
+    io.out << cl.helpText();
+    return 0;
+  }
+  const ReportRequest request = ReportRequest::FromCommandLine(cl);
+  if (!cl.isSet(QStringLiteral("out")) || cl.value(QStringLiteral("out")).isEmpty())
+    throw cl.error(QStringLiteral("--out FILE.pdf|FILE.png is required"));
+  const QString out = cl.value(QStringLiteral("out"));
+  const QFileInfo outInfo(out);
+  const QString suffix = outInfo.suffix().toLower();
+  if (suffix != u"pdf" && suffix != u"png") throw cl.error(QStringLiteral("--out must end in .pdf or .png, not '%1'").arg(out));
+  if (!outInfo.absoluteDir().exists())
+    throw cl.error(QStringLiteral("--out names a folder that does not exist: %1").arg(QDir::toNativeSeparators(outInfo.path())));
+
+  // The session: its first error line is the message (the statement it
+  // carries would spread over several lines).
+  std::unique_ptr<HostSession> session;
+  try {
+    session = std::make_unique<HostSession>(cl);
+  } catch (const data::DataError& e) {
+    throw CommandFailure(QStringLiteral("cannot open a session: %1").arg(e.message().section(u'\n', 0, 0)));
+  }
+  reports::TF_RMonitoramentoDiarioRastreabilidadeV6 window(session->Connection());
+  window.FormShow(&window);
+  framework::TDBLookupComboBox* lines = window.DBLookupComboBoxLinha();
+  lines->SetKeyValue(data::Value::real(request.line));
+  if (lines->currentIndex() < 0)
+    throw CommandFailure(QStringLiteral("production line %1 is not an active slaughter line this session may report on")
+                             .arg(QString::number(request.line, 'g', 15)));
+  QDateEdit* dateEdit = window.cxDateEditDataAbate();
+  const QDate date = data::DateTimeConv::toQDate(request.date);
+  dateEdit->setDate(date);
+  if (dateEdit->date() != date)
+    throw cl.error(QStringLiteral("--date must lie between %1 and %2")
+                       .arg(dateEdit->minimumDate().toString(Qt::ISODate), dateEdit->maximumDate().toString(Qt::ISODate)));
+  (request.gtaMode == 1 ? window.RbGTANumeroSerie() : window.rbGTAFaixa())->setChecked(true);
+
+  report::TppReport& report = window.ppRelatorio();
+  int reported = 0;
+  report.SetStatusCallback([&](const QString&) {
+    const int pages = report.PageCount();
+    if (pages == reported || pages % kProgressEvery != 0) return;
+    reported = pages;
+    io.err << "render: page " << pages << '\n';
+    io.err.flush();
+  });
+  const QStringList files = window.Exporta(out);
+  report.SetStatusCallback({});
+  for (const QString& file : files) io.out << file << '\n';
+  io.out.flush();
+  return 0;
+}
+
+}  // namespace r01::host

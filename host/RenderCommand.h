@@ -1,0 +1,36 @@
+#pragma once
+// "r01 render --db FILE --line ID --date YYYY-MM-DD [--gta-mode 0|1]
+// --out FILE.pdf|FILE.png [--user NAME] [--password TEXT] [--company N]":
+// the report run of the window, headless, to a file.
+//
+// In process: opens the session as the module does (HostSession), creates
+// the report window on that connection without showing it, runs its
+// FormShow (the production lines open), picks the line, the date and the
+// permit listing in the window's own controls and calls Exporta, which runs
+// the window's steps and sends the report to the PDF or PNG device — the
+// file is what the preview would show. PNG writes one file per page (the
+// pages after the first numbered). The files written go to standard output,
+// one a line; every tenth generated page is reported on standard error.
+//
+// Errors, one line each: a malformed option or an --out name not ending in
+// .pdf or .png, or in a folder that does not exist (exit status 2); a
+// database that cannot be opened, a failed session set-up, a line the
+// session may not pick (the window's line list lacks it) or a failing run
+// (exit status 1).
+
+#include "Command.h"
+
+namespace r01::host {
+
+/// The "render" subcommand.
+class RenderCommand : public Command {
+ public:
+  /// "render".
+  QString name() const override;
+  /// One line for the program's command list.
+  QString summary() const override;
+  /// Exports the report; returns 0 when the files are written.
+  int run(const QStringList& args, CommandIo& io) override;
+};
+
+}  // namespace r01::host
