@@ -279,7 +279,7 @@ BandLayout BandEngine::layoutBand(TppBand& band) {
     }
     g.height = item.Height;
     if (!item.Visible) continue;
-    if (auto* sub = dynamic_cast<TppSubReport*>(&item)) {
+    if (TppSubReport* sub = item.AsSubReport()) {
       SubReportContent content = layoutSubReport(*sub);
       g.height = content.height;
       g.sub = static_cast<int>(layout.subReports.size());

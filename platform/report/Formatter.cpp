@@ -100,6 +100,38 @@ QString applySection(double magnitude, const NumberSection& s, const ReportForma
   return s.prefix + out + s.suffix;
 }
 
+// The calendar date and time of day of a TDateTime (days since
+// 1899-12-30; for days before it the fraction still counts forward from
+// midnight), rounded to the millisecond. Kept apart from QDateTime so that
+// no time zone is consulted: report values are wall-clock times.
+bool splitDateTime(data::TDateTime value, QDate& date, QTime& time) {
+  constexpr qint64 kMsPerDay = 86'400'000;
+  if (!std::isfinite(value) || std::fabs(value) > 3.0e6) return false;
+  const double whole = std::trunc(value);
+  qint64 days = static_cast<qint64>(whole);
+  qint64 ms = std::llround(std::fabs(value - whole) * kMsPerDay);
+  if (ms >= kMsPerDay) {
+    ms -= kMsPerDay;
+    days += 1;
+  }
+  date = data::DateTimeConv::epoch().addDays(days);
+  if (!date.isValid() || date.year() < 1 || date.year() > 9999) return false;
+  time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
+  return true;
+}
+
+// Appends n as at least `width` digits (n >= 0).
+void appendNumber(QString& out, int n, int width) {
+  char buf[16];
+  int len = 0;
+  do {
+    buf[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0 && len < 15);
+  for (int i = len; i < width; ++i) out += u'0';
+  while (len > 0) out += QLatin1Char(buf[--len]);
+}
+
 int countRun(const QString& s, qsizetype i, QChar c) {
   int n = 0;
   while (i + n < s.size() && s[i + n].toLower() == c) ++n;
@@ -129,15 +161,18 @@ QString Formatter::Number(double value, const QString& format, const ReportForma
 
 QString Formatter::DateTime(const QDateTime& value, const QString& format, const ReportFormats& f) {
   if (!value.isValid()) return {};
+  return DateTime(value.date(), value.time(), format, f);
+}
+
+QString Formatter::DateTime(QDate d, QTime t, const QString& format, const ReportFormats& f) {
+  if (!d.isValid() || !t.isValid()) return {};
   if (format.isEmpty()) {
     QString fmt = f.shortDateFormat;
-    if (value.time() != QTime(0, 0)) fmt += u' ' + f.longTimeFormat;
-    return DateTime(value, fmt, f);
+    if (t != QTime(0, 0)) fmt += u' ' + f.longTimeFormat;
+    return DateTime(d, t, fmt, f);
   }
-  const QLocale c = QLocale::c();
-  const QDate d = value.date();
-  const QTime t = value.time();
   QString out;
+  out.reserve(format.size() + 8);
   bool afterHour = false;
   const bool twelveHour = format.contains(QLatin1String("am/pm"), Qt::CaseInsensitive);
   const int hour = twelveHour ? (t.hour() % 12 == 0 ? 12 : t.hour() % 12) : t.hour();
@@ -150,7 +185,7 @@ QString Formatter::DateTime(const QDateTime& value, const QString& format, const
       i = end < 0 ? format.size() : end + 1;
       continue;
     }
-    if (format.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
+    if (QStringView(format).mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
       out += t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm");
       i += 5;
       continue;
@@ -158,30 +193,31 @@ QString Formatter::DateTime(const QDateTime& value, const QString& format, const
     const int n = countRun(format, i, lower);
     switch (lower.unicode()) {
       case 'd':
-        if (n >= 4) out += c.dayName(d.dayOfWeek(), QLocale::LongFormat);
-        else if (n == 3) out += c.dayName(d.dayOfWeek(), QLocale::ShortFormat);
-        else out += n == 2 ? QString::asprintf("%02d", d.day()) : QString::number(d.day());
+        if (n >= 4) out += QLocale::c().dayName(d.dayOfWeek(), QLocale::LongFormat);
+        else if (n == 3) out += QLocale::c().dayName(d.dayOfWeek(), QLocale::ShortFormat);
+        else appendNumber(out, d.day(), n == 2 ? 2 : 1);
         break;
       case 'm':
-        if (afterHour && n <= 2) out += n == 2 ? QString::asprintf("%02d", t.minute()) : QString::number(t.minute());
-        else if (n >= 4) out += c.monthName(d.month(), QLocale::LongFormat);
-        else if (n == 3) out += c.monthName(d.month(), QLocale::ShortFormat);
-        else out += n == 2 ? QString::asprintf("%02d", d.month()) : QString::number(d.month());
+        if (afterHour && n <= 2) appendNumber(out, t.minute(), n == 2 ? 2 : 1);
+        else if (n >= 4) out += QLocale::c().monthName(d.month(), QLocale::LongFormat);
+        else if (n == 3) out += QLocale::c().monthName(d.month(), QLocale::ShortFormat);
+        else appendNumber(out, d.month(), n == 2 ? 2 : 1);
         break;
       case 'y':
-        out += n <= 2 ? QString::asprintf("%02d", d.year() % 100) : QString::asprintf("%04d", d.year());
+        if (n <= 2) appendNumber(out, d.year() % 100, 2);
+        else appendNumber(out, d.year(), 4);
         break;
       case 'h':
-        out += n >= 2 ? QString::asprintf("%02d", hour) : QString::number(hour);
+        appendNumber(out, hour, n >= 2 ? 2 : 1);
         break;
       case 'n':
-        out += n >= 2 ? QString::asprintf("%02d", t.minute()) : QString::number(t.minute());
+        appendNumber(out, t.minute(), n >= 2 ? 2 : 1);
         break;
       case 's':
-        out += n >= 2 ? QString::asprintf("%02d", t.second()) : QString::number(t.second());
+        appendNumber(out, t.second(), n >= 2 ? 2 : 1);
         break;
       case 'z':
-        out += n >= 3 ? QString::asprintf("%03d", t.msec()) : QString::number(t.msec());
+        appendNumber(out, t.msec(), n >= 3 ? 3 : 1);
         break;
       case '/': out += f.dateSeparator; break;
       case ':': out += f.timeSeparator; break;
@@ -196,16 +232,21 @@ QString Formatter::DateTime(const QDateTime& value, const QString& format, const
 
 QString Formatter::Value(const data::Value& v, bool isDate, const QString& format, const ReportFormats& f) {
   using Kind = data::Value::Kind;
+  const auto dateTime = [&](data::TDateTime value) {
+    QDate d;
+    QTime t;
+    return splitDateTime(value, d, t) ? DateTime(d, t, format, f) : QString();
+  };
   switch (v.kind()) {
     case Kind::Null: return {};
-    case Kind::DateTime: return DateTime(data::DateTimeConv::toQDateTime(v.toDateTime()), format, f);
+    case Kind::DateTime: return dateTime(v.toDateTime());
     case Kind::Integer:
     case Kind::Float:
-      if (isDate) return DateTime(data::DateTimeConv::toQDateTime(v.toFloat()), format, f);
+      if (isDate) return dateTime(v.toFloat());
       return Number(v.toFloat(), format, f);
     case Kind::Text:
       if (isDate) {
-        if (auto dt = data::DateTimeConv::fromCanonicalText(v.toText())) return DateTime(data::DateTimeConv::toQDateTime(*dt), format, f);
+        if (auto dt = data::DateTimeConv::fromCanonicalText(v.toText())) return dateTime(*dt);
       } else if (!format.isEmpty()) {
         bool ok = false;
         const double d = v.toText().trimmed().toDouble(&ok);

@@ -35,6 +35,8 @@ class Formatter {
   /// A date-time in a date format; an empty format gives the short date,
   /// followed by the long time when the time of day is not midnight.
   static QString DateTime(const QDateTime& value, const QString& format, const ReportFormats& formats);
+  /// The same for a date and a time of day; an invalid one gives "".
+  static QString DateTime(QDate date, QTime time, const QString& format, const ReportFormats& formats);
   /// A field value: null gives ""; numbers and date-times (isDate, or a
   /// date-time value) go through the formats above; text is shown as held,
   /// and a numeric text is formatted as a number when a format is given.

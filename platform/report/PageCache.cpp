@@ -12,6 +12,7 @@ void PageCache::Clear() {
   pages_.clear();
   texts_.clear();
   fonts_.clear();
+  lastFont_ = 0;
   sources_.clear();
   sourceIds_.clear();
   images_.clear();
@@ -33,12 +34,14 @@ int PageCache::AddPage() {
 }
 
 quint16 PageCache::InternFont(const FontStyle& f) {
+  if (lastFont_ < fonts_.size() && fonts_[lastFont_].SameAs(f)) return static_cast<quint16>(lastFont_);
   for (size_t i = 0; i < fonts_.size(); ++i)
-    if (fonts_[i] == f) return static_cast<quint16>(i);
+    if (fonts_[i].SameAs(f)) return static_cast<quint16>(lastFont_ = i);
   if (fonts_.size() > std::numeric_limits<quint16>::max())
     throw ReportError(QStringLiteral("Too many distinct fonts in one report"));
   fonts_.push_back(f);
-  return static_cast<quint16>(fonts_.size() - 1);
+  lastFont_ = fonts_.size() - 1;
+  return static_cast<quint16>(lastFont_);
 }
 
 quint16 PageCache::InternSource(const QString& name) {

@@ -81,6 +81,7 @@ class PageCache {
   std::vector<std::vector<DrawCommand>> pages_;  // commands per page
   std::vector<QString> texts_;                   // by text id
   std::vector<FontStyle> fonts_;                  // by font id
+  size_t lastFont_ = 0;                          // the font interned last
   std::vector<QString> sources_;                 // item names by id; 0 is ""
   QHash<QString, quint16> sourceIds_;            // item name to id
   std::vector<QImage> images_;                   // by image id

@@ -2,6 +2,7 @@
 
 #include "PageCache.h"
 #include "PagePainter.h"
+#include "PdfWriter.h"
 #include "ReportError.h"
 #include "TextMeasure.h"
 
@@ -13,13 +14,11 @@
 
 namespace r01::report {
 
-void PdfDevice::Write(const PageCache& cache, const QString& fileName, const QString& title) {
-  if (fileName.isEmpty()) throw ReportError(QStringLiteral("PDF output needs a file name"));
-  if (cache.PageCount() == 0) throw ReportError(QStringLiteral("PDF '%1': the report has no page to write").arg(fileName));
-  {
-    QFile probe(fileName);
-    if (!probe.open(QIODevice::WriteOnly)) throw ReportError(QStringLiteral("PDF '%1' cannot be written: %2").arg(fileName, probe.errorString()));
-  }
+namespace {
+
+// The same pages painted through Qt's PDF engine: for documents with a font
+// the writer cannot embed as a TrueType subset.
+void paintWithQt(const PageCache& cache, const QString& fileName, const QString& title) {
   QPdfWriter writer(fileName);
   writer.setTitle(title);
   writer.setCreator(QStringLiteral("r01"));
@@ -35,6 +34,18 @@ void PdfDevice::Write(const PageCache& cache, const QString& fileName, const QSt
     PagePainter::Paint(painter, cache, i, 1.0);
   }
   if (!painter.end()) throw ReportError(QStringLiteral("PDF '%1' could not be completed").arg(fileName));
+}
+
+}  // namespace
+
+void PdfDevice::Write(const PageCache& cache, const QString& fileName, const QString& title) {
+  if (fileName.isEmpty()) throw ReportError(QStringLiteral("PDF output needs a file name"));
+  if (cache.PageCount() == 0) throw ReportError(QStringLiteral("PDF '%1': the report has no page to write").arg(fileName));
+  try {
+    PdfWriter::Write(cache, fileName, title);
+  } catch (const PdfWriter::Unsupported&) {
+    paintWithQt(cache, fileName, title);
+  }
 }
 
 }  // namespace r01::report

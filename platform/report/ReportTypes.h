@@ -29,6 +29,12 @@ struct FontStyle {
   bool underline = false;                    ///< underlined
   /// Same family (exactly as written), size and style.
   friend bool operator==(const FontStyle&, const FontStyle&) = default;
+  /// The same as ==, quicker when both share one family string (copies of
+  /// an item's font do): fonts are compared for every text laid out.
+  bool SameAs(const FontStyle& o) const {
+    return size == o.size && bold == o.bold && italic == o.italic && underline == o.underline &&
+           (family.constData() == o.family.constData() ? family.size() == o.family.size() : family == o.family);
+  }
 };
 
 /// Where a report's pages go when it is printed.

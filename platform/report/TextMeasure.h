@@ -8,8 +8,12 @@
 // Lines are broken by Qt's text layout (Unicode line-break rules for
 // Words, any character for Anywhere). Explicit line ends (\n, \r\n, \r)
 // always break; one line end at the very end of a text is ignored.
-// Recent wrap results are cached (a kept-together block is laid out twice).
-// Needs a QGuiApplication.
+//
+// Costs. Shaping a text is the expensive step, and reports repeat their
+// texts (captions, codes, names, numbers): widths, cuts and wraps are
+// cached per font and text. Each cache is bounded and simply emptied when
+// full, so memory does not grow with the number of pages. Needs a
+// QGuiApplication.
 
 #include "ReportTypes.h"
 
@@ -58,13 +62,27 @@ class TextMeasure {
   const std::vector<QString>& Wrap(const FontStyle& f, const QString& text, double width, WrapMode mode);
 
  private:
-  struct Metrics;                                 // a font and its metrics on device_
+  struct Metrics;                                 // a font, its metrics on device_ and its widths
+  // A text measured against a width: the key of cached wraps and cuts.
+  struct Fit {
+    int font = 0;           // index in metrics_
+    qint64 width = 0;       // 1/10000 mm
+    WrapMode mode = WrapMode::Words;
+    QString text;
+    friend bool operator==(const Fit&, const Fit&) = default;
+    friend size_t qHash(const Fit& k, size_t seed = 0) noexcept {
+      return qHashMulti(seed, k.font, k.width, static_cast<int>(k.mode), k.text);
+    }
+  };
   Metrics& metrics(const FontStyle& f);            // created on first use
   int fontIndex(const FontStyle& f);               // index in metrics_
+  double advance(Metrics& m, const QString& text); // cached width in reference pixels
 
   QImage device_;                                 // 1 pixel at the reference resolution
   std::vector<std::unique_ptr<Metrics>> metrics_;
-  QHash<QString, std::vector<QString>> wraps_;    // recent Wrap results by font, width, mode, text
+  int lastFont_ = -1;                             // index of the font asked for last
+  QHash<Fit, std::vector<QString>> wraps_;        // recent Wrap results
+  QHash<Fit, QString> cuts_;                      // recent Cut results
 };
 
 }  // namespace r01::report

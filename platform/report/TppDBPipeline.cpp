@@ -13,6 +13,7 @@ TppDBPipeline::TppDBPipeline(QString name) : TppComponent(std::move(name)) {}
 void TppDBPipeline::SetDataSource(data::DataSource* source) {
   source_ = source;
   columns_.clear();
+  byName_.clear();
   resolvedFor_ = nullptr;
 }
 
@@ -27,6 +28,7 @@ void TppDBPipeline::Open() {
   data::DataSet& ds = DataSet();
   if (!ds.Active()) ds.Open();
   columns_.clear();
+  byName_.clear();
   resolvedFor_ = &ds;
   resolvedGeneration_ = ds.GetBookmark().generation;
 }
@@ -47,15 +49,26 @@ int TppDBPipeline::column(const QString& field) {
   const auto generation = ds.GetBookmark().generation;
   if (resolvedFor_ != &ds || generation != resolvedGeneration_) {
     columns_.clear();
+    byName_.clear();
     resolvedFor_ = &ds;
     resolvedGeneration_ = generation;
   }
+  // Items pass their own field name string every time: the same text
+  // data, found without hashing (the copies kept here keep it alive).
+  auto known = byName_.constFind(field.constData());
+  if (known != byName_.constEnd() && known->first.size() == field.size()) return known->second;
   auto it = columns_.constFind(field);
-  if (it != columns_.constEnd()) return it.value();
-  data::Field* f = ds.FindField(field);
-  if (!f) throw ReportError(QStringLiteral("%1: field '%2' not found in %3").arg(Describe(), field, ds.Name.isEmpty() ? QStringLiteral("its row set") : ds.Name));
-  columns_.insert(field, f->Index());
-  return f->Index();
+  int col;
+  if (it != columns_.constEnd()) {
+    col = it.value();
+  } else {
+    data::Field* f = ds.FindField(field);
+    if (!f) throw ReportError(QStringLiteral("%1: field '%2' not found in %3").arg(Describe(), field, ds.Name.isEmpty() ? QStringLiteral("its row set") : ds.Name));
+    col = f->Index();
+    columns_.insert(field, col);
+  }
+  if (byName_.size() < kMaxNamesByData) byName_.insert(field.constData(), {field, col});
+  return col;
 }
 
 const data::Value& TppDBPipeline::Value(const QString& field) {

@@ -11,6 +11,7 @@ namespace r01::report {
 
 class BandLayout;
 class TppBand;
+class TppSubReport;
 struct LayoutContext;
 
 /// A printable item of a band.
@@ -43,6 +44,9 @@ class TppPrintable : public TppComponent {
   /// Stages the item's drawing into out, inside box (relative to the band,
   /// already moved and stretched).
   virtual void Draw(LayoutContext& ctx, const QRectF& box, BandLayout& out) = 0;
+  /// The item as a sub-report, or nullptr (the engine asks this of every
+  /// item of every band it lays out).
+  virtual TppSubReport* AsSubReport() { return nullptr; }
 
   /// "ppLabel3 (TppLabel) in ppHeaderBand1", for messages.
   QString Where() const;

@@ -33,6 +33,8 @@ class TppSubReport : public TppPrintable {
 
   /// Draws nothing itself: the engine places the child's bands.
   void Draw(LayoutContext& ctx, const QRectF& box, BandLayout& out) override;
+  /// This sub-report.
+  TppSubReport* AsSubReport() override { return this; }
 
  private:
   std::unique_ptr<TppReport> child_;
