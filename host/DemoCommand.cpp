@@ -26,11 +26,10 @@ int DemoCommand::run(const QStringList& args, CommandIo& io) {
                  QStringLiteral("Builds today's demo slaughter day into DIR/r01-demo-YYYY-MM-DD.db unless it is there\n"
                                 "already, then opens the report window through the module (as 'r01 show'). Without a\n"
                                 "display, or with --pdf, exports the report of line %1 for today to a PDF file (as\n"
-                                "'r01 render') and prints where it is.")
+                                "'r01 render'; by default DIR/r01-YYYY-MM-DD.pdf) and prints where it is.")
                      .arg(kLine));
   cl.addOption(QStringLiteral("pdf"), QStringLiteral("FILE"),
-               QStringLiteral("export to this PDF file instead of showing the window (default without a display:\n"
-                              "DIR/r01-YYYY-MM-DD.pdf)"));
+               QStringLiteral("export to this PDF file instead of showing the window"));
   cl.addOption(QStringLiteral("animals"), QStringLiteral("N"),
                QStringLiteral("head of the demo day when it is built, %1..%2 (default 4000)")
                    .arg(DemoDayGenerator::kMinAnimals)

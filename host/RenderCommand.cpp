@@ -32,8 +32,8 @@ QString RenderCommand::summary() const { return QStringLiteral("Export the repor
 int RenderCommand::run(const QStringList& args, CommandIo& io) {
   CommandLine cl(name(), QStringLiteral("--db FILE --line ID --date YYYY-MM-DD [--gta-mode 0|1] --out FILE.pdf|FILE.png"),
                  QStringLiteral("Runs the report window's run without a screen: a module session, the window's line,\n"
-                                "date and permit listing, then the report to a PDF file or PNG pages (one file per\n"
-                                "page, the later ones numbered). Prints the files written."));
+                                "date and permit listing, then the report to a PDF file or PNG pages (a one-page\n"
+                                "report to FILE.png, longer ones to FILE-1.png, FILE-2.png, ...). Prints the files written."));
   HostSession::AddOptions(cl);
   ReportRequest::AddOptions(cl);
   cl.addOption(QStringLiteral("out"), QStringLiteral("FILE"), QStringLiteral("the file to write, ending in .pdf or .png"));

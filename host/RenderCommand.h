@@ -8,8 +8,9 @@
 // FormShow (the production lines open), picks the line, the date and the
 // permit listing in the window's own controls and calls Exporta, which runs
 // the window's steps and sends the report to the PDF or PNG device — the
-// file is what the preview would show. PNG writes one file per page (the
-// pages after the first numbered). The files written go to standard output,
+// file is what the preview would show. PNG writes one file per page (a
+// one-page report to FILE.png, longer ones to FILE-1.png, FILE-2.png, ...).
+// The files written go to standard output,
 // one a line; every tenth generated page is reported on standard error.
 //
 // Errors, one line each: a malformed option or an --out name not ending in

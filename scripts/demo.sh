@@ -1,17 +1,10 @@
 #!/usr/bin/env bash
-# The main job: sets up (installs what is missing, builds) and runs the
-# furthest step built so far — the report's rows and legends for today's
-# demo slaughter day (generated once into demo/), through a module session.
+# The main job: sets up (installs what is missing, builds), then runs
+# "r01 demo demo": today's demo slaughter day is generated once into demo/,
+# and the report window opens on it through the module — or, without a
+# display, the report of line 101 is exported to demo/r01-YYYY-MM-DD.pdf
+# and its path printed. Extra arguments go to "r01 demo" (e.g. --pdf FILE).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-mkdir -p demo
-today=$(date +%F)
-db="demo/r01-demo-$today.db"
-[ -f "$db" ] || ./build/r01 demo-db "$db" --date "$today"
-echo "== Report rows: line 101, $today"
-./build/r01 rows --db "$db" --company 1 --line 101 --date "$today"
-echo "== Habilitações"
-./build/r01 legend --db "$db" --company 1 --line 101 --date "$today" --kind habilitacoes
-echo "== Motivos de Desclassificação"
-./build/r01 legend --db "$db" --company 1 --line 101 --date "$today" --kind motivos
+exec ./build/r01 demo demo "$@"
