@@ -1,5 +1,6 @@
 #include "ModalLoop.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
@@ -29,7 +30,9 @@ class HideWatcher : public QObject {
 void ModalLoop::Run(QWidget* window, bool maximized) {
   if (!window) return;
   QPointer<QWidget> guard(window);
-  const Qt::WindowModality before = window->windowModality();
+  // The window that was active gets the focus back afterwards.
+  QPointer<QWidget> before = QApplication::activeWindow();
+  const Qt::WindowModality modality = window->windowModality();
   window->setWindowModality(Qt::ApplicationModal);
   QEventLoop loop;
   HideWatcher watcher(loop);
@@ -42,8 +45,9 @@ void ModalLoop::Run(QWidget* window, bool maximized) {
   if (guard && guard->isVisible()) loop.exec(QEventLoop::DialogExec);
   if (guard) {
     guard->removeEventFilter(&watcher);
-    guard->setWindowModality(before);
+    guard->setWindowModality(modality);
   }
+  if (before && before != guard && before->isVisible()) before->activateWindow();
 }
 
 }  // namespace r01::ui

@@ -2,7 +2,8 @@
 // Shows a top-level window modally: the window becomes application modal,
 // shows (normally or maximised), and a local event loop runs until the
 // window hides — closed by the user or by code — or is destroyed. The
-// window keeps its previous modality afterwards.
+// window keeps its previous modality afterwards, and the window that was
+// active before gets the focus back.
 
 class QWidget;
 
