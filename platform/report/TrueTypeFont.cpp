@@ -93,7 +93,7 @@ constexpr int kMaxComponentDepth = 16;
 
 }  // namespace
 
-TrueTypeFont::TrueTypeFont(const QRawFont& raw) {
+TrueTypeFont::TrueTypeFont(const QRawFont& raw) : raw_(raw) {
   if (!read(raw) && problem_.isEmpty()) problem_ = QStringLiteral("unreadable font tables");
 }
 
@@ -109,8 +109,7 @@ bool TrueTypeFont::read(const QRawFont& raw) {
   maxp_ = raw.fontTable("maxp");
   hmtx_ = raw.fontTable("hmtx");
   loca_ = raw.fontTable("loca");
-  glyf_ = raw.fontTable("glyf");
-  if (glyf_.isEmpty() || loca_.isEmpty()) return fail(QStringLiteral("no TrueType outlines (glyf/loca)"));
+  if (loca_.isEmpty() || raw.fontTable("glyf").isEmpty()) return fail(QStringLiteral("no TrueType outlines (glyf/loca)"));
   if (head_.size() < 54 || hhea_.size() < 36 || maxp_.size() < 6) return fail(QStringLiteral("short head, hhea or maxp table"));
   cvt_ = raw.fontTable("cvt ");
   fpgm_ = raw.fontTable("fpgm");
@@ -161,7 +160,7 @@ int TrueTypeFont::Advance(quint32 glyph) const {
   return u16(hmtx_, qsizetype(i) * 4);
 }
 
-QByteArray TrueTypeFont::glyphData(quint32 glyph) const {
+QByteArray TrueTypeFont::glyphData(const QByteArray& glyf, quint32 glyph) const {
   if (glyph >= quint32(numGlyphs_)) return {};
   qsizetype from, to;
   if (longLoca_) {
@@ -171,13 +170,13 @@ QByteArray TrueTypeFont::glyphData(quint32 glyph) const {
     from = qsizetype(u16(loca_, qsizetype(glyph) * 2)) * 2;
     to = qsizetype(u16(loca_, qsizetype(glyph) * 2 + 2)) * 2;
   }
-  if (to <= from || to > glyf_.size()) return {};
-  return glyf_.mid(from, to - from);
+  if (to <= from || to > glyf.size()) return {};
+  return glyf.mid(from, to - from);
 }
 
-void TrueTypeFont::addComponents(quint32 glyph, std::vector<bool>& keep, int depth) const {
+void TrueTypeFont::addComponents(const QByteArray& glyf, quint32 glyph, std::vector<bool>& keep, int depth) const {
   if (depth > kMaxComponentDepth) return;
-  const QByteArray g = glyphData(glyph);
+  const QByteArray g = glyphData(glyf, glyph);
   if (g.size() < 10 || s16(g, 0) >= 0) return;
   qsizetype at = 10;
   for (;;) {
@@ -186,7 +185,7 @@ void TrueTypeFont::addComponents(quint32 glyph, std::vector<bool>& keep, int dep
     const quint16 part = u16(g, at + 2);
     if (part < keep.size() && !keep[part]) {
       keep[part] = true;
-      addComponents(part, keep, depth + 1);
+      addComponents(glyf, part, keep, depth + 1);
     }
     at += 4 + ((flags & kArgsAreWords) ? 4 : 2);
     if (flags & kHaveScale) at += 2;
@@ -197,12 +196,13 @@ void TrueTypeFont::addComponents(quint32 glyph, std::vector<bool>& keep, int dep
 }
 
 QByteArray TrueTypeFont::Subset(const std::vector<bool>& used) const {
+  const QByteArray source = raw_.fontTable("glyf");
   std::vector<bool> keep(static_cast<size_t>(numGlyphs_), false);
   keep[0] = true;
   for (size_t g = 0; g < used.size() && g < keep.size(); ++g)
     if (used[g]) keep[g] = true;
   for (size_t g = 0; g < keep.size(); ++g)
-    if (keep[g]) addComponents(static_cast<quint32>(g), keep, 0);
+    if (keep[g]) addComponents(source, static_cast<quint32>(g), keep, 0);
   int count = numGlyphs_;
   while (count > 1 && !keep[static_cast<size_t>(count - 1)]) --count;
 
@@ -212,7 +212,7 @@ QByteArray TrueTypeFont::Subset(const std::vector<bool>& used) const {
   for (int g = 0; g < count; ++g) {
     append32(loca, static_cast<quint32>(glyf.size()));
     if (!keep[static_cast<size_t>(g)]) continue;
-    glyf += glyphData(static_cast<quint32>(g));
+    glyf += glyphData(source, static_cast<quint32>(g));
     while (glyf.size() % 4) glyf.append('\0');
   }
   append32(loca, static_cast<quint32>(glyf.size()));

@@ -15,16 +15,16 @@
 // Problem()), never a crash. Fonts without glyph outlines (CFF, bitmaps)
 // and fonts whose licence forbids embedding are not embeddable either.
 //
-// Costs. Reading copies the tables once; a subset is linear in the size of
-// the glyphs kept plus the glyph count (loca, hmtx).
+// Costs. Reading copies the small tables once; the glyph outlines (glyf)
+// are read for a subset only, which is linear in the size of the glyphs
+// kept plus the glyph count (loca, hmtx).
 
 #include <QByteArray>
+#include <QRawFont>
 #include <QRect>
 #include <QString>
 
 #include <vector>
-
-class QRawFont;
 
 namespace r01::report {
 
@@ -71,11 +71,13 @@ class TrueTypeFont {
 
  private:
   bool read(const QRawFont& raw);                        // false with problem_ set
-  QByteArray glyphData(quint32 glyph) const;             // the glyf entry of a glyph
-  void addComponents(quint32 glyph, std::vector<bool>& keep, int depth) const;
+  // The glyf entry of a glyph in the glyf table.
+  QByteArray glyphData(const QByteArray& glyf, quint32 glyph) const;
+  void addComponents(const QByteArray& glyf, quint32 glyph, std::vector<bool>& keep, int depth) const;
 
   QString problem_;
-  QByteArray head_, hhea_, maxp_, hmtx_, loca_, glyf_, cvt_, fpgm_, prep_, os2_, post_;
+  QRawFont raw_;  // the face; its (large) glyf table is read only for a subset
+  QByteArray head_, hhea_, maxp_, hmtx_, loca_, cvt_, fpgm_, prep_, os2_, post_;
   int unitsPerEm_ = 1000;
   int numGlyphs_ = 0;
   int numHMetrics_ = 0;
