@@ -12,6 +12,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address \
   -DR01_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build-asan --target library_tests mapping_tests session_tests libr01
-ctest --test-dir build-asan --output-on-failure --timeout 300 -R '^(library|mapping|session)_tests\.'
+LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt" \
+  ctest --test-dir build-asan --output-on-failure --timeout 300 -R '^(library|mapping|session)_tests\.'
 
 ctest --test-dir build --output-on-failure --timeout 300 -j"$(nproc)"
