@@ -117,6 +117,18 @@ void TCF_Preview7::Execute(report::TppReport& Report) {
   ui::ModalLoop::Run(this, true);
 }
 
+void TCF_Preview7::ExecuteNew(QWidget* owner, report::TppReport& Report) {
+  // Released on every path: a preview that failed would otherwise stay
+  // hidden under its owner until the owner goes.
+  CF_Preview7 = new TCF_Preview7(owner);
+  struct Release {
+    ~Release() {
+      if (CF_Preview7) CF_Preview7->deleteLater();
+    }
+  } release;
+  CF_Preview7->Execute(Report);
+}
+
 void TCF_Preview7::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!event->spontaneous()) ui::Dispatcher::Run([this] { FormShow(this); });

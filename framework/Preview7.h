@@ -62,6 +62,10 @@ class TCF_Preview7 : public QWidget {
   /// Attaches Report to the viewer and shows the window modally, maximised;
   /// returns when the window closes. It neither creates nor frees the window.
   void Execute(report::TppReport& Report);
+  /// The whole life of a preview: a new window owned by owner, stored in
+  /// CF_Preview7, Execute(Report), and the window released when Execute
+  /// returns or raises.
+  static void ExecuteNew(QWidget* owner, report::TppReport& Report);
   /// True once the report was generated into the viewer since the window was shown.
   bool Executed() const { return Executed_; }
 

@@ -116,15 +116,7 @@ void TCF_Print_Form7::Imprime1Click(QObject* /*Sender*/) { ui_->B_Imprime->Click
 void TCF_Print_Form7::Sair1Click(QObject* /*Sender*/) { ui_->B_Sair->Click(); }
 
 void TCF_Print_Form7::Preview(QObject* /*Sender*/, report::TppReport& Report) {
-  // Released on every path: a preview that failed would otherwise stay
-  // hidden under the application until the module ends.
-  CF_Preview7 = new TCF_Preview7(ui::ModuleApplication::Instance().EnsureMainWindow());
-  struct Release {
-    ~Release() {
-      if (CF_Preview7) CF_Preview7->deleteLater();
-    }
-  } release;
-  CF_Preview7->Execute(Report);
+  TCF_Preview7::ExecuteNew(ui::ModuleApplication::Instance().EnsureMainWindow(), Report);
 }
 
 void TCF_Print_Form7::ExecutaVisualiza(QObject* Sender) { executeGuarded(EventoVisualizaFilho, Sender); }

@@ -125,13 +125,7 @@ void TF_RMonitoramentoDiarioRastreabilidadeV6::B_VisualizaClick(QObject* Sender)
   }
   // 7. preview, released on every path
   ppRelatorio_->Device = report::DeviceType::Screen;
-  framework::CF_Preview7 = new framework::TCF_Preview7(this);
-  struct Release {
-    ~Release() {
-      if (framework::CF_Preview7) framework::CF_Preview7->deleteLater();
-    }
-  } release;
-  framework::CF_Preview7->Execute(*ppRelatorio_);
+  framework::TCF_Preview7::ExecuteNew(this, *ppRelatorio_);
 }
 
 QStringList TF_RMonitoramentoDiarioRastreabilidadeV6::Exporta(const QString& fileName) {

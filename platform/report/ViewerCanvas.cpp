@@ -11,10 +11,7 @@
 
 namespace r01::report {
 
-ViewerCanvas::ViewerCanvas(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent, false);
-  setAutoFillBackground(false);
-}
+ViewerCanvas::ViewerCanvas(QWidget* parent) : QWidget(parent) {}
 
 void ViewerCanvas::Show(const TppReport* report, int index, double scale, int margin, QSizeF pageMm) {
   const QSize px(std::max(1, static_cast<int>(std::lround(pageMm.width() / 25.4 * 96.0 * scale))),
@@ -35,25 +32,21 @@ void ViewerCanvas::SetPageColor(const QColor& color) {
   update();
 }
 
-void ViewerCanvas::Invalidate() {
-  page_ = QPixmap();
-  failed_ = false;
-}
+void ViewerCanvas::Invalidate() { page_ = QPixmap(); }
 
 void ViewerCanvas::renderPage() {
   const qreal dpr = devicePixelRatioF();
   QPixmap pixmap(QSize(static_cast<int>(std::ceil(pagePx_.width() * dpr)), static_cast<int>(std::ceil(pagePx_.height() * dpr))));
   pixmap.setDevicePixelRatio(dpr);
   pixmap.fill(pageColor_);
-  failed_ = false;
   if (report_ && index_ >= 0 && index_ < report_->PageCount()) {
     QPainter painter(&pixmap);
     try {
       // The pixmap's logical dpi may differ from the 96 the scale assumes.
       report_->PaintPage(painter, index_, scale_ * 96.0 / pixmap.logicalDpiX());
     } catch (const std::exception& e) {
+      // The page shows blank; the viewer keeps working.
       qWarning("Page %d could not be painted: %s", index_ + 1, e.what());
-      failed_ = true;
     }
   }
   page_ = pixmap;

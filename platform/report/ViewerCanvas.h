@@ -41,8 +41,7 @@ class ViewerCanvas : public QWidget {
   int margin_ = 0;
   QSize pagePx_;
   QColor pageColor_ = Qt::white;
-  QPixmap page_;     // the page painted at scale_; null when stale
-  bool failed_ = false;  // painting the page failed; shown blank
+  QPixmap page_;  // the page painted at scale_; null when stale
 };
 
 }  // namespace r01::report
