@@ -31,23 +31,21 @@ constexpr double kLine = 101;
 // A generated day's session, its report data and R01 bound to them.
 struct R01Run {
   explicit R01Run(int animals)
-      : lib(bench::GeneratedDay::Session(animals)), data(lib->DBXConnection), report(reports::ReportLayout::Load()) {
+      : lib(bench::GeneratedDay::Session(animals)), data(lib->DBXConnection), report(monitoring::ReportLayout::Load()) {
     const double date = data::DateTimeConv::encode(bench::GeneratedDay::Date());
-    reports::ReportLayout::ConnectPipelines(*report, data);
+    monitoring::ReportLayout::ConnectPipelines(*report, data);
     report->BindHandler("ppRelatorioBeforePrint", [](report::TppComponent&) {});
     report->BindHandler("ppHeaderBand1BeforePrint", [](report::TppComponent&) {});
     report->BindHandler("ppSummaryBand1BeforePrint", [this, date](report::TppComponent&) { data.ReabreLegendas(kLine, date); });
   }
   // Opens the report's rows and generates the pages.
   void Generate() {
-    data.DefineParametrosRelatorio(kLine, data::DateTimeConv::encode(bench::GeneratedDay::Date()), 0);
-    data.AbreRelatorio();
-    data.PreencheHabilitacoes();
+    data.ExecutaRelatorio(kLine, data::DateTimeConv::encode(bench::GeneratedDay::Date()), 0);
     report->Generate();
   }
 
   std::unique_ptr<session::TGlobal_Library> lib;
-  reports::TReportData data;
+  monitoring::TReportData data;
   std::unique_ptr<report::TppReport> report;
 };
 
@@ -93,9 +91,7 @@ void BM_R01Data(benchmark::State& state) {
   R01Run run(static_cast<int>(state.range(0)));
   const double date = data::DateTimeConv::encode(bench::GeneratedDay::Date());
   for (auto _ : state) {
-    run.data.DefineParametrosRelatorio(kLine, date, 0);
-    run.data.AbreRelatorio();
-    run.data.PreencheHabilitacoes();
+    run.data.ExecutaRelatorio(kLine, date, 0);
     run.data.ReabreLegendas(kLine, date);
   }
 }

@@ -13,14 +13,12 @@ namespace {
 void BM_ReportRowsAndLegends(benchmark::State& state) {
   const int animals = static_cast<int>(state.range(0));
   auto lib = bench::GeneratedDay::Session(animals);
-  reports::TReportData report(lib->DBXConnection);
+  monitoring::TReportData report(lib->DBXConnection);
   const double line = 101;
   const double date = data::DateTimeConv::encode(bench::GeneratedDay::Date());
   int rows = 0;
   for (auto _ : state) {
-    report.DefineParametrosRelatorio(line, date, 0);
-    report.AbreRelatorio();
-    report.PreencheHabilitacoes();
+    report.ExecutaRelatorio(line, date, 0);
     report.ReabreLegendas(line, date);
     rows = report.cds_Relatorio.RecordCount();
     benchmark::DoNotOptimize(rows);

@@ -4,8 +4,9 @@
 // lists them and dispatches to the one named first on the command line.
 //
 // Failures are reported by throwing: ArgumentError for a wrong command
-// line (exit status 2), CommandFailure or a data-layer DataError for a
-// failure while running (exit status 1). The dispatcher prints them.
+// line (exit status 2), any other r01::Error (CommandFailure, a data-layer
+// DataError, a ReportError) for a failure while running (exit status 1).
+// The dispatcher prints them.
 
 #include <QString>
 #include <QStringList>

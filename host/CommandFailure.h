@@ -4,22 +4,15 @@
 // the context (file, script line) in front of the cause. The dispatcher
 // prints it and exits with status 1.
 
-#include <QString>
-
-#include <stdexcept>
+#include "Error.h"
 
 namespace r01::host {
 
 /// A runtime failure of a command.
-class CommandFailure : public std::runtime_error {
+class CommandFailure : public r01::Error {
  public:
   /// An error with a message (UTF-8 in what()); it may span several lines.
-  explicit CommandFailure(const QString& message);
-  /// The message as given.
-  const QString& message() const { return message_; }
-
- private:
-  QString message_;
+  using r01::Error::Error;
 };
 
 }  // namespace r01::host

@@ -9,8 +9,7 @@
 #include "ShowCommand.h"
 
 #include "ArgumentError.h"
-#include "CommandFailure.h"
-#include "DataError.h"
+#include "Error.h"
 #include "DemoDbCommand.h"
 #include "SqlCommand.h"
 
@@ -59,9 +58,7 @@ int CommandRegistry::dispatch(const QStringList& args, CommandIo& io) {
   } catch (const ArgumentError& e) {
     io.err << "r01: " << e.message() << '\n';
     status = 2;
-  } catch (const CommandFailure& e) {
-    io.err << "r01: " << e.message() << '\n';
-  } catch (const r01::data::DataError& e) {
+  } catch (const r01::Error& e) {
     io.err << "r01: " << e.message() << '\n';
   } catch (const std::exception& e) {
     io.err << "r01: " << QString::fromUtf8(e.what()) << '\n';

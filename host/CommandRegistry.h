@@ -2,8 +2,9 @@
 // The program's subcommands and the dispatch from a command line to one of
 // them. Dispatch owns the exit status and the error output:
 //   0  the command ran;
-//   1  it failed while running (CommandFailure, a data-layer DataError or
-//      any other exception): "r01: <message>" on standard error;
+//   1  it failed while running (any other r01::Error — CommandFailure, a
+//      data-layer DataError, a ReportError — or, as a last resort, any
+//      other std::exception): "r01: <message>" on standard error;
 //   2  the command line is wrong (ArgumentError): one line
 //      "r01: <message>" on standard error.
 // "r01 --help" (or -h) lists the commands on standard output.

@@ -32,15 +32,13 @@ int LegendCommand::run(const QStringList& args, CommandIo& io) {
     throw cl.error(QStringLiteral("--kind takes motivos or habilitacoes"));
   const ReportRequest request = ReportRequest::FromCommandLine(cl);
   HostSession session(cl);
-  r01::reports::TReportData data(session.Connection());
+  r01::monitoring::TReportData data(session.Connection());
   request.CheckLine(data);
   if (kind == u"motivos") {
     data.ReabreLegenda(request.line, request.date);
     CsvWriter(io.out).write(data.cdsLegenda);
   } else {
-    data.DefineParametrosRelatorio(request.line, request.date, request.gtaMode);
-    data.AbreRelatorio();
-    data.PreencheHabilitacoes();
+    data.ExecutaRelatorio(request.line, request.date, request.gtaMode);
     data.ReabreLegendaHabilitacoes();
     CsvWriter(io.out).write(data.cdsLegendaHabilitacoes);
   }

@@ -60,7 +60,7 @@ int RenderCommand::run(const QStringList& args, CommandIo& io) {
   } catch (const data::DataError& e) {
     throw CommandFailure(QStringLiteral("cannot open a session: %1").arg(e.message().section(u'\n', 0, 0)));
   }
-  reports::TF_RMonitoramentoDiarioRastreabilidadeV6 window(session->Connection());
+  monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6 window(session->Connection());
   window.FormShow(&window);
   framework::TDBLookupComboBox* lines = window.DBLookupComboBoxLinha();
   lines->SetKeyValue(data::Value::real(request.line));

@@ -37,7 +37,7 @@ ReportRequest ReportRequest::FromCommandLine(const CommandLine& cl) {
   return r;
 }
 
-void ReportRequest::CheckLine(r01::reports::TReportData& data) const {
+void ReportRequest::CheckLine(r01::monitoring::TReportData& data) const {
   data.AbreLinhasProducao();
   r01::data::ClientDataSet& lines = data.cds_LinhaProducao;
   for (lines.First(); !lines.Eof(); lines.Next())

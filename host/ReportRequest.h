@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace r01::reports {
+namespace r01::monitoring {
 class TReportData;
 }
 
@@ -26,7 +26,7 @@ struct ReportRequest {
   /// Reads the options; throws ArgumentError for a missing or malformed one.
   static ReportRequest FromCommandLine(const CommandLine& cl);
   /// Opens the line list and throws CommandFailure unless the line is on it.
-  void CheckLine(r01::reports::TReportData& data) const;
+  void CheckLine(r01::monitoring::TReportData& data) const;
 };
 
 }  // namespace r01::host

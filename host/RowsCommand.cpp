@@ -25,10 +25,9 @@ int RowsCommand::run(const QStringList& args, CommandIo& io) {
   }
   const ReportRequest request = ReportRequest::FromCommandLine(cl);
   HostSession session(cl);
-  r01::reports::TReportData data(session.Connection());
+  r01::monitoring::TReportData data(session.Connection());
   request.CheckLine(data);
-  data.DefineParametrosRelatorio(request.line, request.date, request.gtaMode);
-  data.AbreRelatorio();
+  data.ExecutaRelatorio(request.line, request.date, request.gtaMode);
   CsvWriter(io.out).write(data.cds_Relatorio);
   io.out.flush();
   return 0;

@@ -2,7 +2,6 @@
 
 #include "ConnectionText.h"
 #include "DataError.h"
-#include "DeferredUnits.h"
 #include "FormatSettings.h"
 #include "GlobalLibrary.h"
 #include "HostDatabase.h"
@@ -28,8 +27,7 @@ void ModuleLifecycle::Load() {
   r01::hostdb::HostDatabase::InstallSqliteProfile();
   r01::ui::ModuleApplication& app = r01::ui::ModuleApplication::Instance();
   app.EnsureQtApplication();  // before any window exists
-  // 1. deferred unit initializations
-  r01::ui::DeferredUnits::RunInitializations();
+  // 1. deferred unit initializations: our grid and controls queue none
   // 2. the data module
   r01::session::Global_Library = new r01::session::TGlobal_Library(&app);
   // 3. the module-wide dialogs, not shown
@@ -63,8 +61,7 @@ void ModuleLifecycle::LibExit() noexcept {
   // 3. the data module, closing the connection
   delete r01::session::Global_Library;
   r01::session::Global_Library = nullptr;
-  // 4. deferred finalizations, in reverse order
-  r01::ui::DeferredUnits::RunFinalizations();
+  // 4. deferred finalizations: none queued (see Load)
   state = ModuleState::Released;
 }
 

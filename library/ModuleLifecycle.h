@@ -17,15 +17,16 @@ enum class ModuleState { Unloaded, Loaded, Connected, Released };
 /// The load sequence, entry points and release of the module.
 class ModuleLifecycle {
  public:
-  /// The load sequence: deferred unit initializations, the application
-  /// object, the data module, the module-wide dialogs, the short date format.
+  /// The load sequence: the application object, the data module, the
+  /// module-wide dialogs, the short date format. (The module's grid and
+  /// controls queue no deferred unit start-up work, so that step is empty.)
   static void Load();
   /// DBSyncXE: the hidden main window, the host's parameters, the connection.
   static void DBSyncXE(const char* parameterText);
   /// SetEmpresa: the data module's SetEmpresa.
   static void SetEmpresa(double codigo_empresa);
-  /// LibExit: destroys the dialogs and the data module, runs the deferred
-  /// finalizations; a second call does nothing. Never throws.
+  /// LibExit: destroys the dialogs, the report windows left open and the
+  /// data module; a second call does nothing. Never throws.
   static void LibExit() noexcept;
   /// At unload: frees whatever is left and the module's own application.
   static void Unload() noexcept;

@@ -2,6 +2,7 @@
 
 #include "ui_PesquisaGlobal7.h"
 
+#include "DataChain.h"
 #include "DataError.h"
 #include "DataGrid.h"
 #include "Dispatcher.h"
@@ -29,13 +30,7 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QObject* owner) : QDialog(nullptr), ui_(s
   ui_->setupUi(this);
   TOwnerLink::Link(this, owner);
 
-  query.Name = QStringLiteral("query");
-  dspMain.Name = QStringLiteral("dspMain");
-  cdsMain.Name = QStringLiteral("cdsMain");
-  DataSource1.Name = QStringLiteral("DataSource1");
-  dspMain.SetDataSet(&query);
-  cdsMain.SetProvider(&dspMain);
-  DataSource1.SetDataSet(&cdsMain);
+  r01::data::DataChain::Connect(query, dspMain, cdsMain, DataSource1, {"query", "dspMain", "cdsMain", "DataSource1"});
   ui_->DBGrid1->SetDataSource(&DataSource1);
   ui_->DBGrid1->horizontalHeader()->setMaximumSectionSize(320);
 

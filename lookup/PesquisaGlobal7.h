@@ -53,10 +53,15 @@ class MenuItem;
 class SpeedButton;
 }  // namespace r01::ui
 
-namespace r01::lookup {
-
+namespace r01::framework {
 class TDataGrid;
 class TPopupShortcuts;
+}  // namespace r01::framework
+
+namespace r01::lookup {
+
+using r01::framework::TDataGrid;
+using r01::framework::TPopupShortcuts;
 
 /// The single-selection lookup dialog.
 class TF_PesquisaGlobal7 : public QDialog {

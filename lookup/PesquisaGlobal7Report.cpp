@@ -2,6 +2,7 @@
 
 #include "ui_PesquisaGlobal7Report.h"
 
+#include "DataChain.h"
 #include "DataError.h"
 #include "DataGrid.h"
 #include "Dispatcher.h"
@@ -73,17 +74,11 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QObject* owner)
   ui_->setupUi(this);
   TOwnerLink::Link(this, owner);
 
-  query.Name = QStringLiteral("query");
-  dspMain.Name = QStringLiteral("dspMain");
-  cdsMain.Name = QStringLiteral("cdsMain");
-  DataSource1.Name = QStringLiteral("DataSource1");
-  dspMain.SetDataSet(&query);
-  cdsMain.SetProvider(&dspMain);
-  DataSource1.SetDataSet(&cdsMain);
+  r01::data::DataChain::Connect(query, dspMain, cdsMain, DataSource1, {"query", "dspMain", "cdsMain", "DataSource1"});
 
   TDataGrid* grid = ui_->cxGrid1;
   grid->SetDataSource(&DataSource1);
-  TDataGridModel* model = grid->GridModel();
+  r01::framework::TDataGridModel* model = grid->GridModel();
   model->SetFixedColumns(GridColumns);
   model->SetCheckColumn(grdColunSelecionado, QStringLiteral("1"), QStringLiteral("0"));
   grid->horizontalHeader()->setMaximumSectionSize(320);
@@ -183,7 +178,7 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
     query.SetConnection(&r01::session::ModuleConnection(QStringLiteral("Lookup")));
     TParametrosPesquisa& p = parametrosPesquisa;
     TDataGrid* grid = ui_->cxGrid1;
-    TDataGridModel* model = grid->GridModel();
+    r01::framework::TDataGridModel* model = grid->GridModel();
     const bool multi = p.utilizaMultiplasSelecao;
 
     // 1.-3. the tick panel and column, the active filter
@@ -256,7 +251,7 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
 void TF_PesquisaGlobal7Report::layOutColumns(int shownEntries, bool multi) {
   TDataGrid* grid = ui_->cxGrid1;
   QHeaderView* header = grid->horizontalHeader();
-  TDataGridModel* model = grid->GridModel();
+  r01::framework::TDataGridModel* model = grid->GridModel();
   const int lastShown = std::min(multi ? shownEntries - 1 : shownEntries, grdAtivo - 1);
   for (int c = 1; c < grdAtivo; ++c) grid->setColumnHidden(c, c > lastShown);
   grid->setColumnHidden(grdAtivo, true);
@@ -406,7 +401,7 @@ void TF_PesquisaGlobal7Report::b_InverterSelecaoClick(QObject* /*Sender*/) { tic
 
 CellColours TF_PesquisaGlobal7Report::cxGrid1DBTableView1CustomDrawCell(const QModelIndex& index, bool selected) {
   if (selected) return CellColours{Qt::white, kSelectedBackground};
-  const TDataGridModel* model = ui_->cxGrid1->GridModel();
+  const r01::framework::TDataGridModel* model = ui_->cxGrid1->GridModel();
   const bool noFlag = model->ColumnFieldIndex(grdAtivo) < 0;
   const bool active = noFlag || model->CellText(index.row(), grdAtivo) == u"1";
   return CellColours{active ? QColor(Qt::black) : QColor(Qt::red), std::nullopt};

@@ -23,7 +23,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 
-namespace r01::reports {
+namespace r01::monitoring {
 
 namespace {
 
@@ -103,16 +103,8 @@ double TF_RMonitoramentoDiarioRastreabilidadeV6::dateAbate() const {
 void TF_RMonitoramentoDiarioRastreabilidadeV6::runSteps(QObject* Sender) {
   // 1. the base's handler
   TCF_Print_Form7::B_VisualizaClick(Sender);
-  // 2.-3. parameters
-  data_->DefineParametrosRelatorio(lineKey(), dateAbate(), ui_->RbGTANumeroSerie->isChecked() ? 1.0 : 0.0);
-  // 4. the report rows
-  data_->AbreRelatorio();
-  // 5. scratch key 4
-  PreencheHabilitacoes();
-  // 6. the emission-date setting of the company owning the line
-  data::ClientDataSet& lines = data_->cds_LinhaProducao;
-  const double company = lines.IsEmpty() ? 0.0 : lines.FieldByName(QStringLiteral("codigo_empresa")).AsFloat();
-  ImprimiDataEmissao = data_->LerImprimiDataEmissao(company);
+  // 2.-6. parameters, report rows, scratch key 4, the emission-date setting
+  ImprimiDataEmissao = data_->ExecutaRelatorio(lineKey(), dateAbate(), ui_->RbGTANumeroSerie->isChecked() ? 1.0 : 0.0);
 }
 
 void TF_RMonitoramentoDiarioRastreabilidadeV6::B_VisualizaClick(QObject* Sender) {
@@ -171,4 +163,4 @@ void TF_RMonitoramentoDiarioRastreabilidadeV6::InsereClausula(int Chave, const Q
 
 void TF_RMonitoramentoDiarioRastreabilidadeV6::PreencheHabilitacoes() { data_->PreencheHabilitacoes(); }
 
-}  // namespace r01::reports
+}  // namespace r01::monitoring

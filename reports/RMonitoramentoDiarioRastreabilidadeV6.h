@@ -55,7 +55,7 @@ namespace r01::framework {
 class TDBLookupComboBox;
 }
 
-namespace r01::reports {
+namespace r01::monitoring {
 
 /// The monitoring report's window.
 class TF_RMonitoramentoDiarioRastreabilidadeV6 : public framework::TCF_Print_Form7 {
@@ -131,4 +131,4 @@ class TF_RMonitoramentoDiarioRastreabilidadeV6 : public framework::TCF_Print_For
   std::unique_ptr<report::TppReport> ppRelatorio_;
 };
 
-}  // namespace r01::reports
+}  // namespace r01::monitoring

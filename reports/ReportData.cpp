@@ -21,6 +21,7 @@
 #include "ReportData.h"
 
 #include "Connection.h"
+#include "DataChain.h"
 #include "DataError.h"
 #include "DataType.h"
 #include "GlobalRoutines.h"
@@ -30,7 +31,7 @@
 // Resources of a static library must be initialised by hand, outside any namespace.
 static void initReportsResources() { Q_INIT_RESOURCE(reports); }
 
-namespace r01::reports {
+namespace r01::monitoring {
 
 namespace {
 
@@ -72,17 +73,11 @@ void declareColumns(r01::data::Query& q, const Column (&columns)[N]) {
   for (const Column& c : columns) q.DeclareField(QString::fromLatin1(c.name), declared(c.type));
 }
 
-// Wires one chain and names its parts for messages.
-void chain(r01::data::Query& q, const char* queryName, r01::data::DataSetProvider& p, const char* providerName,
-           r01::data::ClientDataSet& cds, const char* cdsName, r01::data::DataSource& ds, const char* sourceName) {
-  q.Name = QString::fromLatin1(queryName);
+// Wires one chain, names its parts and loads the query's statement.
+void chain(r01::data::Query& q, r01::data::DataSetProvider& p, r01::data::ClientDataSet& cds,
+           r01::data::DataSource& ds, const r01::data::DataChain::Names& names) {
+  r01::data::DataChain::Connect(q, p, cds, ds, names);
   q.SetSQLText(TReportData::Statement(q.Name));
-  p.Name = QString::fromLatin1(providerName);
-  p.SetDataSet(&q);
-  cds.Name = QString::fromLatin1(cdsName);
-  cds.SetProvider(&p);
-  ds.Name = QString::fromLatin1(sourceName);
-  ds.SetDataSet(&cds);
 }
 
 }  // namespace
@@ -93,25 +88,25 @@ TReportData::TReportData(r01::data::Connection& connection)
       Q_Legenda(&connection),
       qLegendaHabilitacoes(&connection),
       connection_(connection) {
-  chain(Q_LinhaProducao, "Q_LinhaProducao", dsp_LinhaProducao, "dsp_LinhaProducao", cds_LinhaProducao,
-        "cds_LinhaProducao", ds_LinhaProducao, "ds_LinhaProducao");
+  chain(Q_LinhaProducao, dsp_LinhaProducao, cds_LinhaProducao, ds_LinhaProducao,
+        {"Q_LinhaProducao", "dsp_LinhaProducao", "cds_LinhaProducao", "ds_LinhaProducao"});
   declareColumns(Q_LinhaProducao, kLinhaProducaoColumns);
 
-  chain(Q_Relatorio, "Q_Relatorio", dsp_Relatorio, "dsp_Relatorio", cds_Relatorio, "cds_Relatorio", DS_Relatorio,
-        "DS_Relatorio");
+  chain(Q_Relatorio, dsp_Relatorio, cds_Relatorio, DS_Relatorio,
+        {"Q_Relatorio", "dsp_Relatorio", "cds_Relatorio", "DS_Relatorio"});
   declareColumns(Q_Relatorio, kRelatorioColumns);
   Q_Relatorio.ParamByName(QStringLiteral("DATA_ABATE")).SetDataType(DataType::DateTime);
   Q_Relatorio.ParamByName(QStringLiteral("P_LISTAR_GTA_SERIE")).SetDataType(DataType::Double);
   Q_Relatorio.ParamByName(QStringLiteral("ID_LINHA_PRODUCAO")).SetDataType(DataType::Double);
   cds_Relatorio.SetIndexFieldNames(QStringLiteral("CODIGO_EMPRESA;SEQUENCIA_QUEBRA;INDICE_SEQUENCIA"));
 
-  chain(Q_Legenda, "Q_Legenda", dsp_Legenda, "dsp_Legenda", cdsLegenda, "cdsLegenda", DS_Legenda, "DS_Legenda");
+  chain(Q_Legenda, dsp_Legenda, cdsLegenda, DS_Legenda, {"Q_Legenda", "dsp_Legenda", "cdsLegenda", "DS_Legenda"});
   declareColumns(Q_Legenda, kLegendaColumns);
   Q_Legenda.ParamByName(QStringLiteral("DATA_ABATE")).SetDataType(DataType::DateTime);
   Q_Legenda.ParamByName(QStringLiteral("id_linha_producao")).SetDataType(DataType::Double);
 
-  chain(qLegendaHabilitacoes, "qLegendaHabilitacoes", dspLegendaHabilitacoes, "dspLegendaHabilitacoes",
-        cdsLegendaHabilitacoes, "cdsLegendaHabilitacoes", dsLegendaHabilitacoes, "dsLegendaHabilitacoes");
+  chain(qLegendaHabilitacoes, dspLegendaHabilitacoes, cdsLegendaHabilitacoes, dsLegendaHabilitacoes,
+        {"qLegendaHabilitacoes", "dspLegendaHabilitacoes", "cdsLegendaHabilitacoes", "dsLegendaHabilitacoes"});
   declareColumns(qLegendaHabilitacoes, kLegendaHabilitacoesColumns);
   cdsLegendaHabilitacoes.SetIndexFieldNames(QStringLiteral("prioridade"));
 }
@@ -193,6 +188,15 @@ bool TReportData::LerImprimiDataEmissao(double codigoEmpresa) {
   return !q.IsEmpty() && q.FieldByName(QStringLiteral("DATA_EMISSAO_RELATORIO")).AsFloat() == 1.0;
 }
 
+bool TReportData::ExecutaRelatorio(double idLinhaProducao, r01::data::TDateTime dataAbate, double listarGtaSerie) {
+  DefineParametrosRelatorio(idLinhaProducao, dataAbate, listarGtaSerie);
+  AbreRelatorio();
+  PreencheHabilitacoes();
+  const bool lineKnown = cds_LinhaProducao.Active() && !cds_LinhaProducao.IsEmpty();
+  const double company = lineKnown ? cds_LinhaProducao.FieldByName(QStringLiteral("codigo_empresa")).AsFloat() : 0.0;
+  return LerImprimiDataEmissao(company);
+}
+
 void TReportData::ReabreLegendaHabilitacoes() {
   cdsLegendaHabilitacoes.Close();
   cdsLegendaHabilitacoes.Open();
@@ -210,4 +214,4 @@ void TReportData::ReabreLegendas(double idLinhaProducao, r01::data::TDateTime da
   ReabreLegenda(idLinhaProducao, dataAbate);
 }
 
-}  // namespace r01::reports
+}  // namespace r01::monitoring

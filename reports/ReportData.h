@@ -18,7 +18,7 @@ namespace r01::data {
 class Connection;
 }
 
-namespace r01::reports {
+namespace r01::monitoring {
 
 /// Queries, row sets and database steps of the monitoring report.
 class TReportData {
@@ -108,6 +108,15 @@ class TReportData {
   /// statement object is released on every path.
   bool LerImprimiDataEmissao(double codigoEmpresa);
 
+  /// One report run's database steps, in the order every caller needs them:
+  /// binds the parameters (DefineParametrosRelatorio), opens the report rows
+  /// (AbreRelatorio), refills scratch key 4 from them (PreencheHabilitacoes)
+  /// and reads the emission-date setting of the company owning the line
+  /// (LerImprimiDataEmissao of the current row of cds_LinhaProducao; company
+  /// 0 when the line list is closed or empty). Returns that setting. Errors
+  /// end the run at the failing step; scratch rows already written stay.
+  bool ExecutaRelatorio(double idLinhaProducao, r01::data::TDateTime dataAbate, double listarGtaSerie);
+
   /// Closes and reopens the destination legend over the scratch rows.
   void ReabreLegendaHabilitacoes();
   /// Closes the disqualification legend, binds line and date, and opens it.
@@ -119,4 +128,4 @@ class TReportData {
   r01::data::Connection& connection_;
 };
 
-}  // namespace r01::reports
+}  // namespace r01::monitoring

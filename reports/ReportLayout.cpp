@@ -8,7 +8,7 @@
 // Resources of a static library must be initialised by hand, outside any namespace.
 static void initReportLayoutResources() { Q_INIT_RESOURCE(reports); }
 
-namespace r01::reports {
+namespace r01::monitoring {
 
 const QString& ReportLayout::ResourcePath() {
   static const QString path = QStringLiteral(":/reports/layout/R01.json");
@@ -35,4 +35,4 @@ void ReportLayout::ConnectPipelines(r01::report::TppReport& report, TReportData&
   }
 }
 
-}  // namespace r01::reports
+}  // namespace r01::monitoring

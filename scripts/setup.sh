@@ -26,5 +26,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build_type="${BUILD_TYPE:-Release}"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
+# CI (CI=true) treats every compiler warning as an error; the build is warning-free.
+werror=OFF
+[ "${CI:-}" = true ] && werror=ON
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DR01_WARNINGS_AS_ERRORS="$werror" >/dev/null
 cmake --build build

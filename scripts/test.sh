@@ -10,7 +10,7 @@ bash scripts/setup.sh
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="-fsanitize=address -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address \
-  -DR01_BUILD_BENCHMARKS=OFF >/dev/null
+  -DR01_BUILD_BENCHMARKS=OFF -DR01_WARNINGS_AS_ERRORS="$([ "${CI:-}" = true ] && echo ON || echo OFF)" >/dev/null
 cmake --build build-asan --target library_tests mapping_tests session_tests libr01
 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt" \
   ctest --test-dir build-asan --output-on-failure --timeout 300 -R '^(library|mapping|session)_tests\.'

@@ -127,7 +127,7 @@ void TGlobal_Library::SaveLog(const QString& msg, const QString& Nome) {
   const QString name = (Nome.isEmpty() ? QStringLiteral("Notificacoes_") : Nome) + stamp + QStringLiteral(".txt");
   QFile file(QDir(folder).filePath(name));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-    throw LogWriteError(QStringLiteral("Cannot open the log file %1: %2").arg(file.fileName(), file.errorString()).toStdString());
+    throw LogWriteError(QStringLiteral("Cannot open the log file %1: %2").arg(file.fileName(), file.errorString()));
 
   QString text;
   if (msg.contains(QStringLiteral("INICIO"))) {
@@ -146,7 +146,7 @@ void TGlobal_Library::SaveLog(const QString& msg, const QString& Nome) {
   }
   const QByteArray bytes = Windows1252::Encode(text);
   if (file.write(bytes) != bytes.size() || !file.flush())
-    throw LogWriteError(QStringLiteral("Cannot write the log file %1: %2").arg(file.fileName(), file.errorString()).toStdString());
+    throw LogWriteError(QStringLiteral("Cannot write the log file %1: %2").arg(file.fileName(), file.errorString()));
   file.close();
 }
 

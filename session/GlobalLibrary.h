@@ -6,6 +6,7 @@
 // container object owned by the module's application object and never shown.
 
 #include "Connection.h"
+#include "LogWriteError.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -13,15 +14,8 @@
 
 #include <functional>
 #include <optional>
-#include <stdexcept>
 
 namespace r01::session {
-
-/// An input/output failure of SaveLog (other than a folder it cannot create).
-class LogWriteError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 /// The data module.
 class TGlobal_Library : public QObject {

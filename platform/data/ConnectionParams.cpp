@@ -32,11 +32,4 @@ bool ConnectionParams::Remove(const QString& name) {
   return false;
 }
 
-QStringList ConnectionParams::MaskedLines() const {
-  QStringList out;
-  for (const auto& [k, v] : items_)
-    out << k + u'=' + (k.compare(QStringLiteral("Password"), Qt::CaseInsensitive) == 0 ? QStringLiteral("***") : v);
-  return out;
-}
-
 }  // namespace r01::data

@@ -27,8 +27,6 @@ class ConnectionParams {
   bool Remove(const QString& name);
   /// The pairs in order.
   const std::vector<std::pair<QString, QString>>& Items() const { return items_; }
-  /// "NAME=VALUE" lines, with the Password value masked as "***".
-  QStringList MaskedLines() const;
 
  private:
   std::vector<std::pair<QString, QString>> items_;

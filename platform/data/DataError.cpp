@@ -24,8 +24,6 @@ QString statementMessage(const QString& driverMessage, int code, const QString& 
 }
 }  // namespace
 
-DataError::DataError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-
 ConnectionError::ConnectionError(const QString& message, int driverCode)
     : DataError(driverCode ? QStringLiteral("%1 (code %2)").arg(message).arg(driverCode) : message),
       code_(driverCode) {}

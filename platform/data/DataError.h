@@ -4,22 +4,17 @@
 // statement a StatementError carrying the statement text (secrets masked),
 // the driver's code and, when the engine reports it, the offset in that text.
 
-#include <QString>
+#include "Error.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace r01::data {
 
 /// Base of every error the data layer raises.
-class DataError : public std::runtime_error {
+class DataError : public r01::Error {
  public:
   /// An error with a message (UTF-8 in what()).
-  explicit DataError(const QString& message);
-  /// The message as given.
-  const QString& message() const { return message_; }
-
- private:
-  QString message_;
+  using r01::Error::Error;
 };
 
 /// A value could not be converted to the requested kind.

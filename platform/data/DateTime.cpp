@@ -8,7 +8,7 @@ namespace {
 constexpr qint64 kMsPerDay = 86'400'000;
 
 // Days and milliseconds of the day for a TDateTime, rounded to the millisecond.
-bool split(TDateTime value, qint64& days, qint64& ms) {
+bool splitDaysMs(TDateTime value, qint64& days, qint64& ms) {
   if (!std::isfinite(value) || std::fabs(value) > 3.0e6) return false;
   double whole = std::trunc(value);
   double frac = std::fabs(value - whole);
@@ -30,19 +30,28 @@ TDateTime DateTimeConv::encode(const QDate& date, const QTime& time) {
 
 TDateTime DateTimeConv::fromQDateTime(const QDateTime& dt) { return encode(dt.date(), dt.time()); }
 
-QDateTime DateTimeConv::toQDateTime(TDateTime value) {
+bool DateTimeConv::split(TDateTime value, QDate& date, QTime& time) {
   qint64 days = 0, ms = 0;
-  if (!split(value, days, ms)) return {};
-  const QDate date = epoch().addDays(days);
-  if (!date.isValid() || date.year() < 1 || date.year() > 9999) return {};
-  return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+  if (!splitDaysMs(value, days, ms)) return false;
+  const QDate d = epoch().addDays(days);
+  if (!d.isValid() || d.year() < 1 || d.year() > 9999) return false;
+  date = d;
+  time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
+  return true;
+}
+
+QDateTime DateTimeConv::toQDateTime(TDateTime value) {
+  QDate date;
+  QTime time;
+  if (!split(value, date, time)) return {};
+  return QDateTime(date, time);
 }
 
 QDate DateTimeConv::toQDate(TDateTime value) { return toQDateTime(value).date(); }
 
 TDateTime DateTimeConv::roundToSecond(TDateTime value) {
   qint64 days = 0, ms = 0;
-  if (!split(value, days, ms)) return value;
+  if (!splitDaysMs(value, days, ms)) return value;
   qint64 secs = (ms + 500) / 1000;
   const QDate date = epoch().addDays(days);
   if (secs >= 86400) return encode(date.addDays(1));

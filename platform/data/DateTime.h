@@ -33,8 +33,13 @@ class DateTimeConv {
   static TDateTime fromQDateTime(const QDateTime& dt);
 
   /// Splits a TDateTime into its calendar date and time of day, rounded to
-  /// the millisecond. Returns an invalid QDateTime for non-finite values or
+  /// the millisecond, consulting no time zone (values are wall-clock times).
+  /// Returns false, leaving date and time untouched, for non-finite values or
   /// values outside the years 1..9999.
+  static bool split(TDateTime value, QDate& date, QTime& time);
+
+  /// The same split as a local QDateTime. Returns an invalid QDateTime for
+  /// non-finite values or values outside the years 1..9999.
   static QDateTime toQDateTime(TDateTime value);
 
   /// The calendar date part of a TDateTime.

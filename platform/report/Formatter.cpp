@@ -100,26 +100,6 @@ QString applySection(double magnitude, const NumberSection& s, const ReportForma
   return s.prefix + out + s.suffix;
 }
 
-// The calendar date and time of day of a TDateTime (days since
-// 1899-12-30; for days before it the fraction still counts forward from
-// midnight), rounded to the millisecond. Kept apart from QDateTime so that
-// no time zone is consulted: report values are wall-clock times.
-bool splitDateTime(data::TDateTime value, QDate& date, QTime& time) {
-  constexpr qint64 kMsPerDay = 86'400'000;
-  if (!std::isfinite(value) || std::fabs(value) > 3.0e6) return false;
-  const double whole = std::trunc(value);
-  qint64 days = static_cast<qint64>(whole);
-  qint64 ms = std::llround(std::fabs(value - whole) * kMsPerDay);
-  if (ms >= kMsPerDay) {
-    ms -= kMsPerDay;
-    days += 1;
-  }
-  date = data::DateTimeConv::epoch().addDays(days);
-  if (!date.isValid() || date.year() < 1 || date.year() > 9999) return false;
-  time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
-  return true;
-}
-
 // Appends n as at least `width` digits (n >= 0).
 void appendNumber(QString& out, int n, int width) {
   char buf[16];
@@ -235,7 +215,7 @@ QString Formatter::Value(const data::Value& v, bool isDate, const QString& forma
   const auto dateTime = [&](data::TDateTime value) {
     QDate d;
     QTime t;
-    return splitDateTime(value, d, t) ? DateTime(d, t, format, f) : QString();
+    return data::DateTimeConv::split(value, d, t) ? DateTime(d, t, format, f) : QString();
   };
   switch (v.kind()) {
     case Kind::Null: return {};

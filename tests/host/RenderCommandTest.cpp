@@ -41,7 +41,7 @@ class host_RenderCommand : public ::testing::Test {
   std::pair<QStringList, qint64> reportRows() const {
     session::TGlobal_Library lib;
     lib.Connect(session::ConnectionText::ParseText("SERVER NAME=" + host.Path() + "\nUSER NAME=OPERADOR\nDEFAULT COMPANY=1"));
-    reports::TReportData report(lib.DBXConnection);
+    monitoring::TReportData report(lib.DBXConnection);
     report.DefineParametrosRelatorio(101, data::DateTimeConv::encode(kDay), 0);
     report.AbreRelatorio();
     QStringList lots;

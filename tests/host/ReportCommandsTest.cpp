@@ -42,10 +42,10 @@ class host_ReportCommands : public ::testing::Test {
   }
 
   // The same data read straight from the report's data side.
-  QString direct(const std::function<data::DataSet&(reports::TReportData&)>& open) {
+  QString direct(const std::function<data::DataSet&(monitoring::TReportData&)>& open) {
     session::TGlobal_Library lib;
     lib.Connect(session::ConnectionText::ParseText("SERVER NAME=" + db + "\nUSER NAME=OPERADOR"));
-    reports::TReportData report(lib.DBXConnection);
+    monitoring::TReportData report(lib.DBXConnection);
     QString text;
     QTextStream stream(&text);
     host::CsvWriter(stream).write(open(report));
@@ -63,7 +63,7 @@ TEST_F(host_ReportCommands, PrintExactlyWhatTheReportReads) {
 
   const Outcome rows = run(QStringList{"rows"} + common);
   ASSERT_EQ(rows.status, 0) << rows.err.toStdString();
-  EXPECT_EQ(rows.out, direct([&](reports::TReportData& r) -> data::DataSet& {
+  EXPECT_EQ(rows.out, direct([&](monitoring::TReportData& r) -> data::DataSet& {
               r.DefineParametrosRelatorio(line, day, 1);
               r.AbreRelatorio();
               return r.cds_Relatorio;
@@ -72,14 +72,14 @@ TEST_F(host_ReportCommands, PrintExactlyWhatTheReportReads) {
 
   const Outcome motivos = run(QStringList{"legend", "--kind", "motivos"} + common);
   ASSERT_EQ(motivos.status, 0) << motivos.err.toStdString();
-  EXPECT_EQ(motivos.out, direct([&](reports::TReportData& r) -> data::DataSet& {
+  EXPECT_EQ(motivos.out, direct([&](monitoring::TReportData& r) -> data::DataSet& {
               r.ReabreLegenda(line, day);
               return r.cdsLegenda;
             }));
 
   const Outcome habilitacoes = run(QStringList{"legend", "--kind", "habilitacoes"} + common);
   ASSERT_EQ(habilitacoes.status, 0) << habilitacoes.err.toStdString();
-  EXPECT_EQ(habilitacoes.out, direct([&](reports::TReportData& r) -> data::DataSet& {
+  EXPECT_EQ(habilitacoes.out, direct([&](monitoring::TReportData& r) -> data::DataSet& {
               r.DefineParametrosRelatorio(line, day, 1);
               r.AbreRelatorio();
               r.PreencheHabilitacoes();

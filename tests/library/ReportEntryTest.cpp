@@ -70,7 +70,7 @@ class ReportEntryTest : public ::testing::Test {
 
   // Runs a modal call; body runs inside the window's modal loop, then the
   // window closes. Returns whether body ran (the window was shown).
-  bool modal(const std::function<void(reports::TF_RMonitoramentoDiarioRastreabilidadeV6&)>& body = {}) {
+  bool modal(const std::function<void(monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6&)>& body = {}) {
     bool shown = false;
     // Polls: the window's creation itself lets queued events run.
     QTimer poll;
@@ -103,7 +103,7 @@ class ReportEntryTest : public ::testing::Test {
 
 TEST_F(ReportEntryTest, HostPathPreviewsTheReportAndReleasesEverything) {
   int pages = 0;
-  const bool shown = modal([&](reports::TF_RMonitoramentoDiarioRastreabilidadeV6& window) {
+  const bool shown = modal([&](monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6& window) {
     EXPECT_EQ(window.cxDateEditDataAbate()->date(), QDate::currentDate());
     EXPECT_EQ(window.DBLookupComboBoxLinha()->KeyValue().toFloat(), 101.0) << "the current company's first line";
     QTimer::singleShot(0, [&] {
@@ -145,7 +145,7 @@ TEST_F(ReportEntryTest, ModalCallChecksTheServerClockWithinThreeHours) {
 TEST_F(ReportEntryTest, ModelessWindowOpensWithoutClockCheckAndNeverEndsTheLoop) {
   clocksApart(10.0 / 24);
   ReportEntry::Ex_F_RMonitoramentoDiarioRastreabilidadeV6(false);
-  QPointer<reports::TF_RMonitoramentoDiarioRastreabilidadeV6> first = F_RMonitoramentoDiarioRastreabilidadeV6;
+  QPointer<monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6> first = F_RMonitoramentoDiarioRastreabilidadeV6;
   ASSERT_TRUE(first);
   EXPECT_TRUE(first->isVisible());
   EXPECT_FALSE(first->isModal());
@@ -159,9 +159,9 @@ TEST_F(ReportEntryTest, ModelessWindowOpensWithoutClockCheckAndNeverEndsTheLoop)
 
   // Windows left open go at LibExit, before the connection they read.
   ReportEntry::Ex_F_RMonitoramentoDiarioRastreabilidadeV6(false);
-  QPointer<reports::TF_RMonitoramentoDiarioRastreabilidadeV6> second = F_RMonitoramentoDiarioRastreabilidadeV6;
+  QPointer<monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6> second = F_RMonitoramentoDiarioRastreabilidadeV6;
   ReportEntry::Ex_F_RMonitoramentoDiarioRastreabilidadeV6(false);
-  QPointer<reports::TF_RMonitoramentoDiarioRastreabilidadeV6> third = F_RMonitoramentoDiarioRastreabilidadeV6;
+  QPointer<monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6> third = F_RMonitoramentoDiarioRastreabilidadeV6;
   ASSERT_TRUE(second && third && second != third);
   ModuleLifecycle::LibExit();
   EXPECT_FALSE(second);
@@ -170,11 +170,11 @@ TEST_F(ReportEntryTest, ModelessWindowOpensWithoutClockCheckAndNeverEndsTheLoop)
 
 TEST_F(ReportEntryTest, EachModalCallOpensAFreshWindowWithTheDefaults) {
   clocksApart(0);
-  modal([](reports::TF_RMonitoramentoDiarioRastreabilidadeV6& window) {
+  modal([](monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6& window) {
     window.cxDateEditDataAbate()->setDate(QDate::currentDate().addDays(-3));
     window.RbGTANumeroSerie()->setChecked(true);
   });
-  modal([](reports::TF_RMonitoramentoDiarioRastreabilidadeV6& window) {
+  modal([](monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6& window) {
     EXPECT_EQ(window.cxDateEditDataAbate()->date(), QDate::currentDate());
     EXPECT_TRUE(window.rbGTAFaixa()->isChecked());
     EXPECT_FALSE(window.ImprimiDataEmissao);

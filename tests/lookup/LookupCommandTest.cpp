@@ -52,7 +52,7 @@ TEST_F(LookupCommandTest, PrintsTheChosenValue) {
   EXPECT_EQ(out, "2\n");
 
   EXPECT_EQ(run({"--result", "2", "--order", "NOME", "select CODIGO, NOME from PESSOA;"},
-                [](QDialog& d) { QTest::keyClick(d.findChild<r01::lookup::TDataGrid*>("DBGrid1"), Qt::Key_Return); }),
+                [](QDialog& d) { QTest::keyClick(d.findChild<r01::framework::TDataGrid*>("DBGrid1"), Qt::Key_Return); }),
             0)
       << err.toStdString();
   EXPECT_EQ(out, "Ana Souza\n");
@@ -61,10 +61,10 @@ TEST_F(LookupCommandTest, PrintsTheChosenValue) {
 TEST_F(LookupCommandTest, PrintsThePickedRows) {
   EXPECT_EQ(run({"--multi", "--result", "2", "select 0 SEL, CODIGO, NOME from PESSOA where CODIGO <= 4"},
                 [](QDialog& d) {
-                  auto* model = d.findChild<r01::lookup::TDataGrid*>("cxGrid1")->GridModel();
+                  auto* model = d.findChild<r01::framework::TDataGrid*>("cxGrid1")->GridModel();
                   model->setData(model->index(1, 0), Qt::Checked, Qt::CheckStateRole);
                   model->setData(model->index(3, 0), Qt::Checked, Qt::CheckStateRole);
-                  QTest::keyClick(d.findChild<r01::lookup::TDataGrid*>("cxGrid1"), Qt::Key_Return);
+                  QTest::keyClick(d.findChild<r01::framework::TDataGrid*>("cxGrid1"), Qt::Key_Return);
                 }),
             0)
       << err.toStdString();

@@ -98,7 +98,7 @@ class ReportDataTest : public ::testing::Test {
     reason(2, "CONTUSÃO", "CT", 0);
     reason(3, "SEM BRINCO", "SB", 1);
     reason(4, "GTA IRREGULAR", "GI", 0);
-    report = std::make_unique<reports::TReportData>(lib.DBXConnection);
+    report = std::make_unique<monitoring::TReportData>(lib.DBXConnection);
   }
   void TearDown() override {
     report.reset();
@@ -318,7 +318,7 @@ class ReportDataTest : public ::testing::Test {
 
   QTemporaryDir dir;
   session::TGlobal_Library lib;
-  std::unique_ptr<reports::TReportData> report;
+  std::unique_ptr<monitoring::TReportData> report;
 
  private:
   qint64 lastId_ = 1000;
@@ -485,7 +485,7 @@ TEST_F(ReportDataTest, ThePermitListingFollowsItsParameter) {
   EXPECT_EQ(table(run(kLine, kDay, 1), {"GTA"}), Table{{"500, 501, 502"}});
 
   // Before it is set the listing parameter is a null floating-point value.
-  reports::TReportData fresh(lib.DBXConnection);
+  monitoring::TReportData fresh(lib.DBXConnection);
   data::Param& listing = fresh.Q_Relatorio.ParamByName("P_LISTAR_GTA_SERIE");
   EXPECT_EQ(listing.GetDataType(), data::DataType::Double);
   EXPECT_TRUE(listing.IsNull());

@@ -109,7 +109,7 @@ class ReportLayoutTest : public ::testing::Test {
     sql("insert into NORVA_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, SIGLA, DESCRICAO, PRIORIDADE, CLASSIFICACAO_RASTREABILIDADE)"
         " values (2, 'CHN', 'CHINA', 2, 'R')");
     sql("insert into NORVA_PEC.MOTIVO_DESCLASSIFICACAO (CODIGO, DESCRICAO, SIGLA, VISIB_CURRAL) values (1, 'FRATURA', 'FR', 1)");
-    data = std::make_unique<reports::TReportData>(lib.DBXConnection);
+    data = std::make_unique<monitoring::TReportData>(lib.DBXConnection);
   }
   void TearDown() override {
     data.reset();
@@ -162,8 +162,8 @@ class ReportLayoutTest : public ::testing::Test {
     data->DefineParametrosRelatorio(kLine, data::DateTimeConv::encode(kDay), 0);
     data->AbreRelatorio();
     data->PreencheHabilitacoes();
-    auto r = reports::ReportLayout::Load();
-    reports::ReportLayout::ConnectPipelines(*r, *data);
+    auto r = monitoring::ReportLayout::Load();
+    monitoring::ReportLayout::ConnectPipelines(*r, *data);
     report::TppReport* rp = r.get();
     r->BindHandler("ppRelatorioBeforePrint", [](report::TppComponent&) {});
     r->BindHandler("ppHeaderBand1BeforePrint", [rp, emission](report::TppComponent&) {
@@ -205,14 +205,14 @@ class ReportLayoutTest : public ::testing::Test {
 
   QTemporaryDir dir;
   session::TGlobal_Library lib;
-  std::unique_ptr<reports::TReportData> data;
+  std::unique_ptr<monitoring::TReportData> data;
 
  private:
   qint64 lastId_ = 1000;
 };
 
 TEST_F(ReportLayoutTest, LoadsWithEveryComponentTheWindowUses) {
-  auto r = reports::ReportLayout::Load();
+  auto r = monitoring::ReportLayout::Load();
   EXPECT_EQ(r->Name, "ppRelatorio");
   EXPECT_EQ(r->PageSettings.orientation, report::Orientation::Landscape);
   EXPECT_NEAR(r->PageSettings.PrintableWidth(), 284.3, 0.001);

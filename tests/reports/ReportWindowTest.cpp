@@ -31,7 +31,7 @@
 #include <gtest/gtest.h>
 
 using namespace r01;
-using reports::TF_RMonitoramentoDiarioRastreabilidadeV6;
+using monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6;
 
 namespace {
 

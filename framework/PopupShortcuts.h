@@ -21,7 +21,7 @@ class QKeyEvent;
 class QMenu;
 class QWidget;
 
-namespace r01::lookup {
+namespace r01::framework {
 
 /// The context menus of a window and their shortcuts.
 class TPopupShortcuts : public QObject {
@@ -53,4 +53,4 @@ class TPopupShortcuts : public QObject {
   bool watching_ = false;
 };
 
-}  // namespace r01::lookup
+}  // namespace r01::framework

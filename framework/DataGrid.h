@@ -20,7 +20,7 @@ namespace r01::data {
 class DataSource;
 }
 
-namespace r01::lookup {
+namespace r01::framework {
 
 /// A grid over a data source.
 class TDataGrid : public QTableView {
@@ -57,4 +57,4 @@ class TDataGrid : public QTableView {
   bool syncing_ = false;
 };
 
-}  // namespace r01::lookup
+}  // namespace r01::framework

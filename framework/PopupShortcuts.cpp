@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QWidget>
 
-namespace r01::lookup {
+namespace r01::framework {
 
 TPopupShortcuts::TPopupShortcuts(QWidget* window) : QObject(window), window_(window) {
   window_->installEventFilter(this);
@@ -75,4 +75,4 @@ bool TPopupShortcuts::handleKey(QWidget* control, const QKeyEvent& event) {
   return false;
 }
 
-}  // namespace r01::lookup
+}  // namespace r01::framework

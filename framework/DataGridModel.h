@@ -32,7 +32,7 @@
 
 #include <vector>
 
-namespace r01::lookup {
+namespace r01::framework {
 
 /// Table model over a data source's data set.
 class TDataGridModel : public QAbstractTableModel, public r01::data::DataLink {
@@ -117,4 +117,4 @@ class TDataGridModel : public QAbstractTableModel, public r01::data::DataLink {
   int postedRow_ = -1;  // row whose edit was just posted or cancelled
 };
 
-}  // namespace r01::lookup
+}  // namespace r01::framework

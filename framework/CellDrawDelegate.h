@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-namespace r01::lookup {
+namespace r01::framework {
 
 /// Colours a handler picks for one cell.
 struct CellColours {
@@ -35,4 +35,4 @@ class TCellDrawDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
-}  // namespace r01::lookup
+}  // namespace r01::framework

@@ -6,7 +6,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
-namespace r01::lookup {
+namespace r01::framework {
 
 TDataGrid::TDataGrid(QWidget* parent) : QTableView(parent), model_(new TDataGridModel(this)) {
   setModel(model_);
@@ -77,4 +77,4 @@ void TDataGrid::followView(const QModelIndex& current) {
   syncing_ = false;
 }
 
-}  // namespace r01::lookup
+}  // namespace r01::framework

@@ -7,7 +7,7 @@
 #include "Field.h"
 #include "FormatSettings.h"
 
-namespace r01::lookup {
+namespace r01::framework {
 
 using r01::data::DataSetState;
 using r01::data::UsageError;
@@ -254,4 +254,4 @@ void TDataGridModel::RecordChanged(r01::data::Field* /*field*/) {
   if (editRow_ >= 0) refreshRow(editRow_);
 }
 
-}  // namespace r01::lookup
+}  // namespace r01::framework

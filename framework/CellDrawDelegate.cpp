@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-namespace r01::lookup {
+namespace r01::framework {
 
 TCellDrawDelegate::TCellDrawDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
@@ -26,4 +26,4 @@ void TCellDrawDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   QStyledItemDelegate::paint(painter, styled, index);
 }
 
-}  // namespace r01::lookup
+}  // namespace r01::framework

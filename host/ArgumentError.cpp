@@ -1,7 +1,0 @@
-#include "ArgumentError.h"
-
-namespace r01::host {
-
-ArgumentError::ArgumentError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-
-}  // namespace r01::host
