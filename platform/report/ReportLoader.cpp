@@ -136,7 +136,8 @@ QJsonObject ReportLoader::object(const QJsonObject& o, const char* key, const QS
 }
 
 template <class Table>
-auto ReportLoader::choice(const QJsonObject& o, const char* key, const QString& path, const Table& table, const QString& hint) const {
+auto ReportLoader::choice(const QJsonObject& o, const char* key, const QString& path, const Table& table,
+                          const QString& hint) const {
   std::optional<std::remove_cvref_t<decltype(table[0].value)>> out;
   if (!o.contains(QLatin1String(key))) return out;
   const QString name = text(o, key, path);
@@ -145,8 +146,8 @@ auto ReportLoader::choice(const QJsonObject& o, const char* key, const QString& 
       out = n.value;
       return out;
     }
-  fail(at(path, QLatin1String(key)),
-       QStringLiteral("'%1' is not one of %2%3").arg(name, choices(table), hint.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(hint)));
+  const QString more = hint.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(hint);
+  fail(at(path, QLatin1String(key)), QStringLiteral("'%1' is not one of %2%3").arg(name, choices(table), more));
 }
 
 QColor ReportLoader::colour(const QJsonObject& o, const char* key, const QString& path, const QColor& fallback) const {
@@ -154,7 +155,8 @@ QColor ReportLoader::colour(const QJsonObject& o, const char* key, const QString
   if (s.isEmpty()) return fallback;
   if (s.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0) return QColor(Qt::transparent);
   const QColor c(s);
-  if (!c.isValid()) fail(at(path, QLatin1String(key)), QStringLiteral("'%1' is not a colour (\"#RRGGBB\" or \"none\")").arg(s));
+  if (!c.isValid())
+    fail(at(path, QLatin1String(key)), QStringLiteral("'%1' is not a colour (\"#RRGGBB\" or \"none\")").arg(s));
   return c;
 }
 
@@ -366,7 +368,8 @@ struct ReportLoader::ItemSource {
     if (json.contains(QLatin1String("pipeline"))) {
       const QString p = loader.text(json, "pipeline", where);
       item.DataPipeline = band.Report().FindPipeline(p);
-      if (!item.DataPipeline) loader.fail(at(where, QStringLiteral("pipeline")), QStringLiteral("no pipeline named '%1'").arg(p));
+      if (!item.DataPipeline)
+        loader.fail(at(where, QStringLiteral("pipeline")), QStringLiteral("no pipeline named '%1'").arg(p));
     }
     item.DataField = loader.text(json, "field", where);
     if (item.DataField.isEmpty()) loader.fail(where, QStringLiteral("a %1 needs a \"field\"").arg(type));
@@ -394,7 +397,8 @@ const ReportLoader::ItemKind ReportLoader::kItemKinds[] = {
 void ReportLoader::loadItem(TppBand& band, const QJsonObject& o, const QString& path) {
   const QString type = text(o, "type", path);
   const QString name = text(o, "name", path);
-  const ItemSource source{*this, band, o, type, name, name.isEmpty() ? path : QStringLiteral("%1 (%2)").arg(path, name)};
+  const QString place = name.isEmpty() ? path : QStringLiteral("%1 (%2)").arg(path, name);
+  const ItemSource source{*this, band, o, type, name, place};
   const QString& where = source.where;
   claimName(name, where);
 
@@ -405,7 +409,8 @@ void ReportLoader::loadItem(TppBand& band, const QJsonObject& o, const QString& 
     QStringList types;
     for (const ItemKind& k : kItemKinds) types << QLatin1String(k.type);
     const QString last = types.takeLast();
-    fail(where, QStringLiteral("unknown item type '%1' (expected %2 or %3)").arg(type, types.join(QStringLiteral(", ")), last));
+    fail(where,
+         QStringLiteral("unknown item type '%1' (expected %2 or %3)").arg(type, types.join(QStringLiteral(", ")), last));
   }
 
   static const char* const kCommon[] = {"type", "name", "box", "visible", "shiftRelativeTo", "stretchWithParent"};
