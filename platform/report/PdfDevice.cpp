@@ -41,11 +41,8 @@ void paintWithQt(const PageCache& cache, const QString& fileName, const QString&
 void PdfDevice::Write(const PageCache& cache, const QString& fileName, const QString& title) {
   if (fileName.isEmpty()) throw ReportError(QStringLiteral("PDF output needs a file name"));
   if (cache.PageCount() == 0) throw ReportError(QStringLiteral("PDF '%1': the report has no page to write").arg(fileName));
-  try {
-    PdfWriter::Write(cache, fileName, title);
-  } catch (const PdfWriter::Unsupported&) {
-    paintWithQt(cache, fileName, title);
-  }
+  const PdfWriter::Outcome outcome = PdfWriter::Write(cache, fileName, title);
+  if (outcome.status == PdfWriter::Status::FontNotEmbeddable) paintWithQt(cache, fileName, title);
 }
 
 }  // namespace r01::report

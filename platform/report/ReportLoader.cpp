@@ -23,26 +23,22 @@
 #include <QPageSize>
 
 #include <optional>
+#include <type_traits>
 
 namespace r01::report {
 
 namespace {
 
+// One entry of a table of choices: the name a layout writes, the value it stands for.
 template <class E>
 struct Named {
   const char* name;
   E value;
 };
 
-template <class E, size_t N>
-std::optional<E> lookup(const Named<E> (&table)[N], const QString& name) {
-  for (const auto& n : table)
-    if (name.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0) return n.value;
-  return std::nullopt;
-}
-
-template <class E, size_t N>
-QString choices(const Named<E> (&table)[N]) {
+// The names of a table, for messages: "a, b, c".
+template <class Table>
+QString choices(const Table& table) {
   QStringList out;
   for (const auto& n : table) out << QLatin1String(n.name);
   return out.join(QStringLiteral(", "));
@@ -139,6 +135,31 @@ QJsonObject ReportLoader::object(const QJsonObject& o, const char* key, const QS
   return v.toObject();
 }
 
+template <class Table>
+auto ReportLoader::choice(const QJsonObject& o, const char* key, const QString& path, const Table& table,
+                          const QString& hint) const {
+  std::optional<std::remove_cvref_t<decltype(table[0].value)>> out;
+  if (!o.contains(QLatin1String(key))) return out;
+  const QString name = text(o, key, path);
+  for (const auto& n : table)
+    if (name.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0) {
+      out = n.value;
+      return out;
+    }
+  const QString more = hint.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(hint);
+  fail(at(path, QLatin1String(key)), QStringLiteral("'%1' is not one of %2%3").arg(name, choices(table), more));
+}
+
+QColor ReportLoader::colour(const QJsonObject& o, const char* key, const QString& path, const QColor& fallback) const {
+  const QString s = text(o, key, path);
+  if (s.isEmpty()) return fallback;
+  if (s.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0) return QColor(Qt::transparent);
+  const QColor c(s);
+  if (!c.isValid())
+    fail(at(path, QLatin1String(key)), QStringLiteral("'%1' is not a colour (\"#RRGGBB\" or \"none\")").arg(s));
+  return c;
+}
+
 void ReportLoader::claimName(const QString& name, const QString& path) {
   if (name.isEmpty()) fail(path, QStringLiteral("a name is required"));
   if (names_.contains(name.toLower())) fail(path, QStringLiteral("the name '%1' is used twice").arg(name));
@@ -185,18 +206,8 @@ void ReportLoader::loadReport(TppReport& report, const QJsonObject& o, const QSt
     report.DocumentName = text(o, "documentName", path, report.DocumentName);
     report.OutputFileName = text(o, "outputFile", path);
     report.PngDpi = number(o, "pngDpi", path, report.PngDpi);
-    if (o.contains(QLatin1String("device"))) {
-      const QString d = text(o, "device", path);
-      auto v = lookup(kDevices, d);
-      if (!v) fail(at(path, QStringLiteral("device")), QStringLiteral("'%1' is not one of %2").arg(d, choices(kDevices)));
-      report.Device = *v;
-    }
-    if (o.contains(QLatin1String("noData"))) {
-      const QString d = text(o, "noData", path);
-      auto v = lookup(kNoData, d);
-      if (!v) fail(at(path, QStringLiteral("noData")), QStringLiteral("'%1' is not one of %2").arg(d, choices(kNoData)));
-      report.NoData = *v;
-    }
+    report.Device = choice(o, "device", path, kDevices).value_or(report.Device);
+    report.NoData = choice(o, "noData", path, kNoData).value_or(report.NoData);
     if (o.contains(QLatin1String("page"))) loadPage(report, object(o, "page", path), at(path, QStringLiteral("page")));
     if (o.contains(QLatin1String("formats"))) {
       const QString p = at(path, QStringLiteral("formats"));
@@ -259,10 +270,9 @@ void ReportLoader::loadReport(TppReport& report, const QJsonObject& o, const QSt
     const QString p = at(path, QStringLiteral("bands[%1]").arg(i));
     if (!bandList[i].isObject()) fail(p, QStringLiteral("must be an object"));
     const QJsonObject b = bandList[i].toObject();
-    const QString kindName = text(b, "kind", p);
-    auto kind = lookup(kBandKinds, kindName);
-    if (!kind) fail(at(p, QStringLiteral("kind")), QStringLiteral("'%1' is not one of %2").arg(kindName, choices(kBandKinds)));
-    if (report.Band(*kind)) fail(p, QStringLiteral("a second %1 band").arg(kindName));
+    const auto kind = choice(b, "kind", p, kBandKinds);
+    if (!kind) fail(at(p, QStringLiteral("kind")), QStringLiteral("is required: one of %1").arg(choices(kBandKinds)));
+    if (report.Band(*kind)) fail(p, QStringLiteral("a second %1 band").arg(text(b, "kind", p)));
     const QString name = text(b, "name", p);
     TppBand& band = report.AddBand(*kind, name);
     loadBand(band, b, p, true);
@@ -272,12 +282,9 @@ void ReportLoader::loadReport(TppReport& report, const QJsonObject& o, const QSt
 void ReportLoader::loadPage(TppReport& report, const QJsonObject& o, const QString& path) {
   checkKeys(o, path, {"paper", "size", "orientation", "margins"});
   PageSetup& page = report.PageSettings;
-  if (o.contains(QLatin1String("paper"))) {
-    const QString name = text(o, "paper", path);
-    auto id = lookup(kPapers, name);
-    if (!id) fail(at(path, QStringLiteral("paper")), QStringLiteral("'%1' is not one of %2 (or give \"size\")").arg(name, choices(kPapers)));
+  if (const auto id = choice(o, "paper", path, kPapers, QStringLiteral("or give \"size\""))) {
     const QSizeF mm = QPageSize(*id).size(QPageSize::Millimeter);
-    page.paperName = name;
+    page.paperName = text(o, "paper", path);
     page.paperWidth = mm.width();
     page.paperHeight = mm.height();
   }
@@ -289,12 +296,7 @@ void ReportLoader::loadPage(TppReport& report, const QJsonObject& o, const QStri
     page.paperWidth = a[0].toDouble();
     page.paperHeight = a[1].toDouble();
   }
-  if (o.contains(QLatin1String("orientation"))) {
-    const QString name = text(o, "orientation", path);
-    auto v = lookup(kOrientations, name);
-    if (!v) fail(at(path, QStringLiteral("orientation")), QStringLiteral("'%1' is not one of %2").arg(name, choices(kOrientations)));
-    page.orientation = *v;
-  }
+  page.orientation = choice(o, "orientation", path, kOrientations).value_or(page.orientation);
   const QJsonValue margins = o.value(QLatin1String("margins"));
   if (margins.isDouble()) {
     page.marginLeft = page.marginTop = page.marginRight = page.marginBottom = margins.toDouble();
@@ -333,200 +335,205 @@ void ReportLoader::loadBand(TppBand& band, const QJsonObject& o, const QString& 
 
 void ReportLoader::loadText(TppText& item, const QJsonObject& o, const QString& path) const {
   item.Font = font(o.value(QLatin1String("font")), at(path, QStringLiteral("font")));
-  if (o.contains(QLatin1String("align"))) {
-    const QString a = text(o, "align", path);
-    auto v = lookup(kAligns, a);
-    if (!v) fail(at(path, QStringLiteral("align")), QStringLiteral("'%1' is not one of %2").arg(a, choices(kAligns)));
-    item.Alignment = *v;
-  }
-  auto colour = [&](const char* key, QColor fallback) {
-    const QString s = text(o, key, path);
-    if (s.isEmpty()) return fallback;
-    QColor c(s);
-    if (!c.isValid()) fail(at(path, QLatin1String(key)), QStringLiteral("'%1' is not a colour (\"#RRGGBB\")").arg(s));
-    return c;
-  };
-  item.TextColor = colour("textColor", item.TextColor);
-  item.Color = colour("color", item.Color);
+  item.Alignment = choice(o, "align", path, kAligns).value_or(item.Alignment);
+  item.TextColor = colour(o, "textColor", path, item.TextColor);
+  item.Color = colour(o, "color", path, item.Color);
   item.Transparent = flag(o, "transparent", path, !o.contains(QLatin1String("color")));
   item.WordWrap = flag(o, "wordWrap", path, false);
   item.AutoSize = flag(o, "autoSize", path, false);
 }
 
+// ---------------------------------------------------------------------------
+// Items: the keys every item takes are read here, the text keys by
+// ItemSource::add, each kind's own keys by its builder.
+
+struct ReportLoader::ItemSource {
+  const ReportLoader& loader;
+  TppBand& band;
+  const QJsonObject& json;
+  QString type;
+  QString name;
+  QString where;  // "bands[2].items[0] (ppLabel3)"
+
+  // Creates the item on its band; a text item also reads the text keys.
+  template <class T>
+  T& add() const {
+    T& item = band.Add<T>(name);
+    if constexpr (std::is_base_of_v<TppText, T>) loader.loadText(item, json, where);
+    return item;
+  }
+  // "pipeline" (absent: nullptr, the report's) and the required "field" of data items.
+  template <class T>
+  void dataKeys(T& item) const {
+    if (json.contains(QLatin1String("pipeline"))) {
+      const QString p = loader.text(json, "pipeline", where);
+      item.DataPipeline = band.Report().FindPipeline(p);
+      if (!item.DataPipeline)
+        loader.fail(at(where, QStringLiteral("pipeline")), QStringLiteral("no pipeline named '%1'").arg(p));
+    }
+    item.DataField = loader.text(json, "field", where);
+    if (item.DataField.isEmpty()) loader.fail(where, QStringLiteral("a %1 needs a \"field\"").arg(type));
+  }
+  // "wrap" and "stretch" of memos.
+  void memoKeys(TppMemo& memo) const {
+    memo.Wrap = loader.choice(json, "wrap", where, kWraps).value_or(WrapMode::Words);
+    memo.Stretch = loader.flag(json, "stretch", where, true);
+  }
+};
+
+const ReportLoader::ItemKind ReportLoader::kItemKinds[] = {
+    {"label", {"text"}, true, &ReportLoader::buildLabel},
+    {"dbText", {"pipeline", "field", "format"}, true, &ReportLoader::buildDBText},
+    {"memo", {"text", "wrap", "stretch"}, true, &ReportLoader::buildMemo},
+    {"dbMemo", {"pipeline", "field", "wrap", "stretch"}, true, &ReportLoader::buildDBMemo},
+    {"dbCalc", {"pipeline", "field", "calc", "reset", "format"}, true, &ReportLoader::buildDBCalc},
+    {"systemVariable", {"variable", "format"}, true, &ReportLoader::buildSystemVariable},
+    {"shape", {"fill", "border", "borderWidth"}, false, &ReportLoader::buildShape},
+    {"line", {"position", "weight", "color"}, false, &ReportLoader::buildLine},
+    {"image", {"center", "stretch", "keepAspect", "file"}, false, &ReportLoader::buildImage},
+    {"subReport", {"keepTogether", "report"}, false, &ReportLoader::buildSubReport},
+};
+
 void ReportLoader::loadItem(TppBand& band, const QJsonObject& o, const QString& path) {
   const QString type = text(o, "type", path);
   const QString name = text(o, "name", path);
-  const QString where = name.isEmpty() ? path : QStringLiteral("%1 (%2)").arg(path, name);
+  const QString place = name.isEmpty() ? path : QStringLiteral("%1 (%2)").arg(path, name);
+  const ItemSource source{*this, band, o, type, name, place};
+  const QString& where = source.where;
   claimName(name, where);
+
+  const ItemKind* kind = nullptr;
+  for (const ItemKind& k : kItemKinds)
+    if (type == QLatin1String(k.type)) kind = &k;
+  if (!kind) {
+    QStringList types;
+    for (const ItemKind& k : kItemKinds) types << QLatin1String(k.type);
+    const QString last = types.takeLast();
+    fail(where,
+         QStringLiteral("unknown item type '%1' (expected %2 or %3)").arg(type, types.join(QStringLiteral(", ")), last));
+  }
 
   static const char* const kCommon[] = {"type", "name", "box", "visible", "shiftRelativeTo", "stretchWithParent"};
   static const char* const kText[] = {"font", "align", "textColor", "transparent", "color", "wordWrap", "autoSize"};
-  auto allow = [&](std::initializer_list<const char*> own, bool textKeys) {
-    for (auto it = o.begin(); it != o.end(); ++it) {
-      const QString k = it.key();
-      bool known = false;
-      for (const char* c : kCommon) known = known || k == QLatin1String(c);
-      if (textKeys)
-        for (const char* c : kText) known = known || k == QLatin1String(c);
-      for (const char* c : own) known = known || k == QLatin1String(c);
-      if (!known) fail(where, QStringLiteral("unknown key '%1' for a %2").arg(k, type));
-    }
-  };
-  auto pipelineOf = [&]() -> TppDBPipeline* {
-    if (!o.contains(QLatin1String("pipeline"))) return nullptr;
-    const QString p = text(o, "pipeline", where);
-    TppDBPipeline* pipe = band.Report().FindPipeline(p);
-    if (!pipe) fail(at(where, QStringLiteral("pipeline")), QStringLiteral("no pipeline named '%1'").arg(p));
-    return pipe;
-  };
-  auto field = [&]() {
-    const QString f = text(o, "field", where);
-    if (f.isEmpty()) fail(where, QStringLiteral("a %1 needs a \"field\"").arg(type));
-    return f;
-  };
-  auto wrapOf = [&]() {
-    const QString w = text(o, "wrap", where, QStringLiteral("words"));
-    auto v = lookup(kWraps, w);
-    if (!v) fail(at(where, QStringLiteral("wrap")), QStringLiteral("'%1' is not one of %2").arg(w, choices(kWraps)));
-    return *v;
-  };
-
-  TppPrintable* item = nullptr;
-  if (type == QLatin1String("label")) {
-    allow({"text"}, true);
-    auto& i = band.Add<TppLabel>(name);
-    loadText(i, o, where);
-    i.Caption = text(o, "text", where);
-    item = &i;
-  } else if (type == QLatin1String("dbText")) {
-    allow({"pipeline", "field", "format"}, true);
-    auto& i = band.Add<TppDBText>(name);
-    loadText(i, o, where);
-    i.DataPipeline = pipelineOf();
-    i.DataField = field();
-    i.DisplayFormat = text(o, "format", where);
-    item = &i;
-  } else if (type == QLatin1String("memo")) {
-    allow({"text", "wrap", "stretch"}, true);
-    auto& i = band.Add<TppMemo>(name);
-    loadText(i, o, where);
-    i.Lines = text(o, "text", where);
-    i.Wrap = wrapOf();
-    i.Stretch = flag(o, "stretch", where, true);
-    item = &i;
-  } else if (type == QLatin1String("dbMemo")) {
-    allow({"pipeline", "field", "wrap", "stretch"}, true);
-    auto& i = band.Add<TppDBMemo>(name);
-    loadText(i, o, where);
-    i.DataPipeline = pipelineOf();
-    i.DataField = field();
-    i.Wrap = wrapOf();
-    i.Stretch = flag(o, "stretch", where, true);
-    item = &i;
-  } else if (type == QLatin1String("dbCalc")) {
-    allow({"pipeline", "field", "calc", "reset", "format"}, true);
-    auto& i = band.Add<TppDBCalc>(name);
-    loadText(i, o, where);
-    i.DataPipeline = pipelineOf();
-    i.DataField = field();
-    i.DisplayFormat = text(o, "format", where);
-    const QString calc = text(o, "calc", where, QStringLiteral("sum"));
-    auto c = lookup(kCalcs, calc);
-    if (!c) fail(at(where, QStringLiteral("calc")), QStringLiteral("'%1' is not one of %2").arg(calc, choices(kCalcs)));
-    i.Calc = *c;
-    const QString reset = text(o, "reset", where, QStringLiteral("report"));
-    if (reset != QLatin1String("report")) {
-      TppReport& owner = band.Report();
-      const QString p = at(where, QStringLiteral("reset"));
-      pending_.push_back([this, &i, &owner, reset, p] {
-        for (const auto& g : owner.Groups())
-          if (g->Name.compare(reset, Qt::CaseInsensitive) == 0) {
-            i.ResetGroup = g.get();
-            return;
-          }
-        fail(p, QStringLiteral("no group named '%1' in this report (or \"report\")").arg(reset));
-      });
-    }
-    item = &i;
-  } else if (type == QLatin1String("systemVariable")) {
-    allow({"variable", "format"}, true);
-    auto& i = band.Add<TppSystemVariable>(name);
-    loadText(i, o, where);
-    const QString v = text(o, "variable", where, QStringLiteral("printDateTime"));
-    auto kind = lookup(kVariables, v);
-    if (!kind) fail(at(where, QStringLiteral("variable")), QStringLiteral("'%1' is not one of %2").arg(v, choices(kVariables)));
-    i.VarType = *kind;
-    i.DisplayFormat = text(o, "format", where);
-    item = &i;
-  } else if (type == QLatin1String("shape")) {
-    allow({"fill", "border", "borderWidth"}, false);
-    auto& i = band.Add<TppShape>(name);
-    auto colour = [&](const char* key, QColor fallback) {
-      const QString s = text(o, key, where);
-      if (s.isEmpty()) return fallback;
-      if (s == QLatin1String("none")) return QColor(Qt::transparent);
-      QColor c(s);
-      if (!c.isValid()) fail(at(where, QLatin1String(key)), QStringLiteral("'%1' is not a colour (\"#RRGGBB\" or \"none\")").arg(s));
-      return c;
-    };
-    i.Brush = colour("fill", i.Brush);
-    i.Pen = colour("border", i.Pen);
-    i.PenWidth = number(o, "borderWidth", where, i.PenWidth);
-    item = &i;
-  } else if (type == QLatin1String("line")) {
-    allow({"position", "weight", "color"}, false);
-    auto& i = band.Add<TppLine>(name);
-    const QString pos = text(o, "position", where, QStringLiteral("top"));
-    auto v = lookup(kPositions, pos);
-    if (!v) fail(at(where, QStringLiteral("position")), QStringLiteral("'%1' is not one of %2").arg(pos, choices(kPositions)));
-    i.Position = *v;
-    i.Weight = number(o, "weight", where, i.Weight);
-    const QString c = text(o, "color", where);
-    if (!c.isEmpty()) {
-      i.Color = QColor(c);
-      if (!i.Color.isValid()) fail(at(where, QStringLiteral("color")), QStringLiteral("'%1' is not a colour").arg(c));
-    }
-    item = &i;
-  } else if (type == QLatin1String("image")) {
-    allow({"center", "stretch", "keepAspect", "file"}, false);
-    auto& i = band.Add<TppImage>(name);
-    i.Center = flag(o, "center", where, true);
-    i.Stretch = flag(o, "stretch", where, true);
-    i.MaintainAspectRatio = flag(o, "keepAspect", where, true);
-    const QString file = text(o, "file", where);
-    if (!file.isEmpty()) {
-      const QString full = file.startsWith(u':') || QDir::isAbsolutePath(file) || baseDir_.isEmpty() ? file : QDir(baseDir_).filePath(file);
-      QImage picture(full);
-      if (picture.isNull()) fail(at(where, QStringLiteral("file")), QStringLiteral("'%1' is not a readable image").arg(file));
-      i.SetPicture(picture);
-    }
-    item = &i;
-  } else if (type == QLatin1String("subReport")) {
-    allow({"keepTogether", "report"}, false);
-    auto& i = band.Add<TppSubReport>(name);
-    i.KeepTogether = flag(o, "keepTogether", where, true);
-    loadReport(i.Report(), object(o, "report", where), at(where, QStringLiteral("report")), false);
-    item = &i;
-  } else {
-    fail(where, QStringLiteral("unknown item type '%1' (expected label, dbText, memo, dbMemo, dbCalc, systemVariable, shape, line, image or subReport)").arg(type));
+  for (auto it = o.begin(); it != o.end(); ++it) {
+    const QString k = it.key();
+    bool known = false;
+    for (const char* c : kCommon) known = known || k == QLatin1String(c);
+    if (kind->text)
+      for (const char* c : kText) known = known || k == QLatin1String(c);
+    for (const char* c : kind->keys) known = known || k == QLatin1String(c);
+    if (!known) fail(where, QStringLiteral("unknown key '%1' for a %2").arg(k, type));
   }
 
-  item->Visible = flag(o, "visible", where, true);
-  item->StretchWithParent = flag(o, "stretchWithParent", where, false);
-  const QJsonValue box = o.value(QLatin1String("box"));
-  const QJsonArray a = box.toArray();
+  TppPrintable& item = (this->*kind->build)(source);
+
+  item.Visible = flag(o, "visible", where, true);
+  item.StretchWithParent = flag(o, "stretchWithParent", where, false);
+  const QJsonArray a = o.value(QLatin1String("box")).toArray();
   bool ok = a.size() == 4;
   for (const auto& v : a) ok = ok && v.isDouble();
   if (!ok) fail(at(where, QStringLiteral("box")), QStringLiteral("must be [left, top, width, height] in mm"));
   if (a[2].toDouble() < 0 || a[3].toDouble() < 0) fail(at(where, QStringLiteral("box")), QStringLiteral("width and height must not be negative"));
-  item->SetBounds(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
+  item.SetBounds(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
   if (o.contains(QLatin1String("shiftRelativeTo"))) {
     const QString above = text(o, "shiftRelativeTo", where);
     TppPrintable* target = band.FindItem(above);
-    if (!target || target == item)
+    if (!target || target == &item)
       fail(at(where, QStringLiteral("shiftRelativeTo")), QStringLiteral("'%1' is not an item declared before it in the same band").arg(above));
-    item->ShiftRelativeTo = target;
+    item.ShiftRelativeTo = target;
   }
 }
 
+TppPrintable& ReportLoader::buildLabel(const ItemSource& item) {
+  auto& i = item.add<TppLabel>();
+  i.Caption = text(item.json, "text", item.where);
+  return i;
+}
+
+TppPrintable& ReportLoader::buildDBText(const ItemSource& item) {
+  auto& i = item.add<TppDBText>();
+  item.dataKeys(i);
+  i.DisplayFormat = text(item.json, "format", item.where);
+  return i;
+}
+
+TppPrintable& ReportLoader::buildMemo(const ItemSource& item) {
+  auto& i = item.add<TppMemo>();
+  i.Lines = text(item.json, "text", item.where);
+  item.memoKeys(i);
+  return i;
+}
+
+TppPrintable& ReportLoader::buildDBMemo(const ItemSource& item) {
+  auto& i = item.add<TppDBMemo>();
+  item.dataKeys(i);
+  item.memoKeys(i);
+  return i;
+}
+
+TppPrintable& ReportLoader::buildDBCalc(const ItemSource& item) {
+  auto& i = item.add<TppDBCalc>();
+  item.dataKeys(i);
+  i.DisplayFormat = text(item.json, "format", item.where);
+  i.Calc = choice(item.json, "calc", item.where, kCalcs).value_or(CalcType::Sum);
+  const QString reset = text(item.json, "reset", item.where, QStringLiteral("report"));
+  if (reset != QLatin1String("report")) {
+    TppReport& owner = item.band.Report();
+    const QString p = at(item.where, QStringLiteral("reset"));
+    pending_.push_back([this, &i, &owner, reset, p] {
+      for (const auto& g : owner.Groups())
+        if (g->Name.compare(reset, Qt::CaseInsensitive) == 0) {
+          i.ResetGroup = g.get();
+          return;
+        }
+      fail(p, QStringLiteral("no group named '%1' in this report (or \"report\")").arg(reset));
+    });
+  }
+  return i;
+}
+
+TppPrintable& ReportLoader::buildSystemVariable(const ItemSource& item) {
+  auto& i = item.add<TppSystemVariable>();
+  i.VarType = choice(item.json, "variable", item.where, kVariables).value_or(SystemVariableType::PrintDateTime);
+  i.DisplayFormat = text(item.json, "format", item.where);
+  return i;
+}
+
+TppPrintable& ReportLoader::buildShape(const ItemSource& item) {
+  auto& i = item.add<TppShape>();
+  i.Brush = colour(item.json, "fill", item.where, i.Brush);
+  i.Pen = colour(item.json, "border", item.where, i.Pen);
+  i.PenWidth = number(item.json, "borderWidth", item.where, i.PenWidth);
+  return i;
+}
+
+TppPrintable& ReportLoader::buildLine(const ItemSource& item) {
+  auto& i = item.add<TppLine>();
+  i.Position = choice(item.json, "position", item.where, kPositions).value_or(LinePosition::Top);
+  i.Weight = number(item.json, "weight", item.where, i.Weight);
+  i.Color = colour(item.json, "color", item.where, i.Color);
+  return i;
+}
+
+TppPrintable& ReportLoader::buildImage(const ItemSource& item) {
+  auto& i = item.add<TppImage>();
+  i.Center = flag(item.json, "center", item.where, true);
+  i.Stretch = flag(item.json, "stretch", item.where, true);
+  i.MaintainAspectRatio = flag(item.json, "keepAspect", item.where, true);
+  const QString file = text(item.json, "file", item.where);
+  if (!file.isEmpty()) {
+    const QString full = file.startsWith(u':') || QDir::isAbsolutePath(file) || baseDir_.isEmpty() ? file : QDir(baseDir_).filePath(file);
+    QImage picture(full);
+    if (picture.isNull()) fail(at(item.where, QStringLiteral("file")), QStringLiteral("'%1' is not a readable image").arg(file));
+    i.SetPicture(picture);
+  }
+  return i;
+}
+
+TppPrintable& ReportLoader::buildSubReport(const ItemSource& item) {
+  auto& i = item.add<TppSubReport>();
+  i.KeepTogether = flag(item.json, "keepTogether", item.where, true);
+  loadReport(i.Report(), object(item.json, "report", item.where), at(item.where, QStringLiteral("report")), false);
+  return i;
+}
 }  // namespace r01::report

@@ -6,6 +6,7 @@
 
 #include "PageCache.h"
 #include "PdfDevice.h"
+#include "PdfWriter.h"
 #include "ReportRenderer.h"
 #include "ReportTestSupport.h"
 #include "TextMeasure.h"
@@ -157,6 +158,7 @@ TEST(PdfWriter, WritesAWellFormedFileWithOnePagePerReportPage) {
   EXPECT_EQ(pdf.With("/Type /Page ").size(), 3u);
   // A4-style rounding of the paper to whole points, as Qt's writer does.
   EXPECT_EQ(pdf.With("/MediaBox [0 0 283 283]").size(), 3u);
+  EXPECT_EQ(PdfWriter::Write(s.report.Pages(), dir.filePath("own.pdf"), "own").status, PdfWriter::Status::Written);
 
   QString info, err;
   if (!RunTool("pdfinfo", {file}, &info, &err)) GTEST_SKIP() << "pdfinfo is not installed (poppler-utils)";
@@ -346,6 +348,10 @@ TEST(PdfWriter, AStyleTheFontLacksGoesThroughQtsEngine) {
   const QByteArray pdf = ReadAll(file);
   EXPECT_TRUE(pdf.startsWith("%PDF-"));
   EXPECT_TRUE(pdf.contains("/FontFile2"));
+  // The writer returns the face it cannot embed as its outcome; the device takes that as its cue for Qt's engine.
+  const PdfWriter::Outcome own = PdfWriter::Write(s.report.Pages(), dir.filePath("own.pdf"), "own");
+  EXPECT_EQ(own.status, PdfWriter::Status::FontNotEmbeddable);
+  EXPECT_TRUE(own.reason.contains(family) && own.reason.contains("bold")) << own.reason.toStdString();
   QString text;
   if (!RunTool("pdftotext", {"-raw", file, "-"}, &text)) GTEST_SKIP() << "pdftotext is not installed (poppler-utils)";
   EXPECT_TRUE(text.contains("Negrito sintético")) << text.toStdString();

@@ -143,6 +143,17 @@ TEST(ReportLoader, RefusesFaultyLayoutsSayingWhere) {
       {R"({"bands": [{"kind": "detail", "name": "b", "items": [{"type": "label", "name": "l", "box": [0,0,1,1], "font": "huge"}]}]})",
        "no font named 'huge'"},
       {R"({"bands": [{"kind": "sidebar", "name": "b"}]})", "'sidebar' is not one of"},
+      {R"({"bands": [{"kind": "detail", "name": "b", "items": [{"type": "label", "name": "l", "box": [0,0,1,1], "align": "middle"}]}]})",
+       "(l).align: 'middle' is not one of left, center, right"},
+      {R"({"bands": [{"kind": "detail", "name": "b", "items": [{"type": "line", "name": "l", "box": [0,0,1,1], "position": "diagonal"}]}]})",
+       "(l).position: 'diagonal' is not one of top, bottom, left, right"},
+      {R"({"page": {"paper": "B5"}})", "page.paper: 'B5' is not one of A3, A4, A5, Letter, Legal (or give \"size\")"},
+      {R"({"bands": [{"kind": "detail", "name": "b", "items": [{"type": "label", "name": "l", "box": [0,0,1,1], "textColor": "#GG0000"}]}]})",
+       "(l).textColor: '#GG0000' is not a colour"},
+      {R"({"bands": [{"kind": "detail", "name": "b", "items": [{"type": "line", "name": "l", "box": [0,0,1,1], "color": "nothing"}]}]})",
+       "(l).color: 'nothing' is not a colour"},
+      {R"({"bands": [{"kind": "detail", "name": "b", "items": [{"type": "shape", "name": "s", "box": [0,0,1,1], "fill": "#12345"}]}]})",
+       "(s).fill: '#12345' is not a colour"},
       {R"({"page": {"paper": "A4", "margins": 200}})", "the margins leave no room"},
       {R"({"bands": [)", "not valid JSON"},
   };
@@ -156,6 +167,31 @@ TEST(ReportLoader, RefusesFaultyLayoutsSayingWhere) {
       EXPECT_TRUE(e.message().startsWith("Layout 'bad.json'")) << e.what();
     }
   }
+}
+
+// Every colour property reads "#RRGGBB" and "none" (no colour) alike.
+TEST(ReportLoader, ColoursReadAlikeInEveryItem) {
+  TppReport r;
+  ReportLoader::LoadJson(r, R"({"bands": [{"kind": "detail", "name": "b", "items": [
+      {"type": "label", "name": "lblNone", "box": [0,0,1,1], "textColor": "none", "color": "none"},
+      {"type": "label", "name": "lblRed", "box": [0,0,1,1], "textColor": "#FF0000", "color": "#00FF00"},
+      {"type": "shape", "name": "shpNone", "box": [0,0,1,1], "fill": "none", "border": "none"},
+      {"type": "shape", "name": "shpRed", "box": [0,0,1,1], "fill": "#FF0000", "border": "#00FF00"},
+      {"type": "line", "name": "lineNone", "box": [0,0,1,1], "color": "none"},
+      {"type": "line", "name": "lineRed", "box": [0,0,1,1], "color": "#FF0000"}]}]})",
+                         "colours.json");
+  const QColor red(0xFF, 0, 0), green(0, 0xFF, 0);
+  EXPECT_EQ(r.Find<TppLabel>("lblNone")->TextColor.alpha(), 0);
+  EXPECT_EQ(r.Find<TppLabel>("lblNone")->Color.alpha(), 0);
+  EXPECT_EQ(r.Find<TppShape>("shpNone")->Brush.alpha(), 0);
+  EXPECT_EQ(r.Find<TppShape>("shpNone")->Pen.alpha(), 0);
+  EXPECT_EQ(r.Find<TppLine>("lineNone")->Color.alpha(), 0);
+  EXPECT_EQ(r.Find<TppLabel>("lblRed")->TextColor, red);
+  EXPECT_EQ(r.Find<TppLabel>("lblRed")->Color, green);
+  EXPECT_FALSE(r.Find<TppLabel>("lblRed")->Transparent) << "an item with a colour is opaque";
+  EXPECT_EQ(r.Find<TppShape>("shpRed")->Brush, red);
+  EXPECT_EQ(r.Find<TppShape>("shpRed")->Pen, green);
+  EXPECT_EQ(r.Find<TppLine>("lineRed")->Color, red);
 }
 
 TEST(ReportLoader, ReadsAFileAndItsImagesBesideIt) {

@@ -58,18 +58,22 @@ PdfWriter::PdfWriter(const PageCache& cache, const QString& fileName) : cache_(c
 
 PdfWriter::~PdfWriter() = default;
 
-void PdfWriter::Write(const PageCache& cache, const QString& fileName, const QString& title) {
+PdfWriter::Outcome PdfWriter::Write(const PageCache& cache, const QString& fileName, const QString& title) {
   PdfWriter writer(cache, fileName);
-  for (int i = 0; i < cache.PageCount(); ++i) writer.writePage(i);
+  for (int i = 0; i < cache.PageCount(); ++i)
+    if (!writer.writePage(i)) return {Status::FontNotEmbeddable, writer.unembeddable_};
   writer.finish(title);
+  return {};
 }
 
-void PdfWriter::writePage(int page) {
+bool PdfWriter::writePage(int page) {
   content_.clear();
   state_ = GraphicsState();
   for (const DrawCommand& c : cache_.Commands(page)) {
     switch (c.kind) {
-      case DrawKind::Text: text(c); break;
+      case DrawKind::Text:
+        if (!text(c)) return false;
+        break;
       case DrawKind::Rect: rect(c); break;
       case DrawKind::Line: line(c); break;
       case DrawKind::Image: image(c); break;
@@ -93,6 +97,7 @@ void PdfWriter::writePage(int page) {
   file_.Write(dict);
   file_.EndObject();
   pageIds_.push_back(id);
+  return true;
 }
 
 void PdfWriter::finish(const QString& title) {
@@ -359,7 +364,10 @@ int PdfWriter::fontFor(int face, const FontStyle& style) {
       slot = it.value();
     } else {
       auto program = std::make_shared<TrueTypeFont>(raw);
-      if (!program->Embeddable()) throw Unsupported{program->Problem()};
+      if (!program->Embeddable()) {
+        unembeddable_ = program->Problem();
+        return -1;
+      }
       slot = static_cast<int>(fonts_.size());
       fonts_.push_back(std::make_unique<PdfFont>(std::move(program), file_.Reserve(), "F" + QByteArray::number(slot + 1)));
       fontOperands_.push_back('/' + fonts_.back()->ResourceName() + ' ');
@@ -369,18 +377,21 @@ int PdfWriter::fontFor(int face, const FontStyle& style) {
   // A style the face lacks would be synthesised by the renderer.
   const TrueTypeFont& tt = fonts_[static_cast<size_t>(slot)]->Face();
   const bool noBold = style.bold && !tt.BoldFace();
-  if (noBold || (style.italic && !tt.ItalicFace()))
-    throw Unsupported{QStringLiteral("font '%1' (%2) has no %3 face").arg(style.family, tt.PostScriptName(), noBold ? QStringLiteral("bold") : QStringLiteral("italic"))};
+  if (noBold || (style.italic && !tt.ItalicFace())) {
+    const QString lacking = noBold ? QStringLiteral("bold") : QStringLiteral("italic");
+    unembeddable_ = QStringLiteral("font '%1' (%2) has no %3 face").arg(style.family, tt.PostScriptName(), lacking);
+    return -1;
+  }
   return slot;
 }
 
-void PdfWriter::text(const DrawCommand& c) {
+bool PdfWriter::text(const DrawCommand& c) {
   const QString& s = cache_.Text(c);
-  if (s.isEmpty()) return;
+  if (s.isEmpty()) return true;
   const FontStyle& style = cache_.Font(c.font);
   const double measured = (c.x2 - c.x1) * TextMeasure::kPxPerMm;
   const TextShaper::Shaped& shaped = shaper_.Shape(c.font, style, s, measured);
-  if (shaped.runs.empty()) return;
+  if (shaped.runs.empty()) return true;
   setFill(c.pen);
   const double x0 = x(c.x1), y0 = y(c.y1);
   put("BT\n");
@@ -388,6 +399,7 @@ void PdfWriter::text(const DrawCommand& c) {
   for (const TextShaper::Run& run : shaped.runs) {
     if (run.glyphs.empty()) continue;
     const int fi = fontFor(run.face, style);
+    if (fi < 0) return false;
     PdfFont& font = *fonts_[static_cast<size_t>(fi)];
     const double size = shaper_.Face(run.face).pixelSize() * kPtPerPx;
     if (fi != state_.font || size != state_.fontSize) {
@@ -407,6 +419,7 @@ void PdfWriter::text(const DrawCommand& c) {
   }
   put("ET\n");
   if (style.underline) underline(c, style);
+  return true;
 }
 
 // Glyphs on the baseline: one TJ, with adjustments where the layout's

@@ -20,9 +20,10 @@
 // positions of glyphs are those of the layout to within 0.01 pt. Graphics
 // state operators are written only when a value changes. A font that
 // cannot be embedded as a TrueType subset (no glyph outlines, a licence
-// that forbids it, a style the renderer would have to synthesise) stops
-// the writer with Unsupported before the file is complete; the caller then
-// writes the document another way.
+// that forbids it, a style the renderer would have to synthesise) is an
+// expected outcome, not an error: the writer stops at the first text that
+// needs one, leaves the file incomplete and returns FontNotEmbeddable with
+// the reason; the caller then writes the document another way.
 //
 // Costs. Linear in commands and glyphs. Memory holds one page's content,
 // the shaping cache (bounded), the glyph sets of the fonts and a few bytes
@@ -49,15 +50,21 @@ struct DrawCommand;
 /// The PDF writer of the PDF device.
 class PdfWriter {
  public:
-  /// Thrown when the document needs a font this writer cannot embed.
-  struct Unsupported {
-    QString reason;  ///< which font and why
+  /// How a Write ended.
+  enum class Status {
+    Written,            ///< the file holds the whole document
+    FontNotEmbeddable,  ///< the document needs a font this writer cannot embed; the file is incomplete
+  };
+  /// What Write did, and for FontNotEmbeddable which font and why.
+  struct Outcome {
+    Status status = Status::Written;  ///< how it ended
+    QString reason;                   ///< for FontNotEmbeddable: the font and why it cannot be embedded
   };
 
   /// Writes every page of cache to fileName with title as the document's
-  /// title. Throws ReportError naming the file when it cannot be written,
-  /// Unsupported as described above.
-  static void Write(const PageCache& cache, const QString& fileName, const QString& title);
+  /// title. Throws ReportError naming the file when it cannot be written;
+  /// a font it cannot embed ends the writing with FontNotEmbeddable.
+  [[nodiscard]] static Outcome Write(const PageCache& cache, const QString& fileName, const QString& title);
 
   /// Closes the file (complete or not).
   ~PdfWriter();
@@ -80,7 +87,8 @@ class PdfWriter {
   };
 
   PdfWriter(const PageCache& cache, const QString& fileName);
-  void writePage(int page);
+  // Writes one page; false when a text needs a font that cannot be embedded (unembeddable_ says which).
+  bool writePage(int page);
   void finish(const QString& title);
 
   // Page coordinates: millimetres from the top-left corner to points.
@@ -103,12 +111,13 @@ class PdfWriter {
   void rect(const DrawCommand& c);
   void line(const DrawCommand& c);
   void image(const DrawCommand& c);
-  void text(const DrawCommand& c);
+  bool text(const DrawCommand& c);  // false as writePage
   void glyphRow(const PdfFont& font, double size, const TextShaper::Run& run, double x0, double y0, bool first);
   void glyphsOneByOne(const TextShaper::Run& run, double x0, double y0);
   void underline(const DrawCommand& c, const FontStyle& style);
   // Resources, made on first use.
   int imageIndex(quint32 ref);
+  // The index in fonts_ of the font for a face in a style; -1 when it cannot be embedded (unembeddable_ says why).
   int fontFor(int face, const FontStyle& style);
 
   const PageCache& cache_;
@@ -127,6 +136,7 @@ class PdfWriter {
   std::vector<int> imageIds_;             // object numbers by resource number - 1
   QHash<int, int> states_;                // alphas to resource number
   std::vector<int> stateIds_;             // object numbers by resource number - 1
+  QString unembeddable_;                  // the font that stopped the writing, and why
 };
 
 }  // namespace r01::report
