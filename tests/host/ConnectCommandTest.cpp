@@ -1,10 +1,9 @@
-#include "CommandRegistry.h"
+#include "CommandOutcome.h"
 #include "Connection.h"
 #include "HostDatabaseFixture.h"
 #include "ModuleSettings.h"
 
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -29,13 +28,10 @@ TEST(host_ConnectCommand, DrivesTheModuleThroughItsExports) {
       {{"connect", "--db", db, "--switch-company", "x"}, 2, "--switch-company needs a number"},
   };
   for (const Case& c : cases) {
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    host::CommandIo io{o, e};
-    const int status = host::CommandRegistry::builtin().dispatch(c.args, io);
-    EXPECT_EQ(status, c.status) << err.toStdString();
+    const r01::testing::CommandOutcome o = r01::testing::CommandOutcome::Dispatch(c.args);
+    EXPECT_EQ(o.status, c.status) << o.err.toStdString();
     const QString expected = QString::fromUtf8(c.contains).replace("%1", db);
-    EXPECT_TRUE((c.status == 0 ? out : err).contains(expected)) << out.toStdString() << err.toStdString();
+    EXPECT_TRUE((c.status == 0 ? o.out : o.err).contains(expected)) << o.out.toStdString() << o.err.toStdString();
   }
 }
 

@@ -2,6 +2,7 @@
 // folder, then the report of line 101 exported to PDF.
 
 #include "CommandOutcome.h"
+#include "PdfProbe.h"
 #include "ScopedConfigHome.h"
 
 #include <QDate>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using r01::testing::CommandOutcome;
+using r01::testing::PdfProbe;
 
 namespace {
 
@@ -41,13 +43,13 @@ TEST(host_DemoCommand, BuildsTodaysDayOnceAndExportsTheReport) {
   EXPECT_FALSE(second.err.contains("building")) << second.err.toStdString();
   EXPECT_EQ(QFileInfo(db).lastModified(), built);
 
-  const QString text = r01::testing::PdfText(named);
+  const QString text = PdfProbe(named).Text();
   if (text.isNull()) GTEST_SKIP() << "pdftotext is not installed";
   const QString all = text.simplified();
   EXPECT_TRUE(all.contains("Linha Produção: 101 - Abate de Bovinos")) << all.toStdString();
   EXPECT_TRUE(all.contains("Data do Abate: " + QDate::currentDate().toString("dd/MM/yyyy")));
   EXPECT_TRUE(all.contains("Total Geral"));
-  EXPECT_EQ(r01::testing::PdfPageCount(defaultPdf), r01::testing::PdfPageCount(named)) << "both runs export the same report";
+  EXPECT_EQ(PdfProbe(defaultPdf).PageCount(), PdfProbe(named).PageCount()) << "both runs export the same report";
 
   const CommandOutcome bad = CommandOutcome::Dispatch({"demo", dir, "--pdf", tmp.filePath("r01.png")});
   EXPECT_EQ(bad.status, 2);

@@ -1,4 +1,4 @@
-#include "CommandRegistry.h"
+#include "CommandOutcome.h"
 #include "Connection.h"
 #include "HostDatabase.h"
 #include "ModuleSettings.h"
@@ -8,21 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
-using r01::host::CommandIo;
-using r01::host::CommandRegistry;
+using Outcome = r01::testing::CommandOutcome;
 using r01::session::ModuleSettings;
 
 namespace {
-
-struct Outcome {
-  int status;
-  QString out;
-  QString err;
-};
 
 // Runs "r01 demo-db ..." in-process with the module's settings in a
 // private folder.
@@ -41,13 +33,7 @@ class host_DemoDbCommand : public ::testing::Test {
     else qunsetenv("XDG_CONFIG_HOME");
   }
 
-  static Outcome run(const QStringList& args) {
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    CommandIo io{outStream, errStream};
-    const int status = CommandRegistry::builtin().dispatch(args, io);
-    return Outcome{status, out, err};
-  }
+  static Outcome run(const QStringList& args) { return Outcome::Dispatch(args); }
 
   QByteArray fileDigest() const {
     QFile f(db_);

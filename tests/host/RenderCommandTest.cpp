@@ -9,6 +9,7 @@
 #include "GlobalLibrary.h"
 #include "HostDatabaseFixture.h"
 #include "ModuleSettings.h"
+#include "PdfProbe.h"
 #include "ReportData.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 
 using namespace r01;
 using r01::testing::CommandOutcome;
+using r01::testing::PdfProbe;
 
 namespace {
 
@@ -66,7 +68,8 @@ TEST_F(host_RenderCommand, WritesTheReportOfTheLineAndDateToPdfAndPng) {
   ASSERT_EQ(o.status, 0) << o.err.toStdString();
   EXPECT_EQ(o.out, pdf + "\n");
 
-  const QString text = r01::testing::PdfText(pdf);
+  const PdfProbe probe(pdf);
+  const QString text = probe.Text();
   if (text.isNull()) GTEST_SKIP() << "poppler-utils (pdftotext, pdfinfo) are not installed";
   const QString all = words(text);
   for (const char* expected : {"Monitoramento Diário de Animais - Ocorrências Etapa Curral", "Linha Produção: 101 - Abate de Bovinos",
@@ -83,7 +86,7 @@ TEST_F(host_RenderCommand, WritesTheReportOfTheLineAndDateToPdfAndPng) {
   EXPECT_EQ(grand.captured(1).toInt() + grand.captured(2).toInt(), grand.captured(3).toInt());
   EXPECT_EQ(grand.captured(3).toLongLong(), head);
 
-  const int pages = r01::testing::PdfPageCount(pdf);
+  const int pages = probe.PageCount();
   EXPECT_EQ(pages, text.count(u'\f'));
   ASSERT_GE(pages, 10);
   // Progress: every tenth page generated, on standard error.

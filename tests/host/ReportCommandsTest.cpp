@@ -1,4 +1,4 @@
-#include "CommandRegistry.h"
+#include "CommandOutcome.h"
 #include "ConnectionText.h"
 #include "CsvWriter.h"
 #include "DemoDayGenerator.h"
@@ -29,17 +29,8 @@ class host_ReportCommands : public ::testing::Test {
     hostdb::DemoDayGenerator::Generate(*host.Connect(), options);
   }
 
-  struct Outcome {
-    int status;
-    QString out, err;
-  };
-  Outcome run(const QStringList& args) {
-    Outcome o;
-    QTextStream out(&o.out), err(&o.err);
-    host::CommandIo io{out, err};
-    o.status = host::CommandRegistry::builtin().dispatch(args, io);
-    return o;
-  }
+  using Outcome = r01::testing::CommandOutcome;
+  static Outcome run(const QStringList& args) { return Outcome::Dispatch(args); }
 
   // The same data read straight from the report's data side.
   QString direct(const std::function<data::DataSet&(monitoring::TReportData&)>& open) {

@@ -1,4 +1,4 @@
-#include "CommandRegistry.h"
+#include "CommandOutcome.h"
 #include "Connection.h"
 #include "HostDatabaseFixture.h"
 #include "ModuleSettings.h"
@@ -6,20 +6,12 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
-using r01::host::CommandIo;
-using r01::host::CommandRegistry;
+using Outcome = r01::testing::CommandOutcome;
 
 namespace {
-
-struct Outcome {
-  int status;
-  QString out;
-  QString err;
-};
 
 // Runs the sql command on a fresh host database with one extra table.
 class SqlCommandRun : public ::testing::Test {
@@ -31,13 +23,7 @@ class SqlCommandRun : public ::testing::Test {
   }
 
   // Runs "r01 <args>" in-process.
-  static Outcome run(const QStringList& args) {
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    CommandIo io{outStream, errStream};
-    const int status = CommandRegistry::builtin().dispatch(args, io);
-    return Outcome{status, out, err};
-  }
+  static Outcome run(const QStringList& args) { return Outcome::Dispatch(args); }
 
   QString writeScript(const QString& name, const char* text) {
     const QString path = dir_.filePath(name);

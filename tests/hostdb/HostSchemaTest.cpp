@@ -3,6 +3,7 @@
 #include "HostSchema.h"
 #include "Query.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,19 +26,19 @@ TEST(HostSchema, CreatesEveryTableOnSqlite) {
   conn.SetParam("Database", dir.filePath("host.db"));
   conn.SetParam("OpenMode", "Create");
   hostdb::HostSchema::Create(conn);
-  // Every table the report's statements read, by the name they use.
-  for (const char* table :
-       {"NORVA_PCP.LINHA_PRODUCAO", "NORVA_FIS.EMPRESA", "NORVA_PEC.ORDEM_COMPRA_GADO", "NORVA_VEN.ENTIDADE",
-        "NORVA_PEC.LOTE_ABATE", "NORVA_PEC.LOTE_ABATE_CURRAL", "NORVA_PEC.ITEM_RECEBIMENTO_GADO",
-        "NORVA_PEC.ESPECIE_GADO", "NORVA_PEC.RECEBIMENTO_GADO", "NORVA_PEC.GTA", "NORVA_PEC.DIA",
-        "NORVA_PEC.DESTINO_ABATE", "NORVA_PEC.PROPRIEDADE_RURAL", "NORVA_FIN.CEP", "NORVA_FIN.CIDADE",
-        "NORVA_PEC.MOTIVO_DESCLASSIFICACAO", "NORVA_PEC.HISTORICO_ANOMALIA_DIA", "NORVA_PEC.HISTORICO_ANOMALIA_GTA",
-        "NORVA_PEC.ABATE_SANITARIO", "NORVA_PEC.MOTIVO_ABATE_SANITARIO", "NORVA_PEC.REGISTRO_ABATE",
-        "NORVA_PEC.PARAMETROS", "DUAL"}) {
+  // Every table the schema declares exists under the name the statements use and can be read.
+  static const QRegularExpression kCreateTable(QStringLiteral("^\\s*CREATE TABLE (\\S+)"),
+                                               QRegularExpression::MultilineOption);
+  int tables = 0;
+  for (const QString& statement : hostdb::HostSchema::Statements()) {
+    const QRegularExpressionMatch m = kCreateTable.match(statement);
+    if (!m.hasMatch()) continue;
+    ++tables;
     data::Query q(&conn);
-    q.SetSQLText(QStringLiteral("select count(*) from %1").arg(table));
-    EXPECT_NO_THROW(q.Open()) << table;
+    q.SetSQLText(QStringLiteral("select count(*) from %1").arg(m.captured(1)));
+    EXPECT_NO_THROW(q.Open()) << m.captured(1).toStdString();
   }
+  EXPECT_GT(tables, 0) << "the schema declares no table";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // "r01 lookup": the dialog over a statement in a module session, driven as
 // a person would, and what the command prints.
 
-#include "CommandRegistry.h"
+#include "CommandOutcome.h"
 
 #include "LookupSession.h"
 
@@ -10,7 +10,6 @@
 
 #include <QLineEdit>
 #include <QTest>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -22,16 +21,12 @@ class LookupCommandTest : public ::testing::Test {
  protected:
   void SetUp() override { r01::testing::LookupSession::CreatePeople(db); }
   // Runs "r01 lookup --db <db> args..." with steps inside the dialog.
-  int run(QStringList args, std::function<void(QDialog&)> steps) {
-    out.clear();
-    err.clear();
-    QTextStream o(&out), e(&err);
-    r01::host::CommandIo io{o, e};
-    args.prepend(db.Path());
-    args.prepend("--db");
-    args.prepend("lookup");
+  int run(const QStringList& args, std::function<void(QDialog&)> steps) {
     WhenShown when(std::move(steps));
-    return r01::host::CommandRegistry::builtin().dispatch(args, io);
+    const auto o = r01::testing::CommandOutcome::Dispatch(QStringList{"lookup", "--db", db.Path()} + args);
+    out = o.out;
+    err = o.err;
+    return o.status;
   }
 
   r01::testing::HostDatabaseFixture db;

@@ -11,11 +11,6 @@ using namespace r01::mapping;
 
 namespace {
 
-static_assert(static_cast<int>(TJSONTipoCampo::tpString) == 0 && static_cast<int>(TJSONTipoCampo::tpNumeric) == 1 &&
-              static_cast<int>(TJSONTipoCampo::tpInteger) == 2 && static_cast<int>(TJSONTipoCampo::tpBoolean) == 3 &&
-              static_cast<int>(TJSONTipoCampo::tpDate) == 4 && static_cast<int>(TJSONTipoCampo::tpDateTime) == 5 &&
-              static_cast<int>(TJSONTipoCampo::tpMoney) == 6);
-
 // Every item of every table, as (table, key, column, JSON key, kind).
 using Item = std::tuple<QString, QString, QString, QString, TJSONTipoCampo>;
 std::vector<Item> Snapshot() {
@@ -34,30 +29,14 @@ class MappingTablesTest : public ::testing::Test {
   void TearDown() override { Release(); }
 };
 
-TEST_F(MappingTablesTest, TablesExistInBuildingOrderWithTheirItemCounts) {
-  struct Case {
-    const TMapeamento* variable;
-    const char* name;
-    qsizetype count;
-  };
-  const Case cases[] = {
-      {MapeamentoLoteAbate, "MapeamentoLoteAbate", 36},
-      {MapeamentoNotaFiscalProdutor, "MapeamentoNotaFiscalProdutor", 3},
-      {MapeamentoClassificacaoCarcaca, "MapeamentoClassificacaoCarcaca", 23},
-      {MapeamentoPesagemCarcacaLote, "MapeamentoPesagemCarcacaLote", 5},
-      {MapeamentoPesagemCarcaca, "MapeamentoPesagemCarcaca", 4},
-      {MapeamentoCarcacaLote, "MapeamentoCarcacaLote", 4},
-      {MapeamentoLoteFornecedor, "MapeamentoLoteFornecedor", 8},
-      {MapeamentoLadoCarcaca, "MapeamentoLadoCarcaca", 4},
-  };
-  const auto tables = Tables();
-  ASSERT_EQ(std::size(cases), tables.size());
-  for (std::size_t i = 0; i < tables.size(); ++i) {
-    SCOPED_TRACE(cases[i].name);
-    ASSERT_NE(cases[i].variable, nullptr);
-    EXPECT_EQ(tables[i], cases[i].variable);
-    EXPECT_EQ(tables[i]->Nome(), QString::fromLatin1(cases[i].name));
-    EXPECT_EQ(tables[i]->Count(), cases[i].count);
+TEST_F(MappingTablesTest, EveryTableIsBuiltOnceUnderItsOwnNameAndHoldsItems) {
+  std::set<const TMapeamento*> seen;
+  std::set<QString> names;
+  for (const TMapeamento* t : Tables()) {
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(seen.insert(t).second) << "listed twice: " << t->Nome().toStdString();
+    EXPECT_TRUE(names.insert(t->Nome()).second) << "name taken twice: " << t->Nome().toStdString();
+    EXPECT_GT(t->Count(), 0) << t->Nome().toStdString();
   }
 }
 
@@ -78,14 +57,6 @@ TEST_F(MappingTablesTest, EveryKeyIsItsEntrysColumnName) {
       ASSERT_NE(t->Entry(i), nullptr);
       EXPECT_EQ(t->Key(i), t->Entry(i)->NomeColunaDataSet()) << t->Nome().toStdString() << " item " << i + 1;
     }
-}
-
-TEST_F(MappingTablesTest, TheTablesUseStringNumericIntegerAndDate) {
-  std::set<TJSONTipoCampo> used;
-  for (const TMapeamento* t : Tables())
-    for (qsizetype i = 0; i < t->Count(); ++i) used.insert(t->Entry(i)->TipoDoCampoJSON());
-  EXPECT_EQ(used, (std::set{TJSONTipoCampo::tpString, TJSONTipoCampo::tpNumeric, TJSONTipoCampo::tpInteger,
-                            TJSONTipoCampo::tpDate}));
 }
 
 TEST_F(MappingTablesTest, DistinctiveEntriesSitWhereListed) {

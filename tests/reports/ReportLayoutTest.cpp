@@ -9,7 +9,9 @@
 
 #include "DateTime.h"
 #include "GlobalLibrary.h"
-#include "HostDatabase.h"
+#include "HostDatabaseFixture.h"
+#include "PdfProbe.h"
+#include "SlaughterDayBuilder.h"
 #include "SqliteConnection.h"
 #include "TppBand.h"
 #include "TppImage.h"
@@ -18,12 +20,7 @@
 #include "TppSubReport.h"
 #include "TppSystemVariable.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -35,33 +32,14 @@
 #include <vector>
 
 using namespace r01;
+using r01::testing::SlaughterDayBuilder;
 
 namespace {
 
-const QString kPassword = QStringLiteral("SENHA-DE-TESTE-LAYOUT");
 const QDate kDay(2024, 5, 10);
 const QDateTime kPrinted(QDate(2024, 5, 11), QTime(7, 45));
-constexpr int kLine = 10;
-constexpr int kUE = 1, kCHN = 2;
-
-// Fonts need a GUI application; the test program may not have made one.
-void ensureGuiApplication() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "reports_tests";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-}
-
-// pdftotext of a PDF in layout mode, or a null string when the tool is missing.
-QString pdfText(const QString& pdf) {
-  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-  if (tool.isEmpty()) return QString();
-  QProcess p;
-  p.start(tool, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  p.waitForFinished(60000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
+constexpr int kLine = SlaughterDayBuilder::kLine;
+constexpr qint64 kUE = SlaughterDayBuilder::kUE, kCHN = SlaughterDayBuilder::kCHN;
 
 // The component of r named name; throws, failing the test, when there is none.
 report::TppComponent& item(report::TppReport& r, const char* name) {
@@ -73,42 +51,15 @@ report::TppComponent& item(report::TppReport& r, const char* name) {
 // Whitespace-separated words of a text, for checks that do not depend on spacing.
 QString words(const QString& s) { return s.simplified(); }
 
-// A host database with one company, line, farm and the destinations UE and
-// CHN; lots are added per test; the report's data side runs on it.
+// A host database with the standard catalogue (one company, line and farm,
+// the destinations UE and CHN); lots are added per test; the report's data
+// side runs on it.
 class ReportLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ensureGuiApplication();
-    ASSERT_TRUE(dir.isValid());
-    hostdb::HostDatabase::InstallSqliteProfile();
-    const QString path = dir.filePath("host.db");
-    {
-      data::Connection builder;
-      builder.SetParam("Database", path);
-      builder.SetParam("OpenMode", "Create");
-      hostdb::HostDatabase::Create(builder, kPassword);
-    }
-    lib.RolePasswordSource = [] { return kPassword; };
-    lib.DBXConnection.SetParam("Database", path);
-    lib.DBXConnection.SetParam("User_Name", "operador");
-    lib.DBXConnection.SetParam("DEFAULT COMPANY", "1");
-    lib.DBXConnection.Open();
+    fixture.OpenSession(lib);
     lib.DBXConnection.StartTransaction();
-    sql("insert into NORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, SIF, CIDADE, UF) values (1, 'Frigorífico Um', '1234', 'Campo Grande', 'MS')");
-    sql("insert into NORVA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) values ('OPERADOR', 1)");
-    sql("insert into NORVA_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, ATIVA, TIPO_PROCESSO, SIF,"
-        " LOCAL_PRODUCAO) values (10, 1, 'Abate Bovinos', 1, 'M', '1234', 'Unidade Campo Grande')");
-    sql("insert into NORVA_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF) values (1, 'Campo Grande', 'MS')");
-    sql("insert into NORVA_FIN.CEP (CEP, CODIGO_CIDADE) values ('79000000', 1)");
-    sql("insert into NORVA_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, DESCRICAO, CEP) values (1, 'Fazenda Boa Vista', '79000000')");
-    sql("insert into NORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) values (1, 'COMPRADOR')");
-    sql("insert into NORVA_PEC.ESPECIE_GADO (ID_ESPECIE_GADO, SEXO) values (1, 'M')");
-    sql("insert into NORVA_PEC.ESPECIE_GADO (ID_ESPECIE_GADO, SEXO) values (2, 'F')");
-    sql("insert into NORVA_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, SIGLA, DESCRICAO, PRIORIDADE, CLASSIFICACAO_RASTREABILIDADE,"
-        " ID_DESTINO_DESCLASSIFICADO) values (1, 'UE', 'UNIÃO EUROPEIA', 1, 'R', 2)");
-    sql("insert into NORVA_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, SIGLA, DESCRICAO, PRIORIDADE, CLASSIFICACAO_RASTREABILIDADE)"
-        " values (2, 'CHN', 'CHINA', 2, 'R')");
-    sql("insert into NORVA_PEC.MOTIVO_DESCLASSIFICACAO (CODIGO, DESCRICAO, SIGLA, VISIB_CURRAL) values (1, 'FRATURA', 'FR', 1)");
+    builder.StandardCatalogue();
     data = std::make_unique<monitoring::TReportData>(lib.DBXConnection);
   }
   void TearDown() override {
@@ -119,42 +70,6 @@ class ReportLayoutTest : public ::testing::Test {
   }
 
   void sql(const QString& statement) { lib.DBXConnection.ExecSQL(statement); }
-  qint64 newId() { return ++lastId_; }
-
-  // A lot of the day: one receipt, one permit, an animal record per letter
-  // of sexes in corral "01"; a letter in disqualified (same length, '1'
-  // marks one) makes that animal disqualified for FRATURA, which sends it
-  // from UE on to CHN and into the disqualification legend.
-  void addLot(int sequence, int destination, const QString& sexes, const QString& disqualified = QString()) {
-    const qint64 order = newId(), lot = newId(), receipt = newId(), permit = newId();
-    sql(QString("insert into NORVA_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, ID_LINHA_PRODUCAO, CODIGO_EMPRESA,"
-                " ID_ENTIDADE_ACESSOR, ID_PROPRIEDADE_RURAL) values (%1, %2, 1, 1, 1)").arg(order).arg(kLine));
-    sql(QString("insert into NORVA_PEC.LOTE_ABATE (ID_LOTE_ABATE, SEQUENCIA, DATA, ID_ORDEM_COMPRA_GADO, ID_DESTINO_ABATE)"
-                " values (%1, %2, '%3 00:00:00', %4, %5)").arg(lot).arg(sequence).arg(kDay.toString(Qt::ISODate)).arg(order).arg(destination));
-    sql(QString("insert into NORVA_PEC.RECEBIMENTO_GADO (ID_RECEBIMENTO_GADO, ID_ORDEM_COMPRA_GADO, ID_PROPRIEDADE_RURAL,"
-                " DATA_CHEGADA) values (%1, %2, 1, '2024-05-09 21:30:00')").arg(receipt).arg(order));
-    const int males = static_cast<int>(sexes.count(u'M')), females = static_cast<int>(sexes.count(u'F'));
-    for (const auto& [species, count] : {std::pair{1, males}, std::pair{2, females}}) {
-      if (count == 0) continue;
-      const qint64 item = newId();
-      sql(QString("insert into NORVA_PEC.ITEM_RECEBIMENTO_GADO (ID_ITEM_RECEBIMENTO_GADO, ID_RECEBIMENTO_GADO, ID_ESPECIE_GADO)"
-                  " values (%1, %2, %3)").arg(item).arg(receipt).arg(species));
-      sql(QString("insert into NORVA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE_CURRAL, ID_LOTE_ABATE, ID_ITEM_RECEBIMENTO_GADO,"
-                  " SITUACAO, QUANTIDADE, QUANTIDADE_REJEITADO, QUANTIDADE_EMERGENCIA, QUANTIDADE_MORTO, CURRAL)"
-                  " values (%1, %2, %3, 'C', %4, 0, 0, 0, '01')").arg(newId()).arg(lot).arg(item).arg(count));
-    }
-    sql(QString("insert into NORVA_PEC.GTA (ID_GTA, ID_RECEBIMENTO_GADO, ID_LOTE_ABATE, DESCLASSIFICADO, FAIXA1_M, FAIXA1_F,"
-                " NUMERO) values (%1, %2, %3, 0, %4, %5, %6)").arg(permit).arg(receipt).arg(lot).arg(males).arg(females).arg(500000 + lot));
-    for (int i = 0; i < sexes.size(); ++i) {
-      const bool out = i < disqualified.size() && disqualified[i] == u'1';
-      const qint64 animal = newId();
-      sql(QString("insert into NORVA_PEC.DIA (ID_DIA, ID_GTA, SEXO, DESCLASSIFICADO, MOTIVO_DESCLASSIFICACAO)"
-                  " values (%1, %2, '%3', %4, %5)").arg(animal).arg(permit).arg(sexes[i]).arg(out ? 1 : 0).arg(out ? "'FR'" : "null"));
-      if (out)
-        sql(QString("insert into NORVA_PEC.HISTORICO_ANOMALIA_DIA (ID_HISTORICO_ANOMALIA_DIA, ID_DIA, MOTIVO_DESCLASSIFICACAO)"
-                    " values (%1, %2, 'FR')").arg(newId()).arg(animal));
-    }
-  }
 
   // Runs the report as the window does (rows, scratch rows, handlers) and
   // writes it to a PDF; returns the report, its pages generated.
@@ -203,12 +118,10 @@ class ReportLayoutTest : public ::testing::Test {
     return out;
   }
 
-  QTemporaryDir dir;
+  r01::testing::HostDatabaseFixture fixture;
   session::TGlobal_Library lib;
+  SlaughterDayBuilder builder{lib.DBXConnection, kDay};
   std::unique_ptr<monitoring::TReportData> data;
-
- private:
-  qint64 lastId_ = 1000;
 };
 
 TEST_F(ReportLayoutTest, LoadsWithEveryComponentTheWindowUses) {
@@ -267,14 +180,14 @@ TEST_F(ReportLayoutTest, RendersTheDayWithItsSubtotalsTotalsLegendsAndFooter) {
     sql("delete from NORVA_PEC.GTA");
     sql("delete from NORVA_PEC.LOTE_ABATE_CURRAL");
     sql("delete from NORVA_PEC.LOTE_ABATE");
-    addLot(1, kUE, "MMF");
-    addLot(2, kUE, "MMMFF", c.disqualified ? "10000" : "");
-    addLot(3, kCHN, "M");
-    for (int i = 0; i < c.lots; ++i) addLot(10 + i, i % 2 ? kUE : kCHN, i % 3 ? "M" : "F");
+    builder.AddAnimalLot(1, kUE, "MMF");
+    builder.AddAnimalLot(2, kUE, "MMMFF", c.disqualified ? "10000" : "");
+    builder.AddAnimalLot(3, kCHN, "M");
+    for (int i = 0; i < c.lots; ++i) builder.AddAnimalLot(10 + i, i % 2 ? kUE : kCHN, i % 3 ? "M" : "F");
 
-    const QString pdf = dir.filePath(QString("R01-%1.pdf").arg(&c - cases));
+    const QString pdf = fixture.FilePath(QString("R01-%1.pdf").arg(&c - cases));
     auto r = render(c.emission, pdf);
-    const QString text = pdfText(pdf);
+    const QString text = r01::testing::PdfProbe(pdf).Text();
     if (text.isNull()) GTEST_SKIP() << "pdftotext is not installed";
     const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
     EXPECT_EQ(pages.size(), r->PageCount());
@@ -333,12 +246,12 @@ TEST_F(ReportLayoutTest, RendersTheDayWithItsSubtotalsTotalsLegendsAndFooter) {
 }
 
 TEST_F(ReportLayoutTest, ALongRancherNameGrowsItsRowAndTheGridRulesFollow) {
-  sql("insert into NORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) values (9, 'Espólio de Fulano de Tal Sobrenome Comprido, representado"
-      " pela inventariante Beltrana de Tal, em condomínio com os herdeiros')");
-  addLot(1, kUE, "MM");
-  addLot(2, kUE, "M");
+  builder.AddEntity(9, "Espólio de Fulano de Tal Sobrenome Comprido, representado pela inventariante Beltrana de"
+                     " Tal, em condomínio com os herdeiros");
+  builder.AddAnimalLot(1, kUE, "MM");
+  builder.AddAnimalLot(2, kUE, "M");
   sql("update NORVA_PEC.LOTE_ABATE set ID_ENTIDADE_PECUARISTA = 9 where SEQUENCIA = 1");
-  auto r = render(true, dir.filePath("long.pdf"));
+  auto r = render(true, fixture.FilePath("long.pdf"));
   ASSERT_GE(r->PageCount(), 1);
 
   // First drawing of each rule on page 1 (the long row) and the memo's last baseline.

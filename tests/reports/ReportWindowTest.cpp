@@ -42,10 +42,7 @@ constexpr int kLine101 = 101;
 class ReportWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    lib.DBXConnection.SetParam("Database", fixture.Path());
-    lib.DBXConnection.SetParam("User_Name", "operador");
-    lib.DBXConnection.SetParam("DEFAULT COMPANY", "1");
-    lib.DBXConnection.Open();
+    fixture.OpenSession(lib);
     hostdb::DemoDayGenerator::Options options;
     options.seed = 7;
     options.animals = 400;

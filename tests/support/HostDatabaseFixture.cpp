@@ -1,6 +1,7 @@
 #include "HostDatabaseFixture.h"
 
 #include "Connection.h"
+#include "GlobalLibrary.h"
 #include "HostDatabase.h"
 #include "ModuleSettings.h"
 
@@ -26,6 +27,13 @@ std::unique_ptr<r01::data::Connection> HostDatabaseFixture::Connect(const QStrin
   c->MapRules = r01::data::standardMapRules();
   r01::hostdb::HostDatabase::EnableRole(*c, RolePassword());
   return c;
+}
+
+void HostDatabaseFixture::OpenSession(r01::session::TGlobal_Library& lib, int company) const {
+  lib.DBXConnection.SetParam(QStringLiteral("Database"), path_);
+  lib.DBXConnection.SetParam(QStringLiteral("User_Name"), QStringLiteral("operador"));
+  lib.DBXConnection.SetParam(QStringLiteral("DEFAULT COMPANY"), QString::number(company));
+  lib.DBXConnection.Open();
 }
 
 }  // namespace r01::testing

@@ -13,6 +13,9 @@
 namespace r01::data {
 class Connection;
 }
+namespace r01::session {
+class TGlobal_Library;
+}
 
 namespace r01::testing {
 
@@ -31,6 +34,10 @@ class HostDatabaseFixture {
   /// A connection to the database with the role enabled, as user (for
   /// inserting fixture rows); the caller owns it.
   std::unique_ptr<r01::data::Connection> Connect(const QString& user = QStringLiteral("OPERADOR")) const;
+  /// Opens the data module's session on the database as the module does
+  /// for the user "operador" with company as its default company (the role
+  /// password comes from the fixture's settings file).
+  void OpenSession(r01::session::TGlobal_Library& lib, int company = 1) const;
 
  private:
   QTemporaryDir dir_;

@@ -1,6 +1,7 @@
 // The devices paint the cached pages: a PDF with real text and one page
 // per report page, PNG pages at a given resolution, a printer job.
 
+#include "PdfProbe.h"
 #include "PngDevice.h"
 #include "PrinterDevice.h"
 #include "ReportRenderer.h"
@@ -12,15 +13,13 @@
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace r01::report;
 using namespace r01::report::test;
+using r01::testing::PdfProbe;
 
 namespace {
 
@@ -54,11 +53,6 @@ struct TwoPages {
   }
 };
 
-int PdfPageCount(const QByteArray& pdf) {
-  static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-  return static_cast<int>(QString::fromLatin1(pdf).count(page));
-}
-
 TEST(Devices, PdfHoldsOnePagePerReportPageWithEmbeddedFontsAndRealText) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -74,15 +68,12 @@ TEST(Devices, PdfHoldsOnePagePerReportPageWithEmbeddedFontsAndRealText) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray pdf = file.readAll();
   EXPECT_TRUE(pdf.startsWith("%PDF-"));
-  EXPECT_EQ(PdfPageCount(pdf), 2);
   EXPECT_TRUE(pdf.contains("/FontFile2")) << "fonts are embedded";
+  const PdfProbe probe(t.report.OutputFileName);
+  EXPECT_EQ(probe.PageCount(), 2);
 
-  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed (poppler-utils): the text of the PDF was not checked";
-  QProcess p;
-  p.start(pdftotext, {"-layout", t.report.OutputFileName, "-"});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  const QString text = QString::fromUtf8(p.readAllStandardOutput());
+  const QString text = probe.Text();
+  if (text.isNull()) GTEST_SKIP() << "pdftotext is not installed (poppler-utils): the text of the PDF was not checked";
   EXPECT_EQ(text.count("Monitoramento Diário"), 2) << text.toStdString();
   EXPECT_TRUE(text.contains("Pecuarista Um")) << text.toStdString();
   EXPECT_TRUE(text.contains("Fazenda Dois")) << text.toStdString();
@@ -123,9 +114,7 @@ TEST(Devices, PrinterPrintsTheSamePages) {
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(dir.filePath("printed.pdf"));
   PrinterDevice::Print(t.report.Pages(), printer, t.report.DocumentName);
-  QFile file(dir.filePath("printed.pdf"));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(PdfPageCount(file.readAll()), 2);
+  EXPECT_EQ(PdfProbe(dir.filePath("printed.pdf")).PageCount(), 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "PageCache.h"
 #include "PdfDevice.h"
+#include "PdfProbe.h"
 #include "PdfWriter.h"
 #include "ReportRenderer.h"
 #include "ReportTestSupport.h"
@@ -20,10 +21,8 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainterPath>
-#include <QProcess>
 #include <QRawFont>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QtEndian>
@@ -36,6 +35,7 @@
 
 using namespace r01::report;
 using namespace r01::report::test;
+using r01::testing::PdfProbe;
 
 namespace {
 
@@ -88,18 +88,6 @@ struct PdfObjects {
 QByteArray ReadAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Output of a poppler tool; false when the tool is not installed.
-bool RunTool(const char* tool, const QStringList& args, QString* out, QString* err = nullptr) {
-  const QString path = QStandardPaths::findExecutable(QString::fromLatin1(tool));
-  if (path.isEmpty()) return false;
-  QProcess p;
-  p.start(path, args);
-  p.waitForFinished(30000);
-  *out = QString::fromUtf8(p.readAllStandardOutput());
-  if (err) *err = QString::fromUtf8(p.readAllStandardError());
-  return true;
 }
 
 // A one-band report on 100 mm pages whose detail prints once per row.
@@ -160,9 +148,10 @@ TEST(PdfWriter, WritesAWellFormedFileWithOnePagePerReportPage) {
   EXPECT_EQ(pdf.With("/MediaBox [0 0 283 283]").size(), 3u);
   EXPECT_EQ(PdfWriter::Write(s.report.Pages(), dir.filePath("own.pdf"), "own").status, PdfWriter::Status::Written);
 
-  QString info, err;
-  if (!RunTool("pdfinfo", {file}, &info, &err)) GTEST_SKIP() << "pdfinfo is not installed (poppler-utils)";
-  EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+  const PdfProbe probe(file);
+  const QString info = probe.Info();
+  if (info.isNull()) GTEST_SKIP() << "pdfinfo is not installed (poppler-utils)";
+  EXPECT_TRUE(probe.Errors().isEmpty()) << probe.Errors().toStdString();
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Relatório de teste\\n")))) << info.toStdString();
 }
@@ -195,16 +184,17 @@ TEST(PdfWriter, TextReadsBackWhereTheLayoutPutIt) {
   }
   const QString file = s.Write(dir);
 
-  QString text, err;
-  if (!RunTool("pdftotext", {"-raw", file, "-"}, &text, &err)) GTEST_SKIP() << "pdftotext is not installed (poppler-utils)";
-  EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+  const PdfProbe probe(file);
+  const QString text = probe.Text(PdfProbe::TextMode::Raw);
+  if (text.isNull()) GTEST_SKIP() << "pdftotext is not installed (poppler-utils)";
+  EXPECT_TRUE(probe.Errors().isEmpty()) << probe.Errors().toStdString();
   for (const Case& c : cases) EXPECT_TRUE(text.contains(c.text.trimmed())) << c.name << ": " << text.toStdString();
 
   // Word boxes: the first word starts at the text's left, the last ends at
   // its right (pdftotext measures with the fonts' widths, rounded to 1/1000
   // em, hence the tolerance; a missed kerning pair is 0.5 pt or more).
-  QString boxes;
-  ASSERT_TRUE(RunTool("pdftotext", {"-bbox", file, "-"}, &boxes));
+  const QString boxes = probe.Text(PdfProbe::TextMode::WordBoxes);
+  ASSERT_FALSE(boxes.isNull());
   static const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
   std::vector<std::tuple<double, double, QString>> words;
   for (auto m = word.globalMatch(boxes); m.hasNext();) {
@@ -251,8 +241,8 @@ TEST(PdfWriter, EmbedsSubsetsHoldingTheGlyphsDrawn) {
   EXPECT_TRUE(QString::fromLatin1(pdf.body.at(descriptors.front())).contains(QRegularExpression(QStringLiteral("/FontName /[A-Z]{6}\\+\\S+"))));
   ASSERT_EQ(pdf.With("/ToUnicode").size(), 1u);
 
-  QString fonts;
-  if (!RunTool("pdffonts", {file}, &fonts)) GTEST_SKIP() << "pdffonts is not installed (poppler-utils)";
+  const QString fonts = PdfProbe(file).Fonts();
+  if (fonts.isNull()) GTEST_SKIP() << "pdffonts is not installed (poppler-utils)";
   EXPECT_TRUE(fonts.contains(QRegularExpression(QStringLiteral("CID TrueType\\s+Identity-H\\s+yes\\s+yes\\s+yes")))) << fonts.toStdString();
 }
 
@@ -352,8 +342,8 @@ TEST(PdfWriter, AStyleTheFontLacksGoesThroughQtsEngine) {
   const PdfWriter::Outcome own = PdfWriter::Write(s.report.Pages(), dir.filePath("own.pdf"), "own");
   EXPECT_EQ(own.status, PdfWriter::Status::FontNotEmbeddable);
   EXPECT_TRUE(own.reason.contains(family) && own.reason.contains("bold")) << own.reason.toStdString();
-  QString text;
-  if (!RunTool("pdftotext", {"-raw", file, "-"}, &text)) GTEST_SKIP() << "pdftotext is not installed (poppler-utils)";
+  const QString text = PdfProbe(file).Text(PdfProbe::TextMode::Raw);
+  if (text.isNull()) GTEST_SKIP() << "pdftotext is not installed (poppler-utils)";
   EXPECT_TRUE(text.contains("Negrito sintético")) << text.toStdString();
   EXPECT_TRUE(text.contains("Texto comum")) << text.toStdString();
 }

@@ -1,0 +1,37 @@
+#include "CommandOutcome.h"
+
+#include "Command.h"
+#include "CommandRegistry.h"
+
+#include <QTextStream>
+
+namespace r01::testing {
+
+namespace {
+
+// The outcome of registry.dispatch(args), its streams flushed into the outcome.
+CommandOutcome DispatchOn(host::CommandRegistry& registry, const QStringList& args) {
+  CommandOutcome o;
+  {
+    QTextStream out(&o.out), err(&o.err);
+    host::CommandIo io{out, err};
+    o.status = registry.dispatch(args, io);
+  }
+  return o;
+}
+
+}  // namespace
+
+CommandOutcome CommandOutcome::Dispatch(const QStringList& args) {
+  host::CommandRegistry registry = host::CommandRegistry::builtin();
+  return DispatchOn(registry, args);
+}
+
+CommandOutcome CommandOutcome::Run(std::unique_ptr<host::Command> command, const QStringList& args) {
+  host::CommandRegistry registry;
+  const QString name = command->name();
+  registry.add(std::move(command));
+  return DispatchOn(registry, QStringList{name} + args);
+}
+
+}  // namespace r01::testing
