@@ -28,6 +28,8 @@ void HostDatabase::InstallSqliteProfile() {
     SqliteReportFunctions::Install(db);
   };
   profile.explainError = [](sqlite3* db) { return SqliteSession::TakeRefusal(db); };
+  profile.roles.setRole = SqliteSession::SetRole;
+  profile.roles.createRole = SqliteSession::CreateRole;
   r01::data::SqliteConnection::InstallProfile(std::move(profile));
 }
 

@@ -20,7 +20,8 @@ class HostDatabase {
 
   /// Makes every SQLite connection opened afterwards a host-database
   /// session: the dialect's catalog, session routines and state, the
-  /// private scratch table, the report routines and the role authorizer.
+  /// private scratch table, the report routines, the role statements
+  /// (CREATE ROLE, SET ROLE) and the role authorizer.
   static void InstallSqliteProfile();
 
   /// Builds a fresh host database on connection: the schema, then the
