@@ -2,7 +2,6 @@
 
 #include "Connection.h"
 #include "HostCatalog.h"
-#include "HostSchema.h"
 #include "Query.h"
 #include "SqliteConnection.h"
 #include "SqliteReportFunctions.h"
@@ -33,10 +32,8 @@ void HostDatabase::InstallSqliteProfile() {
   r01::data::SqliteConnection::InstallProfile(std::move(profile));
 }
 
-void HostDatabase::Create(r01::data::Connection& connection, const QString& rolePassword) {
-  HostSchema::Create(connection);
+void HostDatabase::CreateRole(r01::data::Connection& connection, const QString& rolePassword) {
   connection.ExecSQL(roleStatement(QStringLiteral("CREATE"), rolePassword));
-  EnableRole(connection, rolePassword);
 }
 
 void HostDatabase::EnableRole(r01::data::Connection& connection, const QString& rolePassword) {
