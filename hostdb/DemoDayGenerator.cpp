@@ -28,23 +28,29 @@
 // a lot routed by its slaughter registration, farms without a usable postal
 // code), so even a small day shows every case; past them the same cases
 // occur at random rates.
+//
+// Every random choice comes from DemoRandom, in the order the rows are
+// written; the reference tables are DemoCatalogue's, rows go in through
+// DemoInsert and the logos are DemoLogos'. Reordering a draw changes every
+// day generated after it.
 
 #include "DemoDayGenerator.h"
 
 #include "Connection.h"
 #include "DateTime.h"
-#include "Param.h"
+#include "DemoCatalogue.h"
+#include "DemoInsert.h"
+#include "DemoLogos.h"
+#include "DemoRandom.h"
 #include "Query.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QStringList>
-#include <QtEndian>
 
 #include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -54,348 +60,15 @@ namespace {
 
 using r01::data::Connection;
 using r01::data::DateTimeConv;
-using r01::data::Param;
 using r01::data::Query;
 using r01::data::TDateTime;
-
-// ---------------------------------------------------------------------------
-// Random choices: splitmix64, so a seed gives the same stream everywhere.
-
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-
-  // A whole number in lo..hi (inclusive).
-  int between(int lo, int hi) {
-    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo) + 1;
-    return lo + static_cast<int>(((next() >> 32) * span) >> 32);
-  }
-
-  // True with probability p.
-  bool chance(double p) { return static_cast<double>(next() >> 11) * 0x1.0p-53 < p; }
-
-  // An index into weights, drawn in proportion to them.
-  int weighted(std::initializer_list<int> weights) {
-    int total = 0;
-    for (int w : weights) total += w;
-    int draw = between(0, total - 1);
-    int index = 0;
-    for (int w : weights) {
-      if (draw < w) return index;
-      draw -= w;
-      ++index;
-    }
-    return index - 1;
-  }
-
-  template <typename T>
-  const T& pick(const std::vector<T>& items) {
-    return items[static_cast<std::size_t>(between(0, static_cast<int>(items.size()) - 1))];
-  }
-
- private:
-  std::uint64_t state_;
-};
-
-// ---------------------------------------------------------------------------
-// One prepared INSERT per table: values are given column by column, in the
-// order the columns were listed, then write() runs the statement.
-
-class Insert {
- public:
-  Insert(Connection& connection, const QString& table, const QStringList& columns) : query_(&connection) {
-    QStringList markers;
-    for (const QString& c : columns) markers << u':' + c;
-    query_.Name = table;
-    query_.SetSQLText(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u", "), markers.join(u", ")));
-    for (const QString& c : columns) params_.push_back(&query_.ParamByName(c));
-  }
-
-  Insert& integer(qint64 v) {
-    next().SetAsInteger(v);
-    return *this;
-  }
-  Insert& integer(std::optional<qint64> v) {
-    if (v) next().SetAsInteger(*v);
-    else next().Clear();
-    return *this;
-  }
-  Insert& text(const QString& v) {  // an empty text is written as null
-    next().SetAsString(v);
-    return *this;
-  }
-  Insert& date(TDateTime v) {
-    next().SetAsDateTime(v);
-    return *this;
-  }
-  Insert& null() {
-    next().Clear();
-    return *this;
-  }
-  void write() {
-    if (column_ != params_.size())
-      throw std::logic_error("demo day: " + query_.Name.toStdString() + " row given " + std::to_string(column_) +
-                             " of " + std::to_string(params_.size()) + " values");
-    query_.ExecSQL();
-    column_ = 0;
-  }
-
- private:
-  Param& next() {
-    if (column_ >= params_.size()) throw std::logic_error("demo day: too many values for " + query_.Name.toStdString());
-    return *params_[column_++];
-  }
-  Query query_;
-  std::vector<Param*> params_;
-  std::size_t column_ = 0;
-};
-
-// ---------------------------------------------------------------------------
-// Fixed reference data.
-
-struct CompanyInfo {
-  int code;
-  const char* name;
-  const char* sif;
-  const char* city;
-  const char* uf;
-  std::optional<int> printsEmissionDate;  // NORVA_PEC.PARAMETROS row, when the company has one
-};
-
-constexpr CompanyInfo kCompanies[] = {
-    {1, "Frigorífico Vale do Taquaral Ltda.", "4127", "Nova Andradina", "MS", 1},
-    {2, "Carnes Serra Azul Indústria e Comércio S.A.", "3318", "Cáceres", "MT", 0},
-    {3, "Cooperativa Agroindustrial Alto Araguaia", "5402", "Redenção", "PA", std::nullopt},
-};
-
-struct LineInfo {
-  int id;
-  int company;
-  const char* description;
-  int active;
-  const char* process;        // 'M' slaughter; others are processes the report does not offer
-  const char* sif;            // nullptr: none
-  const char* place;          // nullptr: none
-  int lotWeight;              // share of the day's lots (0: the line slaughters nothing)
-  bool buffalo;               // slaughters buffalo rather than cattle
-  int corrals;
-  const char* corralPrefix;
-};
-
-constexpr LineInfo kLines[] = {
-    {101, 1, "Abate de Bovinos", 1, "M", "4127", "Planta Nova Andradina - Sala de Abate 1", 34, false, 40, ""},
-    {102, 1, "Desossa", 1, "D", "4127", "Planta Nova Andradina - Desossa", 0, false, 0, ""},
-    {103, 1, "Abate de Bovinos - 2º Turno", 0, "M", nullptr, nullptr, 3, false, 40, ""},
-    {201, 2, "Abate de Bovinos", 1, "M", nullptr, nullptr, 30, false, 36, ""},
-    {202, 2, "Graxaria", 1, "G", nullptr, nullptr, 0, false, 0, ""},
-    {301, 3, "Abate de Bovinos", 1, "M", "5402", nullptr, 26, false, 48, ""},
-    {302, 3, "Abate de Bubalinos", 1, "M", "5402", "Unidade Redenção - Sala 2", 7, true, 12, "B"},
-    {303, 3, "Miúdos e Triparia", 0, "T", nullptr, nullptr, 0, false, 0, ""},
-};
-constexpr int kLineCount = static_cast<int>(std::size(kLines));
-constexpr int kShowcaseLine = 0;  // index of line 101
-
-struct CityInfo {
-  const char* name;
-  const char* uf;
-  const char* cepPrefix;  // five digits; every city has <prefix>000, every other one also <prefix>970
-};
-
-constexpr CityInfo kCities[] = {
-    {"Nova Andradina", "MS", "79750"},      {"Ivinhema", "MS", "79740"},
-    {"Bataguassu", "MS", "79780"},          {"Naviraí", "MS", "79950"},
-    {"Três Lagoas", "MS", "79600"},         {"Aquidauana", "MS", "79200"},
-    {"Coxim", "MS", "79400"},               {"Cáceres", "MT", "78200"},
-    {"Mirassol d'Oeste", "MT", "78280"},    {"Pontes e Lacerda", "MT", "78250"},
-    {"Barra do Garças", "MT", "78600"},     {"Juína", "MT", "78320"},
-    {"Água Boa", "MT", "78635"},            {"Redenção", "PA", "68550"},
-    {"Xinguara", "PA", "68555"},            {"Marabá", "PA", "68500"},
-    {"São Félix do Xingu", "PA", "68380"},  {"Conceição do Araguaia", "PA", "68540"},
-    {"Araguaína", "TO", "77800"},           {"Gurupi", "TO", "77400"},
-    {"Paraíso do Tocantins", "TO", "77600"}, {"Rio Verde", "GO", "75900"},
-    {"Jataí", "GO", "75800"},               {"Mineiros", "GO", "75830"},
-    {"São Miguel do Araguaia", "GO", "76590"}, {"Ji-Paraná", "RO", "76900"},
-    {"Ariquemes", "RO", "76870"},           {"Paracatu", "MG", "38600"},
-    {"Presidente Prudente", "SP", "19000"},
-};
-
-// A postal code no NORVA_FIN.CEP row holds: the one farm carrying it drops
-// out of the report, as a farm whose code resolves to no city must.
-constexpr const char* kDanglingCep = "78999999";
-
-struct DestinationInfo {
-  int id;
-  const char* code;
-  const char* description;
-  std::optional<int> priority;
-  const char* classification;  // nullptr: none (the report leaves such destinations out)
-  std::optional<int> disqualifiedTo;
-};
-
-constexpr DestinationInfo kDestinations[] = {
-    {1, "UE", "Exportação União Europeia", 1, "UE", 3},
-    {2, "CHN", "Exportação China", 2, "CHINA", 3},
-    {3, "MI", "Mercado Interno", 4, "GERAL", std::nullopt},
-    {4, "MI", "Mercado Interno - Varejo Regional", 5, "GERAL", std::nullopt},
-    {5, "SAN", "Abate Sanitário", 8, "SANIT", std::nullopt},
-    {6, "GRX", "Graxaria (condenados)", std::nullopt, nullptr, std::nullopt},
-    {7, "CNS", "Conserva", 6, nullptr, std::nullopt},
-    {8, "HLL", "Exportação Halal", 3, "HALAL", 3},
-};
-constexpr int kSanitaryDestination = 5;
-
-struct ReasonInfo {
-  int code;
-  const char* description;
-  const char* sigla;
-  int visibleInCorral;
-};
-
-constexpr ReasonInfo kReasons[] = {
-    {1, "Brinco ausente ou ilegível", "SB", 1},
-    {2, "Sexo divergente do declarado na GTA", "DS", 1},
-    {3, "Dentição acima da faixa etária declarada", "DI", 1},
-    {4, "Lesão ou contusão constatada na recepção", "LC", 0},
-    {5, "GTA com rasura ou dado ilegível", "GR", 1},
-    {6, "Propriedade fora da lista habilitada", "PH", 1},
-    {7, "Vacinação contra febre aftosa vencida", "FA", 1},
-    {8, "Pendência de conferência documental", "PD", 0},
-    {9, "Reclassificação interna do lote", "RL", 0},
-};
-const std::vector<QString> kShownAnimalReasons{QStringLiteral("SB"), QStringLiteral("DS"), QStringLiteral("DI")};
-const std::vector<QString> kHiddenAnimalReasons{QStringLiteral("LC"), QStringLiteral("RL")};
-const std::vector<QString> kPermitReasons{QStringLiteral("GR"), QStringLiteral("PH"), QStringLiteral("FA"),
-                                          QStringLiteral("PD")};
-
-constexpr const char* kSanitaryReasons[] = {
-    "Suspeita de tuberculose (reagente positivo)",
-    "Brucelose - reagente positivo",
-    "Fratura ou contusão grave no transporte",
-    "Caquexia",
-    "Animal caído no desembarque",
-};
-
-struct KindInfo {
-  int id;
-  const char* sex;
-  const char* description;
-};
-
-constexpr KindInfo kKinds[] = {
-    {1, "M", "Boi"},  {2, "M", "Novilho precoce"}, {3, "M", "Touro"},  {4, "F", "Vaca"},
-    {5, "F", "Novilha"}, {6, "M", "Búfalo"},       {7, "F", "Búfala"},
-};
-
-constexpr const char* kMaleNames[] = {
-    "José",   "João",    "Antônio", "Francisco", "Carlos",  "Paulo",     "Pedro",  "Luiz",
-    "Marcos", "Sebastião", "Valdir", "Osmar",    "Geraldo", "Wanderley", "Adão",   "Ademir",
-    "Juvenal", "Orlando", "Reinaldo", "Edson",   "Aparecido", "Benedito", "Donizete", "Nilton",
-};
-
-constexpr const char* kFemaleNames[] = {
-    "Maria",  "Ana",     "Francisca", "Antônia", "Aparecida", "Sônia",  "Rosângela", "Cleusa",
-    "Marlene", "Neide",  "Lurdes",    "Terezinha", "Helena",  "Cecília", "Dirce",    "Zilda",
-};
-
-constexpr const char* kSurnames[] = {
-    "Silva",    "Santos",   "Oliveira", "Souza",    "Pereira",   "Costa",    "Rodrigues", "Almeida",
-    "Nascimento", "Lima",   "Araújo",   "Fernandes", "Carvalho", "Gomes",    "Martins",   "Rocha",
-    "Ribeiro",  "Alves",    "Monteiro", "Mendes",   "Barbosa",   "Freitas",  "Cardoso",   "Teixeira",
-    "Moura",    "Cavalcante", "Dias",   "Castro",   "Campos",    "Vieira",   "Andrade",   "Nogueira",
-    "Queiroz",  "Borges",   "Prado",    "Macedo",   "Tavares",   "Guimarães", "Batista",  "Fagundes",
-};
-
-// Family names as they close a full name, some with their particle.
-constexpr const char* kLastNames[] = {
-    "da Silva",   "dos Santos", "de Oliveira", "de Souza", "Pereira",  "da Costa",   "Rodrigues", "de Almeida",
-    "do Nascimento", "Lima",    "Araújo",      "Fernandes", "de Carvalho", "Gomes",  "Martins",   "da Rocha",
-    "Ribeiro",    "Alves",      "Monteiro",    "Mendes",   "Barbosa",  "de Freitas", "Cardoso",   "Teixeira",
-    "de Moura",   "Cavalcante", "Dias",        "de Castro", "Campos",  "Vieira",     "de Andrade", "Nogueira",
-};
-
-constexpr const char* kFarmNames[] = {
-    "Santa Rita",     "Boa Esperança",   "São José",        "Três Irmãos",      "Bela Vista",
-    "Santa Luzia",    "Água Limpa",      "Rio Bonito",      "Pontal do Buriti", "Recanto das Araras",
-    "Santo Antônio",  "Nossa Senhora Aparecida", "Vale Verde", "Barra Mansa",   "Capão Alto",
-    "Serra Dourada",  "Jatobá",          "Ipê Amarelo",     "Cabeceira do Cedro", "Lagoa Seca",
-    "Morro Alto",     "Porteira Velha",  "Campo Belo",      "Paraíso",          "Estrela do Sul",
-    "Brejão",         "Mata Velha",      "São Sebastião",   "Córrego Fundo",    "Alvorada",
-    "Primavera",      "Santa Clara",     "Pedra Branca",    "Buritizal",        "Canaã",
-    "Guarani",        "Palmeiras",       "Tapera",          "Sucupira",         "Aroeira",
-};
-
-constexpr const char* kLongRancherName =
-    "Espólio de Sebastião Aparecido Nogueira de Queiroz Guimarães Fagundes, representado pela inventariante "
-    "Maria Terezinha Nogueira de Queiroz Guimarães Fagundes, em condomínio com os herdeiros da Fazenda Pontal do "
-    "Buriti e Anexos";
-
-// Age bands of the permits (FAIXA1..5), as weights per sex.
-constexpr std::initializer_list<int> kMaleBands = {2, 18, 50, 25, 5};
-constexpr std::initializer_list<int> kFemaleBands = {1, 9, 30, 35, 25};
+using LineInfo = DemoCatalogue::LineInfo;
 
 QString utf8(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
 
 template <typename T>
 std::optional<qint64> widen(std::optional<T> v) {
   return v ? std::optional<qint64>(*v) : std::nullopt;
-}
-
-// ---------------------------------------------------------------------------
-// Logos: small BMPs drawn pixel by pixel, so they need no fonts or display.
-
-QByteArray encodeBmp(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "BMP")) throw std::runtime_error("demo day: cannot encode a company logo as BMP");
-  return bytes;
-}
-
-// Company 1: green pasture under a pale sky with a low sun.
-QImage pastureLogo() {
-  QImage image(96, 48, QImage::Format_RGB888);
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      QRgb c = qRgb(232, 240, 248);
-      if ((x - 70) * (x - 70) + (y - 15) * (y - 15) <= 64) c = qRgb(240, 186, 40);
-      if (y * 60 > 26 * 60 + (x - 30) * (x - 30) / 2) c = qRgb(44, 118, 58);
-      if (y >= 42) c = qRgb(28, 84, 40);
-      image.setPixel(x, y, c);
-    }
-  }
-  return image;
-}
-
-// Company 2: two blue peaks with snow over a golden band.
-QImage mountainLogo() {
-  QImage image(96, 48, QImage::Format_RGB888);
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      QRgb c = qRgb(22, 40, 92);
-      if (y >= 18 + std::abs(x - 62)) c = qRgb(92, 140, 200);
-      if (y >= 8 + std::abs(x - 32)) c = y < 15 ? qRgb(250, 250, 250) : qRgb(126, 172, 222);
-      if (y >= 40) c = qRgb(204, 160, 58);
-      image.setPixel(x, y, c);
-    }
-  }
-  return image;
-}
-
-// The 8-byte header the host writes in front of some stored images:
-// 1 and 0x0100 as little-endian 16-bit words, then the image's length.
-QByteArray withLengthHeader(const QByteArray& image) {
-  QByteArray out(8, '\0');
-  qToLittleEndian<quint16>(1, out.data());
-  qToLittleEndian<quint16>(0x0100, out.data() + 2);
-  qToLittleEndian<quint32>(static_cast<quint32>(image.size()), out.data() + 4);
-  return out + image;
 }
 
 // ---------------------------------------------------------------------------
@@ -510,13 +183,13 @@ class DayWriter {
   }
 
   void writeCompanies() {
-    Insert companies(connection_, QStringLiteral("NORVA_FIS.EMPRESA"),
+    DemoInsert companies(connection_, QStringLiteral("NORVA_FIS.EMPRESA"),
                      {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "SIF", "CIDADE", "UF"});
-    Insert settings(connection_, QStringLiteral("NORVA_PEC.PARAMETROS"), {"CODIGO_EMPRESA", "DATA_EMISSAO_RELATORIO"});
-    Insert grants(connection_, QStringLiteral("NORVA.USUARIO_EMPRESA"), {"USUARIO", "CODIGO_EMPRESA"});
+    DemoInsert settings(connection_, QStringLiteral("NORVA_PEC.PARAMETROS"), {"CODIGO_EMPRESA", "DATA_EMISSAO_RELATORIO"});
+    DemoInsert grants(connection_, QStringLiteral("NORVA.USUARIO_EMPRESA"), {"USUARIO", "CODIGO_EMPRESA"});
     const QString user = options_.userName.trimmed().toUpper();
     const QString readOnlyUser = QStringLiteral("CONSULTA");
-    for (const CompanyInfo& c : kCompanies) {
+    for (const auto& c : DemoCatalogue::Companies()) {
       companies.integer(c.code).text(utf8(c.name)).text(utf8(c.sif)).text(utf8(c.city)).text(utf8(c.uf)).write();
       if (c.printsEmissionDate) settings.integer(c.code).integer(*c.printsEmissionDate).write();
       grants.text(user).integer(c.code).write();
@@ -524,8 +197,8 @@ class DayWriter {
     }
     if (user != readOnlyUser) grants.text(readOnlyUser).integer(2).write();
 
-    const std::pair<int, QByteArray> logos[] = {{1, withLengthHeader(encodeBmp(pastureLogo()))},
-                                                {2, encodeBmp(mountainLogo())}};
+    const std::pair<int, QByteArray> logos[] = {{1, DemoLogos::WithLengthHeader(DemoLogos::EncodeBmp(DemoLogos::Pasture()))},
+                                                {2, DemoLogos::EncodeBmp(DemoLogos::Mountain())}};
     for (const auto& [code, bytes] : logos) {
       Query update(&connection_);
       update.SetSQLText(QStringLiteral("UPDATE NORVA_FIS.EMPRESA SET LOGOTIPO = :LOGOTIPO WHERE CODIGO_EMPRESA = :CODIGO"));
@@ -534,9 +207,9 @@ class DayWriter {
       update.ExecSQL();
     }
 
-    Insert lines(connection_, QStringLiteral("NORVA_PCP.LINHA_PRODUCAO"),
+    DemoInsert lines(connection_, QStringLiteral("NORVA_PCP.LINHA_PRODUCAO"),
                  {"ID_LINHA_PRODUCAO", "CODIGO_EMPRESA", "DESCRICAO", "ATIVA", "TIPO_PROCESSO", "SIF", "LOCAL_PRODUCAO"});
-    for (const LineInfo& l : kLines) {
+    for (const LineInfo& l : DemoCatalogue::Lines()) {
       lines.integer(l.id).integer(l.company).text(utf8(l.description)).integer(l.active).text(utf8(l.process));
       lines.text(utf8(l.sif)).text(utf8(l.place)).write();
       ++summary_.productionLines;
@@ -544,10 +217,10 @@ class DayWriter {
   }
 
   void writePlaces() {
-    Insert cities(connection_, QStringLiteral("NORVA_FIN.CIDADE"), {"ID_CIDADE", "DESCRICAO", "UF"});
-    Insert ceps(connection_, QStringLiteral("NORVA_FIN.CEP"), {"CEP", "CODIGO_CIDADE"});
+    DemoInsert cities(connection_, QStringLiteral("NORVA_FIN.CIDADE"), {"ID_CIDADE", "DESCRICAO", "UF"});
+    DemoInsert ceps(connection_, QStringLiteral("NORVA_FIN.CEP"), {"CEP", "CODIGO_CIDADE"});
     int index = 0;
-    for (const CityInfo& c : kCities) {
+    for (const auto& c : DemoCatalogue::Cities()) {
       const qint64 id = 5001 + index;
       cities.integer(id).text(utf8(c.name)).text(utf8(c.uf)).write();
       const QString prefix = utf8(c.cepPrefix);
@@ -562,56 +235,55 @@ class DayWriter {
   }
 
   void writeCatalogues() {
-    Insert destinations(connection_, QStringLiteral("NORVA_PEC.DESTINO_ABATE"),
+    DemoInsert destinations(connection_, QStringLiteral("NORVA_PEC.DESTINO_ABATE"),
                         {"ID_DESTINO_ABATE", "SIGLA", "DESCRICAO", "PRIORIDADE", "CLASSIFICACAO_RASTREABILIDADE",
                          "ID_DESTINO_DESCLASSIFICADO"});
-    for (const DestinationInfo& d : kDestinations) {
+    for (const auto& d : DemoCatalogue::Destinations()) {
       destinations.integer(d.id).text(utf8(d.code)).text(utf8(d.description)).integer(widen(d.priority));
       destinations.text(utf8(d.classification)).integer(widen(d.disqualifiedTo)).write();
     }
-    Insert reasons(connection_, QStringLiteral("NORVA_PEC.MOTIVO_DESCLASSIFICACAO"),
+    DemoInsert reasons(connection_, QStringLiteral("NORVA_PEC.MOTIVO_DESCLASSIFICACAO"),
                    {"CODIGO", "DESCRICAO", "SIGLA", "VISIB_CURRAL"});
-    for (const ReasonInfo& r : kReasons)
+    for (const auto& r : DemoCatalogue::Reasons())
       reasons.integer(r.code).text(utf8(r.description)).text(utf8(r.sigla)).integer(r.visibleInCorral).write();
-    Insert sanitaryReasons(connection_, QStringLiteral("NORVA_PEC.MOTIVO_ABATE_SANITARIO"),
+    DemoInsert sanitaryReasons(connection_, QStringLiteral("NORVA_PEC.MOTIVO_ABATE_SANITARIO"),
                            {"ID_MOTIVO_ABATE_SANITARIO", "DESCRICAO"});
     int code = 1;
-    for (const char* r : kSanitaryReasons) sanitaryReasons.integer(code++).text(utf8(r)).write();
-    Insert kinds(connection_, QStringLiteral("NORVA_PEC.ESPECIE_GADO"), {"ID_ESPECIE_GADO", "SEXO", "DESCRICAO"});
-    for (const KindInfo& k : kKinds) kinds.integer(k.id).text(utf8(k.sex)).text(utf8(k.description)).write();
+    for (const char* r : DemoCatalogue::SanitaryReasons()) sanitaryReasons.integer(code++).text(utf8(r)).write();
+    DemoInsert kinds(connection_, QStringLiteral("NORVA_PEC.ESPECIE_GADO"), {"ID_ESPECIE_GADO", "SEXO", "DESCRICAO"});
+    for (const auto& k : DemoCatalogue::Kinds()) kinds.integer(k.id).text(utf8(k.sex)).text(utf8(k.description)).write();
   }
 
-  template <typename T, std::size_t N>
-  QString any(const T (&items)[N]) {
-    return utf8(items[random_.between(0, static_cast<int>(N) - 1)]);
+  QString any(std::span<const char* const> items) {
+    return utf8(items[static_cast<std::size_t>(random_.between(0, static_cast<int>(items.size()) - 1))]);
   }
 
   QString personName() {
     const bool woman = random_.chance(0.3);
-    QString name = woman ? any(kFemaleNames) : any(kMaleNames);
+    QString name = woman ? any(DemoCatalogue::FemaleNames()) : any(DemoCatalogue::MaleNames());
     if (random_.chance(0.35)) {
-      const QString second = woman ? any(kFemaleNames) : any(kMaleNames);
+      const QString second = woman ? any(DemoCatalogue::FemaleNames()) : any(DemoCatalogue::MaleNames());
       if (second != name) name += u' ' + second;
     }
-    const QString middle = any(kSurnames);
-    QString last = any(kLastNames);
-    if (last.endsWith(middle)) last = any(kLastNames);
+    const QString middle = any(DemoCatalogue::Surnames());
+    QString last = any(DemoCatalogue::LastNames());
+    if (last.endsWith(middle)) last = any(DemoCatalogue::LastNames());
     if (!last.endsWith(middle)) name += u' ' + middle;
     return name + u' ' + last;
   }
 
   QString ranchName() {
     switch (random_.weighted({45, 25, 20, 10})) {
-      case 0: return QStringLiteral("Agropecuária %1 Ltda.").arg(any(kFarmNames));
-      case 1: return QStringLiteral("%1 & Filhos Agropecuária").arg(any(kSurnames));
-      case 2: return QStringLiteral("Condomínio Rural %1").arg(any(kFarmNames));
-      default: return QStringLiteral("Pecuária %1 %2 S.A.").arg(any(kSurnames), any(kSurnames));
+      case 0: return QStringLiteral("Agropecuária %1 Ltda.").arg(any(DemoCatalogue::FarmNames()));
+      case 1: return QStringLiteral("%1 & Filhos Agropecuária").arg(any(DemoCatalogue::Surnames()));
+      case 2: return QStringLiteral("Condomínio Rural %1").arg(any(DemoCatalogue::FarmNames()));
+      default: return QStringLiteral("Pecuária %1 %2 S.A.").arg(any(DemoCatalogue::Surnames()), any(DemoCatalogue::Surnames()));
     }
   }
 
   QString farmName() {
     static const char* const kFarmKinds[] = {"Fazenda", "Estância", "Sítio", "Retiro"};
-    QString name = utf8(kFarmKinds[random_.weighted({80, 8, 7, 5})]) + u' ' + any(kFarmNames);
+    QString name = utf8(kFarmKinds[random_.weighted({80, 8, 7, 5})]) + u' ' + any(DemoCatalogue::FarmNames());
     switch (random_.weighted({70, 12, 8, 10})) {
       case 1: name += QStringLiteral(" II"); break;
       case 2: name += QStringLiteral(" III"); break;
@@ -624,14 +296,14 @@ class DayWriter {
   // Buyers (advisors on the orders), the long-named estate, ranchers and
   // their farms. The pools grow with the day so large days repeat less.
   void writeParties(int lotsOnDate) {
-    Insert entities(connection_, QStringLiteral("NORVA_VEN.ENTIDADE"), {"ID_ENTIDADE", "NOME"});
+    DemoInsert entities(connection_, QStringLiteral("NORVA_VEN.ENTIDADE"), {"ID_ENTIDADE", "NOME"});
     qint64 id = 1;
     for (int i = 0; i < 8; ++i) {
       advisors_.push_back(id);
       entities.integer(id++).text(personName()).write();
     }
     const qint64 longNamed = id;
-    entities.integer(id++).text(utf8(kLongRancherName)).write();
+    entities.integer(id++).text(utf8(DemoCatalogue::LongRancherName())).write();
     const int rancherCount = std::clamp(lotsOnDate / 3 + 10, 30, 6000);
     for (int i = 0; i < rancherCount; ++i) {
       ranchers_.push_back(id);
@@ -640,14 +312,14 @@ class DayWriter {
 
     // Farm 1 belongs to the long-named estate; farms 3 and 11 (and every
     // 97th from 60) have no postal code; farm 5 has the dangling one.
-    Insert farms(connection_, QStringLiteral("NORVA_PEC.PROPRIEDADE_RURAL"),
+    DemoInsert farms(connection_, QStringLiteral("NORVA_PEC.PROPRIEDADE_RURAL"),
                  {"ID_PROPRIEDADE_RURAL", "DESCRICAO", "CEP"});
     const int farmCount = std::clamp(lotsOnDate / 2 + 10, 40, 8000);
     for (int i = 0; i < farmCount; ++i) {
       const qint64 farmId = 1001 + i;
       QString cep = random_.pick(cityCeps_);
       if (i == 3 || i == 11 || i % 97 == 60) cep.clear();
-      if (i == 5) cep = utf8(kDanglingCep);
+      if (i == 5) cep = utf8(DemoCatalogue::kDanglingCep);
       farms.integer(farmId).text(farmName()).text(cep).write();
       farms_.push_back(Farm{farmId, i == 1 ? longNamed : random_.pick(ranchers_)});
     }
@@ -666,14 +338,15 @@ class DayWriter {
   }
 
   int chooseLine() {
+    const std::span<const LineInfo> lines = DemoCatalogue::Lines();
     int total = 0;
-    for (const LineInfo& l : kLines) total += l.lotWeight;
+    for (const LineInfo& l : lines) total += l.lotWeight;
     int draw = random_.between(0, total - 1);
-    for (int i = 0; i < kLineCount; ++i) {
-      if (draw < kLines[i].lotWeight) return i;
-      draw -= kLines[i].lotWeight;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (draw < lines[i].lotWeight) return static_cast<int>(i);
+      draw -= lines[i].lotWeight;
     }
-    return kShowcaseLine;
+    return DemoCatalogue::kShowcaseLine;
   }
 
   int classifiedDestination() {
@@ -693,8 +366,8 @@ class DayWriter {
   void writeLot(const LotPlan& plan) {
     const int showcase = plan.showcase;
     const bool random = showcase < 0;
-    const int lineIndex = random ? chooseLine() : kShowcaseLine;
-    const LineInfo& line = kLines[lineIndex];
+    const int lineIndex = random ? chooseLine() : DemoCatalogue::kShowcaseLine;
+    const LineInfo& line = DemoCatalogue::Lines()[static_cast<std::size_t>(lineIndex)];
     const QDate lotDay = options_.date.addDays(plan.dayOffset);
     const int sequence = ++sequences_[static_cast<std::size_t>(lineIndex)][static_cast<std::size_t>(plan.dayOffset + 1)];
 
@@ -716,7 +389,7 @@ class DayWriter {
     const bool routedByRegistration = showcase == 2 || (random && !sanitary && random_.chance(0.02));
     std::optional<qint64> destination;
     std::optional<qint64> registration;
-    if (sanitary) destination = registration = kSanitaryDestination;
+    if (sanitary) destination = registration = DemoCatalogue::kSanitaryDestination;
     else if (routedByRegistration) registration = classifiedDestination();
     else destination = lotDestination();
     std::optional<qint64> ownRancher;
@@ -727,10 +400,11 @@ class DayWriter {
     lots_.integer(destination).integer(ownRancher).write();
     ++summary_.lots;
     if (sanitary) {
-      const int first = random_.between(1, static_cast<int>(std::size(kSanitaryReasons)));
+      const int reasons = static_cast<int>(DemoCatalogue::SanitaryReasons().size());
+      const int first = random_.between(1, reasons);
       sanitary_.integer(++ids_.sanitary).integer(lot).integer(first).write();
       if (random_.chance(0.25))
-        sanitary_.integer(++ids_.sanitary).integer(lot).integer(first % static_cast<int>(std::size(kSanitaryReasons)) + 1).write();
+        sanitary_.integer(++ids_.sanitary).integer(lot).integer(first % reasons + 1).write();
     }
     if (registration) registrations_.integer(++ids_.registration).integer(lot).integer(*registration).write();
 
@@ -827,10 +501,10 @@ class DayWriter {
   void writePermit(qint64 lot, qint64 receipt, int males, int females, qint64 number, const QString& series,
                    const PermitCase& forced, bool random) {
     std::array<int, 5> maleBands{}, femaleBands{};
-    for (int i = 0; i < males; ++i) ++maleBands[static_cast<std::size_t>(random_.weighted(kMaleBands))];
-    for (int i = 0; i < females; ++i) ++femaleBands[static_cast<std::size_t>(random_.weighted(kFemaleBands))];
+    for (int i = 0; i < males; ++i) ++maleBands[static_cast<std::size_t>(random_.weighted(DemoCatalogue::MaleAgeBands()))];
+    for (int i = 0; i < females; ++i) ++femaleBands[static_cast<std::size_t>(random_.weighted(DemoCatalogue::FemaleAgeBands()))];
     const bool disqualified = forced.disqualified || (random && random_.chance(0.025));
-    const QString reason = disqualified ? random_.pick(kPermitReasons) : QString();
+    const QString reason = disqualified ? random_.pick(DemoCatalogue::PermitReasons()) : QString();
 
     const qint64 permit = ++ids_.permit;
     permits_.integer(permit).integer(receipt).integer(lot).integer(disqualified ? 1 : 0).text(reason);
@@ -840,8 +514,8 @@ class DayWriter {
     ++summary_.permits;
     if (disqualified) {
       if (random_.chance(0.25)) {  // an earlier anomaly under another reason
-        QString earlier = random_.pick(kPermitReasons);
-        if (earlier == reason) earlier = kPermitReasons.front() == reason ? kPermitReasons.back() : kPermitReasons.front();
+        QString earlier = random_.pick(DemoCatalogue::PermitReasons());
+        if (earlier == reason) earlier = DemoCatalogue::PermitReasons().front() == reason ? DemoCatalogue::PermitReasons().back() : DemoCatalogue::PermitReasons().front();
         permitHistory_.integer(++ids_.permitHistory).integer(permit).text(earlier).write();
       }
       permitHistory_.integer(++ids_.permitHistory).integer(permit).text(reason).write();
@@ -863,14 +537,14 @@ class DayWriter {
       const bool animalDisqualified = forcedLeft > 0 || (random && random_.chance(0.012));
       QString animalReason;
       if (animalDisqualified) {
-        animalReason = forcedLeft > 0 || random_.chance(0.75) ? random_.pick(kShownAnimalReasons) : random_.pick(kHiddenAnimalReasons);
+        animalReason = forcedLeft > 0 || random_.chance(0.75) ? random_.pick(DemoCatalogue::ShownAnimalReasons()) : random_.pick(DemoCatalogue::HiddenAnimalReasons());
         forcedLeft = std::max(0, forcedLeft - 1);
       }
       animals_.integer(animal).integer(permit).text(male ? QStringLiteral("M") : QStringLiteral("F"));
       animals_.integer(animalDisqualified ? 1 : 0).text(animalReason).text(QString::number(tagBase_ + animal)).write();
       ++summary_.animalRecords;
       if (animalDisqualified) {
-        if (random_.chance(0.2)) animalHistory_.integer(++ids_.animalHistory).integer(animal).text(random_.pick(kHiddenAnimalReasons)).write();
+        if (random_.chance(0.2)) animalHistory_.integer(++ids_.animalHistory).integer(animal).text(random_.pick(DemoCatalogue::HiddenAnimalReasons())).write();
         animalHistory_.integer(++ids_.animalHistory).integer(animal).text(animalReason).write();
       }
     }
@@ -879,10 +553,10 @@ class DayWriter {
   Connection& connection_;
   const DemoDayGenerator::Options& options_;
   const DemoDayGenerator::Progress& progress_;
-  Random random_;
+  DemoRandom random_;
   Summary summary_;
 
-  Insert orders_, receipts_, items_, lots_, allocations_, permits_, animals_, animalHistory_, permitHistory_, sanitary_,
+  DemoInsert orders_, receipts_, items_, lots_, allocations_, permits_, animals_, animalHistory_, permitHistory_, sanitary_,
       registrations_;
 
   std::vector<QString> cityCeps_;
@@ -900,7 +574,8 @@ class DayWriter {
     int farm = 0;
     std::optional<qint64> owner;
   } lastOrder_;
-  std::array<std::array<int, 3>, kLineCount> sequences_{};  // per line, per day offset
+  std::vector<std::array<int, 3>> sequences_ =  // per line, per day offset
+      std::vector<std::array<int, 3>>(DemoCatalogue::Lines().size());
   qint64 numberA_ = 104000 + random_.between(0, 999);
   qint64 numberB_ = 5200 + random_.between(0, 99);
   qint64 tagBase_ = 105000000000000 + static_cast<qint64>(random_.between(0, 999)) * 100000000;

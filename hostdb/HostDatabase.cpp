@@ -2,7 +2,6 @@
 
 #include "Connection.h"
 #include "HostCatalog.h"
-#include "HostSchema.h"
 #include "Query.h"
 #include "SqliteConnection.h"
 #include "SqliteReportFunctions.h"
@@ -28,13 +27,13 @@ void HostDatabase::InstallSqliteProfile() {
     SqliteReportFunctions::Install(db);
   };
   profile.explainError = [](sqlite3* db) { return SqliteSession::TakeRefusal(db); };
+  profile.roles.setRole = SqliteSession::SetRole;
+  profile.roles.createRole = SqliteSession::CreateRole;
   r01::data::SqliteConnection::InstallProfile(std::move(profile));
 }
 
-void HostDatabase::Create(r01::data::Connection& connection, const QString& rolePassword) {
-  HostSchema::Create(connection);
+void HostDatabase::CreateRole(r01::data::Connection& connection, const QString& rolePassword) {
   connection.ExecSQL(roleStatement(QStringLiteral("CREATE"), rolePassword));
-  EnableRole(connection, rolePassword);
 }
 
 void HostDatabase::EnableRole(r01::data::Connection& connection, const QString& rolePassword) {

@@ -2,7 +2,11 @@
 // The stand-in host database as a whole: what every SQLite connection gets
 // (catalog, session state, session-private scratch table, stored routines,
 // the application role enforced by an authorizer) and the operations that
-// build and open such a database.
+// build and open such a database. Everything but Create belongs to what the
+// module links (r01_hostdb); Create, which builds the schema, to the tools
+// (r01_hostdb_tools), so only programs that call it need them.
+
+#include "HostSchema.h"
 
 #include <QString>
 
@@ -20,13 +24,25 @@ class HostDatabase {
 
   /// Makes every SQLite connection opened afterwards a host-database
   /// session: the dialect's catalog, session routines and state, the
-  /// private scratch table, the report routines and the role authorizer.
+  /// private scratch table, the report routines, the role statements
+  /// (CREATE ROLE, SET ROLE) and the role authorizer.
   static void InstallSqliteProfile();
 
   /// Builds a fresh host database on connection: the schema, then the
   /// application role protected by rolePassword (stored as a salted hash).
-  /// Leaves the role enabled in the connection's session.
-  static void Create(r01::data::Connection& connection, const QString& rolePassword);
+  /// Leaves the role enabled in the connection's session. Building the
+  /// schema is one of the tools (HostSchema): a caller links
+  /// r01_hostdb_tools; the module itself never builds a database.
+  static void Create(r01::data::Connection& connection, const QString& rolePassword) {
+    HostSchema::Create(connection);
+    CreateRole(connection, rolePassword);
+    EnableRole(connection, rolePassword);
+  }
+
+  /// Defines the application role, protected by rolePassword (stored as a
+  /// salted hash), in the connection's database ("CREATE ROLE NORVA_USER
+  /// IDENTIFIED BY ..."). Throws StatementError when the role exists.
+  static void CreateRole(r01::data::Connection& connection, const QString& rolePassword);
 
   /// Enables the application role in the connection's session
   /// ("SET ROLE NORVA_USER IDENTIFIED BY ..."). Throws StatementError for a

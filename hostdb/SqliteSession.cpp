@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <sqlite3.h>
 
 namespace r01::hostdb {
@@ -139,80 +140,15 @@ void permissaoEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 // --- roles ---
 
-void createRole(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  State* s = state(ctx);
-  const QString role = text(argv[0]).toUpper();
-  const QString password = text(argv[1]);
-  if (role.isEmpty() || password.isEmpty()) {
-    resultError(ctx, QStringLiteral("CREATE ROLE needs a role name and a password"));
-    return;
-  }
-  Internal internal(s);
-  if (run(s->db,
-          "CREATE TABLE IF NOT EXISTS NORVA__ROLE_SENHA (ROLE_NAME VARCHAR2(30) PRIMARY KEY, SALT BLOB NOT NULL, "
-          "ITERATIONS NUMBER(10) NOT NULL, CHAVE BLOB NOT NULL)",
-          {}, [](sqlite3_stmt*) {}) != SQLITE_OK) {
-    resultError(ctx, QStringLiteral("CREATE ROLE: %1").arg(QString::fromUtf8(sqlite3_errmsg(s->db))));
-    return;
-  }
-  bool exists = false;
-  run(s->db, "SELECT 1 FROM NORVA__ROLE_SENHA WHERE ROLE_NAME = ?1", {role.toUtf8()}, [&](sqlite3_stmt*) { exists = true; });
-  if (exists) {
-    resultError(ctx, QStringLiteral("role '%1' already exists").arg(role));
-    return;
-  }
-  const QByteArray salt = RoleSecret::NewSalt();
-  const QByteArray key = RoleSecret::Derive(password, salt, RoleSecret::kIterations);
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(s->db, "INSERT INTO NORVA__ROLE_SENHA (ROLE_NAME, SALT, ITERATIONS, CHAVE) VALUES (?1, ?2, ?3, ?4)", -1,
-                     &stmt, nullptr);
-  const QByteArray r = role.toUtf8();
-  sqlite3_bind_text(stmt, 1, r.constData(), static_cast<int>(r.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_blob(stmt, 2, salt.constData(), static_cast<int>(salt.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_int(stmt, 3, RoleSecret::kIterations);
-  sqlite3_bind_blob(stmt, 4, key.constData(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  const int rc = sqlite3_step(stmt);
-  sqlite3_finalize(stmt);
-  if (rc != SQLITE_DONE) {
-    resultError(ctx, QStringLiteral("CREATE ROLE: %1").arg(QString::fromUtf8(sqlite3_errmsg(s->db))));
-    return;
-  }
-  s->enforce = true;
-  sqlite3_result_null(ctx);
-}
-
-void setRole(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  State* s = state(ctx);
-  const QString role = text(argv[0]).toUpper();
-  if (role == u"NONE") {
-    s->roleEnabled = false;
-    sqlite3_result_null(ctx);
-    return;
-  }
-  Internal internal(s);
-  QByteArray salt, key;
-  int iterations = 0;
-  bool found = false;
-  if (roleTableExists(s->db)) {
-    run(s->db, "SELECT SALT, ITERATIONS, CHAVE FROM NORVA__ROLE_SENHA WHERE ROLE_NAME = ?1", {role.toUtf8()},
-        [&](sqlite3_stmt* st) {
-          found = true;
-          salt = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
-          iterations = sqlite3_column_int(st, 1);
-          key = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 2)), sqlite3_column_bytes(st, 2));
-        });
-  }
-  if (!found) {
-    resultError(ctx, QStringLiteral("role '%1' does not exist").arg(role));
-    return;
-  }
-  if (sqlite3_value_type(argv[1]) == SQLITE_NULL || !RoleSecret::Verify(text(argv[1]), salt, iterations, key)) {
-    s->roleEnabled = false;
-    resultError(ctx, QStringLiteral("missing or invalid password for role '%1'").arg(role));
-    return;
-  }
-  s->roleEnabled = true;
-  sqlite3_result_null(ctx);
+// The session on db; the role statements reach it through the connection
+// profile, which knows the handle only.
+State* sessionOf(sqlite3* db, const char* statement) {
+  std::lock_guard<std::mutex> lock(registryMutex);
+  State* s = registry().value(db);
+  if (!s)
+    throw r01::data::DataError(
+        QStringLiteral("%1: the connection has no host session").arg(QLatin1String(statement)));
+  return s;
 }
 
 void roleDefined(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -260,8 +196,6 @@ void SqliteSession::Install(sqlite3* db, const r01::data::ConnectionParams& para
       {"NORVA__PKG_NORVA__SET_EMPRESA", 1, setEmpresa},
       {"NORVA__PKG_NORVA__GET_EMPRESA", 0, getEmpresa},
       {"NORVA__PERMISSAO_EMPRESA", 1, permissaoEmpresa},
-      {"ORA_CREATE_ROLE", 2, createRole},
-      {"ORA_SET_ROLE", 2, setRole},
       {"ORA_ROLE_DEFINED", 1, roleDefined},
   };
   for (const Fn& f : functions) {
@@ -280,6 +214,69 @@ void SqliteSession::Install(sqlite3* db, const r01::data::ConnectionParams& para
   if (roleTableExists(db))
     run(db, "SELECT 1 FROM NORVA__ROLE_SENHA LIMIT 1", {}, [&](sqlite3_stmt*) { s->enforce = true; });
   sqlite3_set_authorizer(db, authorize, s);
+}
+
+void SqliteSession::CreateRole(sqlite3* db, const QString& roleName, const std::optional<QString>& rolePassword) {
+  using r01::data::DataError;
+  State* s = sessionOf(db, "CREATE ROLE");
+  const QString role = roleName.toUpper();
+  const QString password = rolePassword.value_or(QString());
+  if (role.isEmpty() || password.isEmpty())
+    throw DataError(QStringLiteral("CREATE ROLE needs a role name and a password"));
+  Internal internal(s);
+  if (run(s->db,
+          "CREATE TABLE IF NOT EXISTS NORVA__ROLE_SENHA (ROLE_NAME VARCHAR2(30) PRIMARY KEY, SALT BLOB NOT NULL, "
+          "ITERATIONS NUMBER(10) NOT NULL, CHAVE BLOB NOT NULL)",
+          {}, [](sqlite3_stmt*) {}) != SQLITE_OK)
+    throw DataError(QStringLiteral("CREATE ROLE: %1").arg(QString::fromUtf8(sqlite3_errmsg(s->db))));
+  bool exists = false;
+  run(s->db, "SELECT 1 FROM NORVA__ROLE_SENHA WHERE ROLE_NAME = ?1", {role.toUtf8()},
+      [&](sqlite3_stmt*) { exists = true; });
+  if (exists) throw DataError(QStringLiteral("role '%1' already exists").arg(role));
+  const QByteArray salt = RoleSecret::NewSalt();
+  const QByteArray key = RoleSecret::Derive(password, salt, RoleSecret::kIterations);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(s->db, "INSERT INTO NORVA__ROLE_SENHA (ROLE_NAME, SALT, ITERATIONS, CHAVE) VALUES (?1, ?2, ?3, ?4)",
+                     -1, &stmt, nullptr);
+  const QByteArray r = role.toUtf8();
+  sqlite3_bind_text(stmt, 1, r.constData(), static_cast<int>(r.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_blob(stmt, 2, salt.constData(), static_cast<int>(salt.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int(stmt, 3, RoleSecret::kIterations);
+  sqlite3_bind_blob(stmt, 4, key.constData(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  const int rc = sqlite3_step(stmt);
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE)
+    throw DataError(QStringLiteral("CREATE ROLE: %1").arg(QString::fromUtf8(sqlite3_errmsg(s->db))));
+  s->enforce = true;
+}
+
+void SqliteSession::SetRole(sqlite3* db, const QString& roleName, const std::optional<QString>& password) {
+  using r01::data::DataError;
+  State* s = sessionOf(db, "SET ROLE");
+  const QString role = roleName.toUpper();
+  if (role == u"NONE") {
+    s->roleEnabled = false;
+    return;
+  }
+  Internal internal(s);
+  QByteArray salt, key;
+  int iterations = 0;
+  bool found = false;
+  if (roleTableExists(s->db)) {
+    run(s->db, "SELECT SALT, ITERATIONS, CHAVE FROM NORVA__ROLE_SENHA WHERE ROLE_NAME = ?1", {role.toUtf8()},
+        [&](sqlite3_stmt* st) {
+          found = true;
+          salt = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+          iterations = sqlite3_column_int(st, 1);
+          key = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 2)), sqlite3_column_bytes(st, 2));
+        });
+  }
+  if (!found) throw DataError(QStringLiteral("role '%1' does not exist").arg(role));
+  if (!password || !RoleSecret::Verify(*password, salt, iterations, key)) {
+    s->roleEnabled = false;
+    throw DataError(QStringLiteral("missing or invalid password for role '%1'").arg(role));
+  }
+  s->roleEnabled = true;
 }
 
 QString SqliteSession::TakeRefusal(sqlite3* db) {

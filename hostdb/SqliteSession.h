@@ -7,15 +7,18 @@
 //     SET_EMPRESA / GET_EMPRESA and NORVA.PERMISSAO_EMPRESA;
 //   - NORVA.CLAUSULA_IN as a temporary table, so its rows are private to
 //     the session (another connection never sees or deletes them);
-//   - roles: ORA_CREATE_ROLE / ORA_SET_ROLE (what CREATE ROLE and SET ROLE
-//     become) against salted hashes kept in NORVA__ROLE_SENHA, and an
-//     authorizer that refuses every read or write of a host table (the
-//     "SCHEMA__TABLE" tables) until the role is enabled; the hash table
-//     itself is never readable from SQL. A database that defines no role
-//     yet (while it is being built) enforces nothing.
+//   - roles: CreateRole / SetRole, which the connection profile hands
+//     CREATE ROLE and SET ROLE to, against salted hashes kept in
+//     NORVA__ROLE_SENHA, and an authorizer that refuses every read or write
+//     of a host table (the "SCHEMA__TABLE" tables) until the role is
+//     enabled; the hash table itself is never readable from SQL. A database
+//     that defines no role yet (while it is being built) enforces nothing.
+//     Finding the session of a handle takes one lock of a process-wide map.
 // The state lives as long as the connection.
 
 #include <QString>
+
+#include <optional>
 
 struct sqlite3;
 
@@ -30,6 +33,15 @@ class SqliteSession {
  public:
   /// Sets up a new connection as described above. Throws DataError.
   static void Install(sqlite3* db, const r01::data::ConnectionParams& params);
+  /// CREATE ROLE on db's session: stores a salted hash of password for the
+  /// role (upper-cased) and from then on enforces roles in the session.
+  /// Throws DataError when db has no session, a name or password is
+  /// missing, or the role exists.
+  static void CreateRole(sqlite3* db, const QString& role, const std::optional<QString>& password);
+  /// SET ROLE on db's session: enables the role when password matches its
+  /// hash; "NONE" disables the role. Throws DataError, leaving the role
+  /// disabled, for an unknown role or a missing or wrong password.
+  static void SetRole(sqlite3* db, const QString& role, const std::optional<QString>& password);
   /// Why the last statement on db was refused (consumed by the call), or empty.
   static QString TakeRefusal(sqlite3* db);
   /// Name of the table that keeps role hashes (engine spelling).

@@ -7,6 +7,11 @@
 
 #include <sqlite3.h>
 
+#include <iterator>
+#include <new>
+#include <optional>
+#include <utility>
+
 namespace r01::data {
 
 namespace {
@@ -142,6 +147,79 @@ class SqliteStatement : public DriverStatement {
   qint64 changes_ = 0;
 };
 
+// --- Role statements ---
+//
+// The dialect turns SET ROLE and CREATE ROLE into calls of two engine
+// functions; every connection registers both, and each hands its call to the
+// profile's role function (copied into the connection when it opens). The
+// host database decides what a role is; the data layer only keeps the
+// contract: a profile without the function makes the statement fail with an
+// error naming what is missing, never "no such function".
+
+using RoleFunctions = SqliteConnection::Profile::RoleFunctions;
+using RoleFunction = SqliteConnection::Profile::RoleFunction;
+
+struct RoleStatement {
+  const char* engineFunction;  // what the dialect emits
+  const char* statement;       // the Oracle statement behind it
+  const char* member;          // the profile's field that carries it out
+  RoleFunction RoleFunctions::*function;
+};
+
+constexpr RoleStatement kRoleStatements[] = {
+    {SqliteDialect::kSetRoleFunction, "SET ROLE", "roles.setRole", &RoleFunctions::setRole},
+    {SqliteDialect::kCreateRoleFunction, "CREATE ROLE", "roles.createRole", &RoleFunctions::createRole},
+};
+
+void resultError(sqlite3_context* ctx, const QString& message) {
+  const QByteArray utf8 = message.toUtf8();
+  sqlite3_result_error(ctx, utf8.constData(), static_cast<int>(utf8.size()));
+}
+
+QString valueText(sqlite3_value* v) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+}
+
+// ENGINE_FUNCTION(role, password): the role statement kRoleStatements[I].
+template <std::size_t I>
+void roleStatement(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept {
+  const RoleStatement& r = kRoleStatements[I];
+  try {
+    const RoleFunction& function = static_cast<const RoleFunctions*>(sqlite3_user_data(ctx))->*r.function;
+    if (!function) {
+      resultError(ctx, QStringLiteral("%1 cannot run: the connection profile supplies no role function %2 "
+                                      "(engine function %3)")
+                           .arg(QLatin1String(r.statement), QLatin1String(r.member), QLatin1String(r.engineFunction)));
+      return;
+    }
+    const std::optional<QString> password =
+        sqlite3_value_type(argv[1]) == SQLITE_NULL ? std::nullopt : std::optional<QString>(valueText(argv[1]));
+    function(sqlite3_context_db_handle(ctx), valueText(argv[0]), password);
+    sqlite3_result_null(ctx);
+  } catch (const DataError& e) {
+    resultError(ctx, e.message());
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(ctx);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  } catch (...) {
+    resultError(ctx, QStringLiteral("%1: unexpected failure").arg(QLatin1String(r.statement)));
+  }
+}
+
+template <std::size_t... I>
+void installRoleStatements(sqlite3* db, const RoleFunctions* roles, std::index_sequence<I...>) {
+  constexpr void (*kFunctions[])(sqlite3_context*, int, sqlite3_value**) = {roleStatement<I>...};
+  for (std::size_t i = 0; i < sizeof...(I); ++i) {
+    const char* name = kRoleStatements[i].engineFunction;
+    if (sqlite3_create_function_v2(db, name, 2, SQLITE_UTF8, const_cast<RoleFunctions*>(roles), kFunctions[i],
+                                   nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw DataError(QStringLiteral("Cannot install the SQL function %1: %2")
+                          .arg(QLatin1String(name), QString::fromUtf8(sqlite3_errmsg(db))));
+  }
+}
+
 }  // namespace
 
 void SqliteConnection::InstallProfile(Profile profile) { profileStorage() = std::move(profile); }
@@ -170,6 +248,8 @@ SqliteConnection::SqliteConnection(const ConnectionParams& params) : dialect_(Cu
     Exec("SELECT count(*) FROM sqlite_schema");
     functions_.user = params.Value(QStringLiteral("User_Name"));
     SqliteOracleFunctions::install(db_, &functions_);
+    roles_ = CurrentProfile().roles;
+    installRoleStatements(db_, &roles_, std::make_index_sequence<std::size(kRoleStatements)>());
     if (CurrentProfile().setup) CurrentProfile().setup(db_, params);
   } catch (const StatementError& e) {
     sqlite3_close_v2(db_);

@@ -4,9 +4,11 @@
 // in-memory database). The file must exist unless the extra parameter
 // OpenMode=Create is given, so a mistyped path fails instead of creating an
 // empty database. On every open it installs the Oracle built-ins
-// (SqliteOracleFunctions) and then the process-wide profile: the catalog of
-// host schemas the dialect recognises and the stand-in host database's
-// per-connection set-up (its stored routines and session state).
+// (SqliteOracleFunctions), the engine functions behind the role statements
+// (which hand over to the profile's role functions) and then the
+// process-wide profile: the catalog of host schemas the dialect recognises
+// and the stand-in host database's per-connection set-up (its stored
+// routines and session state).
 
 #include "Driver.h"
 #include "SqliteDialect.h"
@@ -14,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 
@@ -34,6 +37,25 @@ class SqliteConnection : public DriverConnection {
     /// database adds to the engine's message (empty for none), e.g. why
     /// access was refused.
     std::function<QString(sqlite3* db)> explainError;
+
+    /// Carries out a role statement on the connection db. role is the name
+    /// as the statement gives it (upper-cased unless quoted, empty when
+    /// missing); password is the IDENTIFIED BY text, or nothing when the
+    /// statement has none. Throws DataError to refuse; its message becomes
+    /// the statement's error.
+    using RoleFunction =
+        std::function<void(sqlite3* db, const QString& role, const std::optional<QString>& password)>;
+
+    /// The role statements the dialect hands to the engine (SqliteDialect's
+    /// kSetRoleFunction and kCreateRoleFunction). The connection registers
+    /// both engine functions on every handle; a statement whose function the
+    /// profile leaves empty fails with a StatementError that names the
+    /// missing function.
+    struct RoleFunctions {
+      RoleFunction setRole;     ///< SET ROLE role [IDENTIFIED BY password]
+      RoleFunction createRole;  ///< CREATE ROLE role [IDENTIFIED BY password]
+    };
+    RoleFunctions roles;  ///< the host database's roles; empty: no role statement runs
   };
 
   /// Sets the process-wide profile used by connections opened afterwards.
@@ -62,6 +84,7 @@ class SqliteConnection : public DriverConnection {
   sqlite3* db_ = nullptr;
   SqliteDialect dialect_;
   SqliteOracleFunctions::Context functions_;
+  Profile::RoleFunctions roles_;  // read by the role engine functions of db_
 };
 
 }  // namespace r01::data

@@ -71,11 +71,11 @@ class Translator {
   void run() {
     const int first = nextSig(0);
     if (first < size() && isWord(first, u"SET") && isWord(nextSig(first + 1), u"ROLE")) {
-      role(nextSig(first + 1), u"ORA_SET_ROLE");
+      role(nextSig(first + 1), QLatin1String(SqliteDialect::kSetRoleFunction));
       return;
     }
     if (first < size() && isWord(first, u"CREATE") && isWord(nextSig(first + 1), u"ROLE")) {
-      role(nextSig(first + 1), u"ORA_CREATE_ROLE");
+      role(nextSig(first + 1), QLatin1String(SqliteDialect::kCreateRoleFunction));
       return;
     }
     if (first < size() && isWord(first, u"BEGIN") && isPlsqlBlock(first)) {
@@ -110,7 +110,7 @@ class Translator {
   }
 
   // SET|CREATE ROLE role [IDENTIFIED BY password] -> SELECT function('ROLE', 'password')
-  void role(int roleKw, QStringView function) {
+  void role(int roleKw, QLatin1String function) {
     const int role = nextSig(roleKw + 1);
     QString roleName = role < size() ? upper(role) : QString();
     if (role < size() && tok(role).kind == Kind::QuotedIdentifier) roleName = unquote(role);

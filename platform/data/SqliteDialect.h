@@ -40,6 +40,13 @@ class SqliteDialect : public Dialect {
   /// The catalog in use.
   const DialectCatalog& catalog() const { return catalog_; }
 
+  /// The engine function SET ROLE r [IDENTIFIED BY p] becomes, called as
+  /// ORA_SET_ROLE('R', 'p') or, without a password, ORA_SET_ROLE('R', NULL).
+  static constexpr const char* kSetRoleFunction = "ORA_SET_ROLE";
+  /// The engine function CREATE ROLE r [IDENTIFIED BY p] becomes, called as
+  /// kSetRoleFunction is.
+  static constexpr const char* kCreateRoleFunction = "ORA_CREATE_ROLE";
+
  private:
   DialectCatalog catalog_;
 };

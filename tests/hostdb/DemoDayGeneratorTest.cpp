@@ -329,6 +329,29 @@ TEST(DemoDayGenerator, SameSeedGivesTheSameRowsAndAnotherSeedOthers) {
   EXPECT_NE(digest, other.digest());
 }
 
+// A seed's day is fixed for good: tests, benchmarks and saved demo databases
+// rely on it, so any change to what a seed writes (a draw added, reordered or
+// consumed differently, a catalogue entry, a logo pixel) fails here.
+TEST(DemoDayGenerator, EachSeedWritesTheSameDayAsAlways) {
+  struct Case {
+    std::uint64_t seed;
+    int animals;
+    const char* sha256;
+  };
+  const Case cases[] = {
+      {1, 4000, "6fbe0a228c88a5e0df3eb591c43e54b62a07076c29f9c9d4b262f5ec92eba23a"},
+      {7, 200, "4146c032a53636de4a396f9a5150a37ef8321efdd27bdc9c3ec384f7b3101824"},
+      {42, 1234, "a93e2c7efdbe3a6d95dee9c8a4a6a5ceb5489c744cc79385d3d5f2c1e6b4b409"},
+      {3, DemoDayGenerator::kMinAnimals, "2c323f49adaffb9cc3fb6a64ce46367b48c1621cd5ae8dab54125c4493cd6665"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seed);
+    QTemporaryDir dir;
+    Day day(dir.filePath("day.db"), options(c.seed, c.animals));
+    EXPECT_EQ(day.digest().toHex().toStdString(), c.sha256);
+  }
+}
+
 // The head on the date is the sum over the date's lots of their C
 // allocations' four quantities, and equals the head asked for.
 TEST(DemoDayGenerator, TheDateHoldsExactlyTheHeadAskedFor) {

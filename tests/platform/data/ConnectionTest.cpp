@@ -5,7 +5,10 @@
 #include "Query.h"
 #include "SqliteConnection.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -248,6 +251,60 @@ TEST_F(ConnectionTest, ClientDataSetReadsThroughTheProviderChain) {
 }
 
 // The dialect's output must be valid for the engine, not only look right.
+// The role statements are the profile's to carry out: without its role
+// functions they fail naming what is missing; with them, each function gets
+// the role and the password (or none), and its refusal is the statement's error.
+TEST_F(ConnectionTest, RoleStatementsRunThroughTheProfilesRoleFunctions) {
+  struct Missing {
+    const char* sql;
+    const char* error;
+  };
+  const Missing missing[] = {
+      {"SET ROLE NORVA_USER IDENTIFIED BY S3CRET9",
+       "SET ROLE cannot run: the connection profile supplies no role function roles.setRole (engine function "
+       "ORA_SET_ROLE)"},
+      {"CREATE ROLE NORVA_USER IDENTIFIED BY S3CRET9",
+       "CREATE ROLE cannot run: the connection profile supplies no role function roles.createRole (engine function "
+       "ORA_CREATE_ROLE)"},
+  };
+  for (const Missing& m : missing) {
+    SCOPED_TRACE(m.sql);
+    try {
+      conn.ExecSQL(m.sql);
+      ADD_FAILURE() << "ran without a role function";
+    } catch (const StatementError& e) {
+      EXPECT_EQ(e.driverMessage().toStdString(), m.error);
+      EXPECT_TRUE(e.statement().contains(QStringLiteral("ROLE NORVA_USER IDENTIFIED BY"))) << e.message().toStdString();
+      EXPECT_FALSE(e.message().contains(QStringLiteral("S3CRET9"))) << "the password stays masked";
+    }
+  }
+
+  QStringList calls;
+  const auto record = [&calls](const char* what) {
+    return [&calls, what](sqlite3* db, const QString& role, const std::optional<QString>& password) {
+      EXPECT_NE(db, nullptr);
+      calls << QStringLiteral("%1 %2 %3").arg(QLatin1String(what), role, password.value_or(QStringLiteral("<none>")));
+      if (password == QStringLiteral("wrong"))
+        throw DataError(QStringLiteral("invalid password for role '%1'").arg(role));
+    };
+  };
+  SqliteConnection::Profile profile;
+  profile.roles.setRole = record("set");
+  profile.roles.createRole = record("create");
+  SqliteConnection::InstallProfile(profile);
+  conn.Close();
+  conn.ExecSQL("CREATE ROLE app IDENTIFIED BY \"pa'ss\"");
+  conn.ExecSQL("SET ROLE \"App\" IDENTIFIED BY s3");
+  conn.ExecSQL("SET ROLE NONE");
+  EXPECT_EQ(calls, QStringList({"create APP pa'ss", "set App s3", "set NONE <none>"}));
+  try {
+    conn.ExecSQL("SET ROLE APP IDENTIFIED BY wrong");
+    ADD_FAILURE() << "the refusal was lost";
+  } catch (const StatementError& e) {
+    EXPECT_EQ(e.driverMessage().toStdString(), "invalid password for role 'APP'");
+  }
+}
+
 TEST(OracleOnSqlite, TranslatedStatementsRunEndToEnd) {
   QTemporaryDir dir;
   static int nlsCalls = 0;
