@@ -39,7 +39,7 @@ std::unique_ptr<r01::session::TGlobal_Library> GeneratedDay::Session(int animals
   auto lib = std::make_unique<r01::session::TGlobal_Library>();
   lib->RolePasswordSource = [] { return std::optional<QString>(kPassword); };
   lib->Connect(r01::session::ConnectionText::ParseText(QStringLiteral("SERVER NAME=") + path +
-                                                      QStringLiteral("\nUSER NAME=OPERADOR\nDEFAULT COMPANY=1")));
+                                                       QStringLiteral("\nUSER NAME=OPERADOR\nDEFAULT COMPANY=1")));
   return lib;
 }
 

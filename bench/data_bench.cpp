@@ -69,8 +69,10 @@ const QString& databasePath() {
     sqlite3_bind_text(ins, c++, cidade.constData(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(ins, c++, ufs[rnd(5)], -1, SQLITE_STATIC);
     sqlite3_bind_text(ins, c++, sigla.constData(), -1, SQLITE_TRANSIENT);
-    if (obs.isEmpty()) sqlite3_bind_null(ins, c++);
-    else sqlite3_bind_text(ins, c++, obs.constData(), -1, SQLITE_TRANSIENT);
+    if (obs.isEmpty())
+      sqlite3_bind_null(ins, c++);
+    else
+      sqlite3_bind_text(ins, c++, obs.constData(), -1, SQLITE_TRANSIENT);
     const QByteArray chegada = QStringLiteral("2024-03-%1 %2:%3:%4")
                                    .arg(1 + rnd(28), 2, 10, QChar('0'))
                                    .arg(rnd(24), 2, 10, QChar('0'))

@@ -36,7 +36,8 @@ struct R01Run {
     monitoring::ReportLayout::ConnectPipelines(*report, data);
     report->BindHandler("ppRelatorioBeforePrint", [](report::TppComponent&) {});
     report->BindHandler("ppHeaderBand1BeforePrint", [](report::TppComponent&) {});
-    report->BindHandler("ppSummaryBand1BeforePrint", [this, date](report::TppComponent&) { data.ReabreLegendas(kLine, date); });
+    report->BindHandler("ppSummaryBand1BeforePrint",
+                        [this, date](report::TppComponent&) { data.ReabreLegendas(kLine, date); });
   }
   // Opens the report's rows and generates the pages.
   void Generate() {

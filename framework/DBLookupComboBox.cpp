@@ -89,7 +89,8 @@ void TDBLookupComboBox::picked(int index) {
   keyValue_ = keys_[static_cast<size_t>(index)];
   data::DataSource* source = ListSource();
   data::DataSet* set = source ? source->GetDataSet() : nullptr;
-  if (set && set->Active() && rows_[static_cast<size_t>(index)] <= set->RecordCount()) set->SetRecNo(rows_[static_cast<size_t>(index)]);
+  if (set && set->Active() && rows_[static_cast<size_t>(index)] <= set->RecordCount())
+    set->SetRecNo(rows_[static_cast<size_t>(index)]);
 }
 
 }  // namespace r01::framework

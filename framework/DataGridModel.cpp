@@ -135,7 +135,8 @@ QVariant TDataGridModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole: return v ? DisplayText(*v) : QString();
     case Qt::TextAlignmentRole:
-      return v && v->isNumber() ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+      return v && v->isNumber() ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     default: return {};
   }
 }
@@ -204,8 +205,10 @@ void TDataGridModel::resolveColumns() {
 void TDataGridModel::reload() {
   beginResetModel();
   r01::data::DataSet* ds = DataSet();
-  if (ds && ds->Active()) rows_ = ds->CopyData();
-  else rows_ = r01::data::RowData{{}, {}, r01::data::RowStore(0)};
+  if (ds && ds->Active())
+    rows_ = ds->CopyData();
+  else
+    rows_ = r01::data::RowData{{}, {}, r01::data::RowStore(0)};
   editRow_ = postedRow_ = -1;
   resolveColumns();
   endResetModel();
@@ -231,8 +234,10 @@ void TDataGridModel::DataSetChanged() {
   // A posted edit of an unsorted data set leaves every other row in place.
   const auto* client = dynamic_cast<const r01::data::ClientDataSet*>(DataSet());
   const bool sorted = client && !client->IndexFieldNames().isEmpty();
-  if (posted >= 0 && !sorted && DataSet() && DataSet()->RecordCount() == rows_.RowCount()) refreshRow(posted);
-  else reload();
+  if (posted >= 0 && !sorted && DataSet() && DataSet()->RecordCount() == rows_.RowCount())
+    refreshRow(posted);
+  else
+    reload();
 }
 
 void TDataGridModel::DataSetScrolled() {

@@ -109,8 +109,7 @@ Extended parseDigits(const std::string& digits) {
 // Backspace (8) and Ctrl+letter (1 to 26, among them copy 3, paste 22 and
 // cut 24). Keys that only move or edit (arrows, Delete, Tab, ...) type none.
 QString typedCharacters(const QKeyEvent& event) {
-  const Qt::KeyboardModifiers chord =
-      event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  const Qt::KeyboardModifiers chord = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
   const bool plain = chord == Qt::NoModifier;
   const bool control = chord == Qt::ControlModifier;
   switch (event.key()) {

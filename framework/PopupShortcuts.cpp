@@ -46,14 +46,18 @@ bool TPopupShortcuts::Matches(const QKeyEvent& event, const QKeySequence& sequen
 void TPopupShortcuts::setWatching(bool on) {
   if (on == watching_ || !qApp) return;
   watching_ = on;
-  if (on) qApp->installEventFilter(this);
-  else qApp->removeEventFilter(this);
+  if (on)
+    qApp->installEventFilter(this);
+  else
+    qApp->removeEventFilter(this);
 }
 
 bool TPopupShortcuts::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_) {
-    if (event->type() == QEvent::Show) setWatching(true);
-    else if (event->type() == QEvent::Hide) setWatching(false);
+    if (event->type() == QEvent::Show)
+      setWatching(true);
+    else if (event->type() == QEvent::Hide)
+      setWatching(false);
   }
   if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
     auto* control = static_cast<QWidget*>(watched);

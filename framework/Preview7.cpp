@@ -29,8 +29,8 @@ QPointer<TCF_Preview7> CF_Preview7;
 namespace {
 
 // The zoom list's texts, in list order.
-constexpr const char16_t* kZoomTexts[] = {u"Largura da Página", u"Página Inteira", u"Tamanho Normal", u"10%",  u"25%",
-                                          u"50%",               u"75%",            u"100%",           u"150%"};
+constexpr const char16_t* kZoomTexts[] = {
+    u"Largura da Página", u"Página Inteira", u"Tamanho Normal", u"10%", u"25%", u"50%", u"75%", u"100%", u"150%"};
 
 // The shortest decimal text of a value, as a float-to-text conversion
 // writes it: whole numbers below 10^15 without exponent or decimals.
@@ -175,13 +175,12 @@ void TCF_Preview7::NumEdit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifi
   // The bottom of a page: the range less the client height, which is the
   // scroll bar's maximum.
   auto bottom = [vertical] { return vertical->maximum(); };
-  const Qt::KeyboardModifiers mods = Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  const Qt::KeyboardModifiers mods =
+      Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
   const bool exactlyCtrl = mods == Qt::ControlModifier;
   switch (Key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      NumEdit1Exit(Sender);
-      break;
+    case Qt::Key_Enter: NumEdit1Exit(Sender); break;
     case Qt::Key_PageUp:
       if (vertical->value() != 0) {
         vertical->setValue(vertical->value() - 10 * vertical->singleStep());
@@ -210,24 +209,17 @@ void TCF_Preview7::NumEdit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifi
       else
         vertical->setValue(0);
       break;
-    case Qt::Key_Left:
-      horizontal->setValue(horizontal->value() - horizontal->singleStep());
-      break;
-    case Qt::Key_Up:
-      vertical->setValue(vertical->value() - vertical->singleStep());
-      break;
-    case Qt::Key_Right:
-      horizontal->setValue(horizontal->value() + horizontal->singleStep());
-      break;
-    case Qt::Key_Down:
-      vertical->setValue(vertical->value() + vertical->singleStep());
-      break;
-    default:
-      break;
+    case Qt::Key_Left: horizontal->setValue(horizontal->value() - horizontal->singleStep()); break;
+    case Qt::Key_Up: vertical->setValue(vertical->value() - vertical->singleStep()); break;
+    case Qt::Key_Right: horizontal->setValue(horizontal->value() + horizontal->singleStep()); break;
+    case Qt::Key_Down: vertical->setValue(vertical->value() + vertical->singleStep()); break;
+    default: break;
   }
 }
 
-void TCF_Preview7::ppViewer1PageChange(QObject* /*Sender*/) { ui_->NumEdit1->SetValue(ui_->ppViewer1->AbsolutePageNo()); }
+void TCF_Preview7::ppViewer1PageChange(QObject* /*Sender*/) {
+  ui_->NumEdit1->SetValue(ui_->ppViewer1->AbsolutePageNo());
+}
 
 void TCF_Preview7::ppViewer1StatusChange(QObject* /*Sender*/) { ui_->L_Status->setText(ui_->ppViewer1->Status()); }
 

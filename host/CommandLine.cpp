@@ -83,9 +83,9 @@ QString CommandLine::value(const QString& name) const {
 QString CommandLine::helpText() const {
   std::vector<std::pair<QString, QString>> optionRows;
   for (const Option& o : options_)
-    optionRows.emplace_back(o.valueName.isEmpty() ? QStringLiteral("--") + o.name
-                                                  : QStringLiteral("--%1 %2").arg(o.name, o.valueName),
-                            o.description);
+    optionRows.emplace_back(
+        o.valueName.isEmpty() ? QStringLiteral("--") + o.name : QStringLiteral("--%1 %2").arg(o.name, o.valueName),
+        o.description);
   optionRows.emplace_back(QStringLiteral("-h, --help"), QStringLiteral("Show this help"));
   std::vector<std::pair<QString, QString>> argumentRows;
   for (const Positional& p : positionalDecls_) argumentRows.emplace_back(p.name, p.description);

@@ -9,8 +9,8 @@
 #include "ShowCommand.h"
 
 #include "ArgumentError.h"
-#include "Error.h"
 #include "DemoDbCommand.h"
+#include "Error.h"
 #include "SqlCommand.h"
 
 #include <algorithm>
@@ -46,7 +46,8 @@ QString CommandRegistry::helpText() const {
   qsizetype width = 0;
   for (const auto& c : commands_) width = std::max(width, c->name().size());
   QString text = QStringLiteral("Usage: r01 <command> [options]\n\nCommands:\n");
-  for (const auto& c : commands_) text += QStringLiteral("  %1  %2\n").arg(c->name().leftJustified(width), c->summary());
+  for (const auto& c : commands_)
+    text += QStringLiteral("  %1  %2\n").arg(c->name().leftJustified(width), c->summary());
   text += QStringLiteral("\nRun 'r01 <command> --help' for the options of a command.\n");
   return text;
 }

@@ -17,11 +17,13 @@ QString ConnectCommand::summary() const {
 }
 
 int ConnectCommand::run(const QStringList& args, CommandIo& io) {
-  CommandLine cl(name(), QStringLiteral("--db FILE [--user NAME] [--password TEXT] [--company CODE] [--switch-company CODE]"),
+  CommandLine cl(name(),
+                 QStringLiteral("--db FILE [--user NAME] [--password TEXT] [--company CODE] [--switch-company CODE]"),
                  QStringLiteral("Loads libr01, calls DBSyncXE with the parameter text the options form, optionally\n"
                                 "SetEmpresa, then LibExit. Says what each step did."));
   HostSession::AddOptions(cl);
-  cl.addOption(QStringLiteral("switch-company"), QStringLiteral("CODE"), QStringLiteral("company to switch to with SetEmpresa"));
+  cl.addOption(QStringLiteral("switch-company"), QStringLiteral("CODE"),
+               QStringLiteral("company to switch to with SetEmpresa"));
   cl.parse(args);
   if (cl.helpRequested()) {
     io.out << cl.helpText();
@@ -29,12 +31,14 @@ int ConnectCommand::run(const QStringList& args, CommandIo& io) {
   }
   if (!cl.isSet(QStringLiteral("db"))) throw cl.error(QStringLiteral("--db FILE is required"));
   bool switchOk = true;
-  const double switchTo = cl.isSet(QStringLiteral("switch-company")) ? cl.value(QStringLiteral("switch-company")).toDouble(&switchOk) : 0;
+  const double switchTo =
+      cl.isSet(QStringLiteral("switch-company")) ? cl.value(QStringLiteral("switch-company")).toDouble(&switchOk) : 0;
   if (!switchOk) throw cl.error(QStringLiteral("--switch-company needs a number"));
 
   const QByteArray text = r01::session::ConnectionText::Compose({
       {QStringLiteral("SERVER NAME"), cl.value(QStringLiteral("db"))},
-      {QStringLiteral("USER NAME"), cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : HostSession::DefaultUser()},
+      {QStringLiteral("USER NAME"),
+       cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : HostSession::DefaultUser()},
       {QStringLiteral("PASSWORD"), cl.value(QStringLiteral("password"))},
       {QStringLiteral("DEFAULT COMPANY"), cl.value(QStringLiteral("company"))},
   });

@@ -54,7 +54,8 @@ int DemoCommand::run(const QStringList& args, CommandIo& io) {
   }
   const bool toPdf = cl.isSet(QStringLiteral("pdf"));
   if (toPdf && QFileInfo(cl.value(QStringLiteral("pdf"))).suffix().toLower() != u"pdf")
-    throw cl.error(QStringLiteral("--pdf must name a file ending in .pdf, not '%1'").arg(cl.value(QStringLiteral("pdf"))));
+    throw cl.error(
+        QStringLiteral("--pdf must name a file ending in .pdf, not '%1'").arg(cl.value(QStringLiteral("pdf"))));
 
   const QDir dir(dirName);
   if (!QDir().mkpath(dirName)) throw CommandFailure(QStringLiteral("cannot create the folder %1").arg(dirName));
@@ -83,13 +84,14 @@ int DemoCommand::run(const QStringList& args, CommandIo& io) {
   }
 
   // 3. the report in a PDF file.
-  const QString pdf = QFileInfo(toPdf ? cl.value(QStringLiteral("pdf")) : dir.filePath(QStringLiteral("r01-%1.pdf").arg(today)))
-                          .absoluteFilePath();
+  const QString pdf =
+      QFileInfo(toPdf ? cl.value(QStringLiteral("pdf")) : dir.filePath(QStringLiteral("r01-%1.pdf").arg(today)))
+          .absoluteFilePath();
   io.err << "demo: " << (toPdf ? "exporting" : "no display here, so exporting") << " the report of line " << kLine
          << " for " << today << " to PDF:\n";
   io.err.flush();
-  return RenderCommand().run(session + QStringList{QStringLiteral("--line"), QString::number(kLine), QStringLiteral("--date"),
-                                                   today, QStringLiteral("--out"), pdf},
+  return RenderCommand().run(session + QStringList{QStringLiteral("--line"), QString::number(kLine),
+                                                   QStringLiteral("--date"), today, QStringLiteral("--out"), pdf},
                              io);
 }
 

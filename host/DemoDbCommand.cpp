@@ -5,8 +5,8 @@
 #include "CommandLine.h"
 #include "Connection.h"
 #include "DemoDayGenerator.h"
-#include "HostSession.h"
 #include "HostDatabase.h"
+#include "HostSession.h"
 #include "ModuleSettings.h"
 
 #include <QFile>
@@ -46,7 +46,8 @@ int DemoDbCommand::run(const QStringList& args, CommandIo& io) {
                QStringLiteral("head slaughtered on the date, %1..%2 (default 4000)")
                    .arg(DemoDayGenerator::kMinAnimals)
                    .arg(DemoDayGenerator::kMaxAnimals));
-  cl.addOption(QStringLiteral("date"), QStringLiteral("YYYY-MM-DD"), QStringLiteral("the slaughter date (default today)"));
+  cl.addOption(QStringLiteral("date"), QStringLiteral("YYYY-MM-DD"),
+               QStringLiteral("the slaughter date (default today)"));
   cl.addOption(QStringLiteral("user"), QStringLiteral("NAME"),
                QStringLiteral("database user granted every company (default %1)").arg(HostSession::DefaultUser()));
   cl.addOption(QStringLiteral("force"), QString(), QStringLiteral("replace FILE when it exists"));
@@ -58,7 +59,8 @@ int DemoDbCommand::run(const QStringList& args, CommandIo& io) {
   }
 
   Request request;
-  if (cl.positionals().isEmpty() || cl.positionals().first().isEmpty()) throw cl.error(QStringLiteral("FILE is required"));
+  if (cl.positionals().isEmpty() || cl.positionals().first().isEmpty())
+    throw cl.error(QStringLiteral("FILE is required"));
   request.file = cl.positionals().first();
   request.empty = cl.isSet(QStringLiteral("empty"));
   request.force = cl.isSet(QStringLiteral("force"));
@@ -70,7 +72,8 @@ int DemoDbCommand::run(const QStringList& args, CommandIo& io) {
     bool ok = false;
     request.seed = cl.value(QStringLiteral("seed")).toULongLong(&ok);
     if (!ok)
-      throw cl.error(QStringLiteral("--seed must be a whole number from 0, got '%1'").arg(cl.value(QStringLiteral("seed"))));
+      throw cl.error(
+          QStringLiteral("--seed must be a whole number from 0, got '%1'").arg(cl.value(QStringLiteral("seed"))));
   }
   if (cl.isSet(QStringLiteral("animals"))) {
     bool ok = false;
@@ -86,7 +89,8 @@ int DemoDbCommand::run(const QStringList& args, CommandIo& io) {
     static const QRegularExpression kIsoDate(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     const QString text = cl.value(QStringLiteral("date"));
     request.date = kIsoDate.match(text).hasMatch() ? QDate::fromString(text, Qt::ISODate) : QDate();
-    if (!request.date.isValid()) throw cl.error(QStringLiteral("--date must be a date written YYYY-MM-DD, got '%1'").arg(text));
+    if (!request.date.isValid())
+      throw cl.error(QStringLiteral("--date must be a date written YYYY-MM-DD, got '%1'").arg(text));
   }
   request.user = cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : HostSession::DefaultUser();
   const QString unusable = DemoDayGenerator::Check({request.seed, request.animals, request.date, request.user});
@@ -126,14 +130,15 @@ void DemoDbCommand::build(const Request& request, CommandIo& io) {
           io.err << "demo-db: " << percent << "% written\n";
           io.err.flush();
         };
-      summary = DemoDayGenerator::Generate(connection, {request.seed, request.animals, request.date, request.user}, progress);
+      summary =
+          DemoDayGenerator::Generate(connection, {request.seed, request.animals, request.date, request.user}, progress);
     }
     connection.Close();
   }
 
   std::error_code error;
-  std::filesystem::rename(QFile::encodeName(scratch.fileName()).toStdString(), QFile::encodeName(request.file).toStdString(),
-                          error);
+  std::filesystem::rename(QFile::encodeName(scratch.fileName()).toStdString(),
+                          QFile::encodeName(request.file).toStdString(), error);
   if (error)
     throw CommandFailure(QStringLiteral("cannot move the new database to %1: %2")
                              .arg(request.file, QString::fromLocal8Bit(error.message())));

@@ -34,13 +34,13 @@ class DemoDbCommand : public Command {
  private:
   /// What the command line asks for.
   struct Request {
-    QString file;             ///< the database file to create
-    bool empty = false;       ///< schema and role only
-    bool force = false;       ///< replace an existing file
-    std::uint64_t seed = 1;   ///< seed of the invented data
-    int animals = 4000;       ///< head on the slaughter date
-    QDate date;               ///< the slaughter date
-    QString user;             ///< database user granted every company
+    QString file;            ///< the database file to create
+    bool empty = false;      ///< schema and role only
+    bool force = false;      ///< replace an existing file
+    std::uint64_t seed = 1;  ///< seed of the invented data
+    int animals = 4000;      ///< head on the slaughter date
+    QDate date;              ///< the slaughter date
+    QString user;            ///< database user granted every company
   };
   /// Builds the file the request describes and prints the summary.
   static void build(const Request& request, CommandIo& io);

@@ -12,7 +12,8 @@ void HostSession::AddOptions(CommandLine& cl) {
   cl.addOption(QStringLiteral("user"), QStringLiteral("NAME"),
                QStringLiteral("database user of the session (default %1)").arg(DefaultUser()));
   cl.addOption(QStringLiteral("password"), QStringLiteral("TEXT"), QStringLiteral("that user's password"));
-  cl.addOption(QStringLiteral("company"), QStringLiteral("CODE"), QStringLiteral("company the session starts with (default 0)"));
+  cl.addOption(QStringLiteral("company"), QStringLiteral("CODE"),
+               QStringLiteral("company the session starts with (default 0)"));
 }
 
 HostSession::HostSession(const CommandLine& cl) : lib_(std::make_unique<r01::session::TGlobal_Library>()) {
@@ -22,7 +23,8 @@ HostSession::HostSession(const CommandLine& cl) : lib_(std::make_unique<r01::ses
   r01::hostdb::HostDatabase::InstallSqliteProfile();
   const QByteArray text = r01::session::ConnectionText::Compose({
       {QStringLiteral("SERVER NAME"), database},
-      {QStringLiteral("USER NAME"), cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : DefaultUser()},
+      {QStringLiteral("USER NAME"),
+       cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : DefaultUser()},
       {QStringLiteral("PASSWORD"), cl.value(QStringLiteral("password"))},
       {QStringLiteral("DEFAULT COMPANY"), cl.value(QStringLiteral("company"))},
   });

@@ -15,7 +15,8 @@ QString LegendCommand::summary() const {
 }
 
 int LegendCommand::run(const QStringList& args, CommandIo& io) {
-  CommandLine cl(name(), QStringLiteral("--db FILE --line ID --date YYYY-MM-DD --kind motivos|habilitacoes [--gta-mode 0|1]"),
+  CommandLine cl(name(),
+                 QStringLiteral("--db FILE --line ID --date YYYY-MM-DD --kind motivos|habilitacoes [--gta-mode 0|1]"),
                  QStringLiteral("Prints the disqualification legend (motivos) or the destination legend\n"
                                 "(habilitacoes) as CSV. The destination legend first runs the report rows and\n"
                                 "refills the scratch rows it sums, as the report run does."));

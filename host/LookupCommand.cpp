@@ -36,7 +36,8 @@ int positiveOption(const CommandLine& cl, const QString& name, int fallback) {
   if (!cl.isSet(name)) return fallback;
   bool ok = false;
   const int n = cl.value(name).toInt(&ok);
-  if (!ok || n < 1) throw cl.error(QStringLiteral("--%1 needs a whole number from 1, not '%2'").arg(name, cl.value(name)));
+  if (!ok || n < 1)
+    throw cl.error(QStringLiteral("--%1 needs a whole number from 1, not '%2'").arg(name, cl.value(name)));
   return n;
 }
 
@@ -48,21 +49,25 @@ void checkMultiStatement(const QString& statement, int resultField) {
   probe.Open();
   const int fields = probe.FieldCount();
   if (fields == 0 || probe.Fields(0).FieldName().toUpper() != u"SEL")
-    throw CommandFailure(QStringLiteral("--multi needs the statement's first column to be SEL (e.g. select 0 SEL, ...)"));
+    throw CommandFailure(
+        QStringLiteral("--multi needs the statement's first column to be SEL (e.g. select 0 SEL, ...)"));
   const int gridColumns = r01::lookup::TF_PesquisaGlobal7Report::GridColumns;
   if (fields > gridColumns)
     throw CommandFailure(QStringLiteral("the statement has %1 columns; the multi-selection grid shows at most %2")
                              .arg(fields)
                              .arg(gridColumns));
   if (resultField >= fields)
-    throw CommandFailure(QStringLiteral("--result %1: the statement has %2 columns besides SEL").arg(resultField).arg(fields - 1));
+    throw CommandFailure(
+        QStringLiteral("--result %1: the statement has %2 columns besides SEL").arg(resultField).arg(fields - 1));
 }
 
 }  // namespace
 
 QString LookupCommand::name() const { return QStringLiteral("lookup"); }
 
-QString LookupCommand::summary() const { return QStringLiteral("Pick rows of a statement in a lookup dialog and print them"); }
+QString LookupCommand::summary() const {
+  return QStringLiteral("Pick rows of a statement in a lookup dialog and print them");
+}
 
 int LookupCommand::run(const QStringList& args, CommandIo& io) {
   CommandLine cl(name(), QStringLiteral("--db FILE [--multi] [--result N] [--field N] [--order COLUMN] STATEMENT"),
@@ -72,11 +77,14 @@ int LookupCommand::run(const QStringList& args, CommandIo& io) {
                                 "column must be SEL, 1 for a ticked row and 0 otherwise (e.g. select 0 SEL, ...).\n"
                                 "Cancelling prints nothing and exits with status 1."));
   HostSession::AddOptions(cl);
-  cl.addOption(QStringLiteral("multi"), QString(), QStringLiteral("the multi-selection dialog (tick any number of rows)"));
+  cl.addOption(QStringLiteral("multi"), QString(),
+               QStringLiteral("the multi-selection dialog (tick any number of rows)"));
   cl.addOption(QStringLiteral("result"), QStringLiteral("N"),
                QStringLiteral("column printed, from 1 (with --multi counted without SEL; default 1)"));
-  cl.addOption(QStringLiteral("field"), QStringLiteral("N"), QStringLiteral("column preselected for the search, from 1 (default 1)"));
-  cl.addOption(QStringLiteral("order"), QStringLiteral("COLUMN"), QStringLiteral("order the rows by this column (not with --multi)"));
+  cl.addOption(QStringLiteral("field"), QStringLiteral("N"),
+               QStringLiteral("column preselected for the search, from 1 (default 1)"));
+  cl.addOption(QStringLiteral("order"), QStringLiteral("COLUMN"),
+               QStringLiteral("order the rows by this column (not with --multi)"));
   cl.addPositional(QStringLiteral("STATEMENT"), QStringLiteral("the SELECT statement (no final ';')"));
   cl.parse(args);
   if (cl.helpRequested()) {
@@ -107,8 +115,8 @@ int LookupCommand::run(const QStringList& args, CommandIo& io) {
 
   if (!multi) {
     r01::lookup::TF_PesquisaGlobal7& dialog = *r01::lookup::F_PesquisaGlobal7;
-    const r01::data::Value value = dialog.Open(statement, result, field, 3, r01::lookup::pgWordSearch,
-                                               cl.value(QStringLiteral("order")));
+    const r01::data::Value value =
+        dialog.Open(statement, result, field, 3, r01::lookup::pgWordSearch, cl.value(QStringLiteral("order")));
     if (dialog.result() != QDialog::Accepted) throw CommandFailure(QStringLiteral("cancelled: no row chosen"));
     io.out << value.toText() << '\n';
     return 0;

@@ -31,7 +31,8 @@ QString ModuleHost::DefaultPath() {
 QByteArray ModuleHost::ParameterText(const CommandLine& cl) {
   return r01::session::ConnectionText::Compose({
       {QStringLiteral("SERVER NAME"), cl.value(QStringLiteral("db"))},
-      {QStringLiteral("USER NAME"), cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : HostSession::DefaultUser()},
+      {QStringLiteral("USER NAME"),
+       cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : HostSession::DefaultUser()},
       {QStringLiteral("PASSWORD"), cl.value(QStringLiteral("password"))},
       {QStringLiteral("DEFAULT COMPANY"), cl.value(QStringLiteral("company"))},
   });
@@ -39,7 +40,8 @@ QByteArray ModuleHost::ParameterText(const CommandLine& cl) {
 
 ModuleHost::ModuleHost(const QString& path) {
   handle_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle_) throw CommandFailure(QStringLiteral("cannot load the module %1: %2").arg(path, QString::fromLocal8Bit(dlerror())));
+  if (!handle_)
+    throw CommandFailure(QStringLiteral("cannot load the module %1: %2").arg(path, QString::fromLocal8Bit(dlerror())));
   resolve(handle_, "DBSyncXE", dbSync_);
   resolve(handle_, "SetEmpresa", setEmpresa_);
   resolve(handle_, "Ex_F_RMonitoramentoDiarioRastreabilidadeV6", reportWindow_);
@@ -47,7 +49,9 @@ ModuleHost::ModuleHost(const QString& path) {
   if (!dbSync_ || !setEmpresa_ || !reportWindow_ || !libExit_) {
     dlclose(handle_);
     throw CommandFailure(
-        QStringLiteral("the module %1 lacks DBSyncXE, SetEmpresa, Ex_F_RMonitoramentoDiarioRastreabilidadeV6 or LibExit").arg(path));
+        QStringLiteral(
+            "the module %1 lacks DBSyncXE, SetEmpresa, Ex_F_RMonitoramentoDiarioRastreabilidadeV6 or LibExit")
+            .arg(path));
   }
 }
 

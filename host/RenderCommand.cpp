@@ -27,16 +27,20 @@ constexpr int kProgressEvery = 10;
 
 QString RenderCommand::name() const { return QStringLiteral("render"); }
 
-QString RenderCommand::summary() const { return QStringLiteral("Export the report of a line and a slaughter date to PDF or PNG"); }
+QString RenderCommand::summary() const {
+  return QStringLiteral("Export the report of a line and a slaughter date to PDF or PNG");
+}
 
 int RenderCommand::run(const QStringList& args, CommandIo& io) {
-  CommandLine cl(name(), QStringLiteral("--db FILE --line ID --date YYYY-MM-DD [--gta-mode 0|1] --out FILE.pdf|FILE.png"),
-                 QStringLiteral("Runs the report window's run without a screen: a module session, the window's line,\n"
-                                "date and permit listing, then the report to a PDF file or PNG pages (a one-page\n"
-                                "report to FILE.png, longer ones to FILE-1.png, FILE-2.png, ...). Prints the files written."));
+  CommandLine cl(
+      name(), QStringLiteral("--db FILE --line ID --date YYYY-MM-DD [--gta-mode 0|1] --out FILE.pdf|FILE.png"),
+      QStringLiteral("Runs the report window's run without a screen: a module session, the window's line,\n"
+                     "date and permit listing, then the report to a PDF file or PNG pages (a one-page\n"
+                     "report to FILE.png, longer ones to FILE-1.png, FILE-2.png, ...). Prints the files written."));
   HostSession::AddOptions(cl);
   ReportRequest::AddOptions(cl);
-  cl.addOption(QStringLiteral("out"), QStringLiteral("FILE"), QStringLiteral("the file to write, ending in .pdf or .png"));
+  cl.addOption(QStringLiteral("out"), QStringLiteral("FILE"),
+               QStringLiteral("the file to write, ending in .pdf or .png"));
   cl.parse(args);
   if (cl.helpRequested()) {
     io.out << cl.helpText();
@@ -48,9 +52,11 @@ int RenderCommand::run(const QStringList& args, CommandIo& io) {
   const QString out = cl.value(QStringLiteral("out"));
   const QFileInfo outInfo(out);
   const QString suffix = outInfo.suffix().toLower();
-  if (suffix != u"pdf" && suffix != u"png") throw cl.error(QStringLiteral("--out must end in .pdf or .png, not '%1'").arg(out));
+  if (suffix != u"pdf" && suffix != u"png")
+    throw cl.error(QStringLiteral("--out must end in .pdf or .png, not '%1'").arg(out));
   if (!outInfo.absoluteDir().exists())
-    throw cl.error(QStringLiteral("--out names a folder that does not exist: %1").arg(QDir::toNativeSeparators(outInfo.path())));
+    throw cl.error(
+        QStringLiteral("--out names a folder that does not exist: %1").arg(QDir::toNativeSeparators(outInfo.path())));
 
   // The session: its first error line is the message (the statement it
   // carries would spread over several lines).
@@ -71,8 +77,9 @@ int RenderCommand::run(const QStringList& args, CommandIo& io) {
   const QDate date = data::DateTimeConv::toQDate(request.date);
   dateEdit->setDate(date);
   if (dateEdit->date() != date)
-    throw cl.error(QStringLiteral("--date must lie between %1 and %2")
-                       .arg(dateEdit->minimumDate().toString(Qt::ISODate), dateEdit->maximumDate().toString(Qt::ISODate)));
+    throw cl.error(
+        QStringLiteral("--date must lie between %1 and %2")
+            .arg(dateEdit->minimumDate().toString(Qt::ISODate), dateEdit->maximumDate().toString(Qt::ISODate)));
   (request.gtaMode == 1 ? window.RbGTANumeroSerie() : window.rbGTAFaixa())->setChecked(true);
 
   report::TppReport& report = window.ppRelatorio();

@@ -11,7 +11,8 @@
 namespace r01::host {
 
 void ReportRequest::AddOptions(CommandLine& cl) {
-  cl.addOption(QStringLiteral("line"), QStringLiteral("ID"), QStringLiteral("production line (one the session may pick)"));
+  cl.addOption(QStringLiteral("line"), QStringLiteral("ID"),
+               QStringLiteral("production line (one the session may pick)"));
   cl.addOption(QStringLiteral("date"), QStringLiteral("YYYY-MM-DD"), QStringLiteral("slaughter date"));
   cl.addOption(QStringLiteral("gta-mode"), QStringLiteral("0|1"),
                QStringLiteral("permits as number ranges (0, the default) or every number (1)"));
@@ -23,7 +24,8 @@ ReportRequest ReportRequest::FromCommandLine(const CommandLine& cl) {
   if (!cl.isSet(QStringLiteral("date"))) throw cl.error(QStringLiteral("--date YYYY-MM-DD is required"));
   bool ok = false;
   r.line = cl.value(QStringLiteral("line")).toDouble(&ok);
-  if (!ok || !std::isfinite(r.line)) throw cl.error(QStringLiteral("--line needs a number, not '%1'").arg(cl.value(QStringLiteral("line"))));
+  if (!ok || !std::isfinite(r.line))
+    throw cl.error(QStringLiteral("--line needs a number, not '%1'").arg(cl.value(QStringLiteral("line"))));
   const QString dateText = cl.value(QStringLiteral("date"));
   const QDate date = QDate::fromString(dateText, QStringLiteral("yyyy-MM-dd"));
   if (!date.isValid() || dateText.size() != 10)

@@ -17,9 +17,9 @@ class CommandLine;
 
 /// Line, date and permit listing of one report run.
 struct ReportRequest {
-  double line = 0;                   ///< ID_LINHA_PRODUCAO
-  r01::data::TDateTime date = 0;     ///< the slaughter date (midnight)
-  double gtaMode = 0;                ///< 0 permit ranges, 1 every permit
+  double line = 0;                ///< ID_LINHA_PRODUCAO
+  r01::data::TDateTime date = 0;  ///< the slaughter date (midnight)
+  double gtaMode = 0;             ///< 0 permit ranges, 1 every permit
 
   /// Declares --line ID, --date YYYY-MM-DD and --gta-mode 0|1.
   static void AddOptions(CommandLine& cl);

@@ -10,7 +10,9 @@ namespace r01::host {
 
 QString RowsCommand::name() const { return QStringLiteral("rows"); }
 
-QString RowsCommand::summary() const { return QStringLiteral("Print the report's rows for a line and a slaughter date as CSV"); }
+QString RowsCommand::summary() const {
+  return QStringLiteral("Print the report's rows for a line and a slaughter date as CSV");
+}
 
 int RowsCommand::run(const QStringList& args, CommandIo& io) {
   CommandLine cl(name(), QStringLiteral("--db FILE --line ID --date YYYY-MM-DD [--gta-mode 0|1]"),

@@ -55,8 +55,9 @@ std::vector<ScriptStatement> ScriptSplitter::split(QStringView script) {
     if (first != kNone) {
       const int begin = tokens[first].offset;
       const int end = tokens[last].offset + tokens[last].length;
-      out.push_back(ScriptStatement{script.mid(begin, end - begin).toString(), firstLine,
-                                    kind ? *kind : StatementClassifier::classify(script, all.subspan(first, last - first + 1))});
+      out.push_back(
+          ScriptStatement{script.mid(begin, end - begin).toString(), firstLine,
+                          kind ? *kind : StatementClassifier::classify(script, all.subspan(first, last - first + 1))});
     }
     first = last = kNone;
     kind.reset();
@@ -104,7 +105,8 @@ std::optional<ScriptStatement> ScriptSplitter::single(QStringView statement) {
   const SqlToken& last = tokens[significant.back()];
   const int end = last.offset + last.length;
   return ScriptStatement{statement.mid(first.offset, end - first.offset).toString(),
-                         1 + lineBreaks(statement.left(first.offset)), StatementClassifier::classify(statement, tokens)};
+                         1 + lineBreaks(statement.left(first.offset)),
+                         StatementClassifier::classify(statement, tokens)};
 }
 
 }  // namespace r01::host

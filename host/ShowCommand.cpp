@@ -69,11 +69,14 @@ int ShowCommand::run(const QStringList& args, CommandIo& io) {
   if (!cl.isSet(QStringLiteral("db")) || cl.value(QStringLiteral("db")).isEmpty())
     throw cl.error(QStringLiteral("--db FILE is required"));
   bool companyOk = true;
-  const double company = cl.isSet(QStringLiteral("company")) ? cl.value(QStringLiteral("company")).toDouble(&companyOk) : 0;
-  if (!companyOk) throw cl.error(QStringLiteral("--company needs a number, not '%1'").arg(cl.value(QStringLiteral("company"))));
+  const double company =
+      cl.isSet(QStringLiteral("company")) ? cl.value(QStringLiteral("company")).toDouble(&companyOk) : 0;
+  if (!companyOk)
+    throw cl.error(QStringLiteral("--company needs a number, not '%1'").arg(cl.value(QStringLiteral("company"))));
   if (check_ == DisplayCheck::Required && !HasDisplay())
-    throw ArgumentError(QStringLiteral("show: no display to show the window on; 'r01 render' or 'r01 demo --pdf FILE' "
-                                       "export the report to a file instead"));
+    throw ArgumentError(
+        QStringLiteral("show: no display to show the window on; 'r01 render' or 'r01 demo --pdf FILE' "
+                       "export the report to a file instead"));
   const bool modal = !cl.isSet(QStringLiteral("modeless"));
 
   ModuleHost module;
@@ -82,7 +85,8 @@ int ShowCommand::run(const QStringList& args, CommandIo& io) {
       call();
     } catch (const std::exception& e) {
       // The first line: a database error goes on with the statement.
-      throw CommandFailure(QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(e.what()).section(u'\n', 0, 0)));
+      throw CommandFailure(
+          QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(e.what()).section(u'\n', 0, 0)));
     }
   };
   step("DBSyncXE", [&] { module.DBSyncXE(ModuleHost::ParameterText(cl)); });

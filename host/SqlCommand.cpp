@@ -20,7 +20,9 @@ using r01::data::DataError;
 
 QString SqlCommand::name() const { return QStringLiteral("sql"); }
 
-QString SqlCommand::summary() const { return QStringLiteral("Run Oracle SQL statements or a script on a database file"); }
+QString SqlCommand::summary() const {
+  return QStringLiteral("Run Oracle SQL statements or a script on a database file");
+}
 
 int SqlCommand::run(const QStringList& args, CommandIo& io) {
   CommandLine cl(name(), QStringLiteral("--db FILE (--file SCRIPT | STATEMENT)"),

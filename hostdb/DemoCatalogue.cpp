@@ -11,7 +11,6 @@ using DestinationInfo = DemoCatalogue::DestinationInfo;
 using ReasonInfo = DemoCatalogue::ReasonInfo;
 using KindInfo = DemoCatalogue::KindInfo;
 
-
 constexpr CompanyInfo kCompanies[] = {
     {1, "Frigorífico Vale do Taquaral Ltda.", "4127", "Nova Andradina", "MS", 1},
     {2, "Carnes Serra Azul Indústria e Comércio S.A.", "3318", "Cáceres", "MT", 0},
@@ -30,23 +29,36 @@ constexpr LineInfo kLines[] = {
 };
 
 constexpr CityInfo kCities[] = {
-    {"Nova Andradina", "MS", "79750"},      {"Ivinhema", "MS", "79740"},
-    {"Bataguassu", "MS", "79780"},          {"Naviraí", "MS", "79950"},
-    {"Três Lagoas", "MS", "79600"},         {"Aquidauana", "MS", "79200"},
-    {"Coxim", "MS", "79400"},               {"Cáceres", "MT", "78200"},
-    {"Mirassol d'Oeste", "MT", "78280"},    {"Pontes e Lacerda", "MT", "78250"},
-    {"Barra do Garças", "MT", "78600"},     {"Juína", "MT", "78320"},
-    {"Água Boa", "MT", "78635"},            {"Redenção", "PA", "68550"},
-    {"Xinguara", "PA", "68555"},            {"Marabá", "PA", "68500"},
-    {"São Félix do Xingu", "PA", "68380"},  {"Conceição do Araguaia", "PA", "68540"},
-    {"Araguaína", "TO", "77800"},           {"Gurupi", "TO", "77400"},
-    {"Paraíso do Tocantins", "TO", "77600"}, {"Rio Verde", "GO", "75900"},
-    {"Jataí", "GO", "75800"},               {"Mineiros", "GO", "75830"},
-    {"São Miguel do Araguaia", "GO", "76590"}, {"Ji-Paraná", "RO", "76900"},
-    {"Ariquemes", "RO", "76870"},           {"Paracatu", "MG", "38600"},
+    {"Nova Andradina", "MS", "79750"},
+    {"Ivinhema", "MS", "79740"},
+    {"Bataguassu", "MS", "79780"},
+    {"Naviraí", "MS", "79950"},
+    {"Três Lagoas", "MS", "79600"},
+    {"Aquidauana", "MS", "79200"},
+    {"Coxim", "MS", "79400"},
+    {"Cáceres", "MT", "78200"},
+    {"Mirassol d'Oeste", "MT", "78280"},
+    {"Pontes e Lacerda", "MT", "78250"},
+    {"Barra do Garças", "MT", "78600"},
+    {"Juína", "MT", "78320"},
+    {"Água Boa", "MT", "78635"},
+    {"Redenção", "PA", "68550"},
+    {"Xinguara", "PA", "68555"},
+    {"Marabá", "PA", "68500"},
+    {"São Félix do Xingu", "PA", "68380"},
+    {"Conceição do Araguaia", "PA", "68540"},
+    {"Araguaína", "TO", "77800"},
+    {"Gurupi", "TO", "77400"},
+    {"Paraíso do Tocantins", "TO", "77600"},
+    {"Rio Verde", "GO", "75900"},
+    {"Jataí", "GO", "75800"},
+    {"Mineiros", "GO", "75830"},
+    {"São Miguel do Araguaia", "GO", "76590"},
+    {"Ji-Paraná", "RO", "76900"},
+    {"Ariquemes", "RO", "76870"},
+    {"Paracatu", "MG", "38600"},
     {"Presidente Prudente", "SP", "19000"},
 };
-
 
 constexpr DestinationInfo kDestinations[] = {
     {1, "UE", "Exportação União Europeia", 1, "UE", 3},
@@ -80,45 +92,77 @@ constexpr const char* kSanitaryReasons[] = {
 };
 
 constexpr KindInfo kKinds[] = {
-    {1, "M", "Boi"},  {2, "M", "Novilho precoce"}, {3, "M", "Touro"},  {4, "F", "Vaca"},
-    {5, "F", "Novilha"}, {6, "M", "Búfalo"},       {7, "F", "Búfala"},
+    {1, "M", "Boi"},     {2, "M", "Novilho precoce"}, {3, "M", "Touro"},  {4, "F", "Vaca"},
+    {5, "F", "Novilha"}, {6, "M", "Búfalo"},          {7, "F", "Búfala"},
 };
 
 constexpr const char* kMaleNames[] = {
-    "José",   "João",    "Antônio", "Francisco", "Carlos",  "Paulo",     "Pedro",  "Luiz",
-    "Marcos", "Sebastião", "Valdir", "Osmar",    "Geraldo", "Wanderley", "Adão",   "Ademir",
-    "Juvenal", "Orlando", "Reinaldo", "Edson",   "Aparecido", "Benedito", "Donizete", "Nilton",
+    "José",    "João",      "Antônio",  "Francisco", "Carlos",    "Paulo",     "Pedro",    "Luiz",
+    "Marcos",  "Sebastião", "Valdir",   "Osmar",     "Geraldo",   "Wanderley", "Adão",     "Ademir",
+    "Juvenal", "Orlando",   "Reinaldo", "Edson",     "Aparecido", "Benedito",  "Donizete", "Nilton",
 };
 
 constexpr const char* kFemaleNames[] = {
-    "Maria",  "Ana",     "Francisca", "Antônia", "Aparecida", "Sônia",  "Rosângela", "Cleusa",
-    "Marlene", "Neide",  "Lurdes",    "Terezinha", "Helena",  "Cecília", "Dirce",    "Zilda",
+    "Maria",   "Ana",   "Francisca", "Antônia",   "Aparecida", "Sônia",   "Rosângela", "Cleusa",
+    "Marlene", "Neide", "Lurdes",    "Terezinha", "Helena",    "Cecília", "Dirce",     "Zilda",
 };
 
 constexpr const char* kSurnames[] = {
-    "Silva",    "Santos",   "Oliveira", "Souza",    "Pereira",   "Costa",    "Rodrigues", "Almeida",
-    "Nascimento", "Lima",   "Araújo",   "Fernandes", "Carvalho", "Gomes",    "Martins",   "Rocha",
-    "Ribeiro",  "Alves",    "Monteiro", "Mendes",   "Barbosa",   "Freitas",  "Cardoso",   "Teixeira",
-    "Moura",    "Cavalcante", "Dias",   "Castro",   "Campos",    "Vieira",   "Andrade",   "Nogueira",
-    "Queiroz",  "Borges",   "Prado",    "Macedo",   "Tavares",   "Guimarães", "Batista",  "Fagundes",
+    "Silva",      "Santos",     "Oliveira", "Souza",     "Pereira",  "Costa",     "Rodrigues", "Almeida",
+    "Nascimento", "Lima",       "Araújo",   "Fernandes", "Carvalho", "Gomes",     "Martins",   "Rocha",
+    "Ribeiro",    "Alves",      "Monteiro", "Mendes",    "Barbosa",  "Freitas",   "Cardoso",   "Teixeira",
+    "Moura",      "Cavalcante", "Dias",     "Castro",    "Campos",   "Vieira",    "Andrade",   "Nogueira",
+    "Queiroz",    "Borges",     "Prado",    "Macedo",    "Tavares",  "Guimarães", "Batista",   "Fagundes",
 };
 
 constexpr const char* kLastNames[] = {
-    "da Silva",   "dos Santos", "de Oliveira", "de Souza", "Pereira",  "da Costa",   "Rodrigues", "de Almeida",
-    "do Nascimento", "Lima",    "Araújo",      "Fernandes", "de Carvalho", "Gomes",  "Martins",   "da Rocha",
-    "Ribeiro",    "Alves",      "Monteiro",    "Mendes",   "Barbosa",  "de Freitas", "Cardoso",   "Teixeira",
-    "de Moura",   "Cavalcante", "Dias",        "de Castro", "Campos",  "Vieira",     "de Andrade", "Nogueira",
+    "da Silva",      "dos Santos", "de Oliveira", "de Souza",  "Pereira",     "da Costa",   "Rodrigues",  "de Almeida",
+    "do Nascimento", "Lima",       "Araújo",      "Fernandes", "de Carvalho", "Gomes",      "Martins",    "da Rocha",
+    "Ribeiro",       "Alves",      "Monteiro",    "Mendes",    "Barbosa",     "de Freitas", "Cardoso",    "Teixeira",
+    "de Moura",      "Cavalcante", "Dias",        "de Castro", "Campos",      "Vieira",     "de Andrade", "Nogueira",
 };
 
 constexpr const char* kFarmNames[] = {
-    "Santa Rita",     "Boa Esperança",   "São José",        "Três Irmãos",      "Bela Vista",
-    "Santa Luzia",    "Água Limpa",      "Rio Bonito",      "Pontal do Buriti", "Recanto das Araras",
-    "Santo Antônio",  "Nossa Senhora Aparecida", "Vale Verde", "Barra Mansa",   "Capão Alto",
-    "Serra Dourada",  "Jatobá",          "Ipê Amarelo",     "Cabeceira do Cedro", "Lagoa Seca",
-    "Morro Alto",     "Porteira Velha",  "Campo Belo",      "Paraíso",          "Estrela do Sul",
-    "Brejão",         "Mata Velha",      "São Sebastião",   "Córrego Fundo",    "Alvorada",
-    "Primavera",      "Santa Clara",     "Pedra Branca",    "Buritizal",        "Canaã",
-    "Guarani",        "Palmeiras",       "Tapera",          "Sucupira",         "Aroeira",
+    "Santa Rita",
+    "Boa Esperança",
+    "São José",
+    "Três Irmãos",
+    "Bela Vista",
+    "Santa Luzia",
+    "Água Limpa",
+    "Rio Bonito",
+    "Pontal do Buriti",
+    "Recanto das Araras",
+    "Santo Antônio",
+    "Nossa Senhora Aparecida",
+    "Vale Verde",
+    "Barra Mansa",
+    "Capão Alto",
+    "Serra Dourada",
+    "Jatobá",
+    "Ipê Amarelo",
+    "Cabeceira do Cedro",
+    "Lagoa Seca",
+    "Morro Alto",
+    "Porteira Velha",
+    "Campo Belo",
+    "Paraíso",
+    "Estrela do Sul",
+    "Brejão",
+    "Mata Velha",
+    "São Sebastião",
+    "Córrego Fundo",
+    "Alvorada",
+    "Primavera",
+    "Santa Clara",
+    "Pedra Branca",
+    "Buritizal",
+    "Canaã",
+    "Guarani",
+    "Palmeiras",
+    "Tapera",
+    "Sucupira",
+    "Aroeira",
 };
 
 constexpr const char* kLongRancherName =

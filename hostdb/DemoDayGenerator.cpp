@@ -86,19 +86,20 @@ struct LotPlan {
   int indexInDay;  // order of the lot among its date's lots
   int lotsInDay;
   int head;
-  int showcase;    // which fixed case the lot carries (0..4), or -1
+  int showcase;  // which fixed case the lot carries (0..4), or -1
 };
 
 struct PermitCase {
-  bool disqualified = false;     // force a disqualified permit
-  bool shortfall = false;        // force fewer records than head
-  bool noRecords = false;        // force a permit without records
-  int disqualifiedAnimals = 0;   // force this many disqualified animals
+  bool disqualified = false;    // force a disqualified permit
+  bool shortfall = false;       // force fewer records than head
+  bool noRecords = false;       // force a permit without records
+  int disqualifiedAnimals = 0;  // force this many disqualified animals
 };
 
 class DayWriter {
  public:
-  DayWriter(Connection& connection, const DemoDayGenerator::Options& options, const DemoDayGenerator::Progress& progress)
+  DayWriter(Connection& connection, const DemoDayGenerator::Options& options,
+            const DemoDayGenerator::Progress& progress)
       : connection_(connection),
         options_(options),
         progress_(progress),
@@ -184,8 +185,9 @@ class DayWriter {
 
   void writeCompanies() {
     DemoInsert companies(connection_, QStringLiteral("NORVA_FIS.EMPRESA"),
-                     {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "SIF", "CIDADE", "UF"});
-    DemoInsert settings(connection_, QStringLiteral("NORVA_PEC.PARAMETROS"), {"CODIGO_EMPRESA", "DATA_EMISSAO_RELATORIO"});
+                         {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "SIF", "CIDADE", "UF"});
+    DemoInsert settings(connection_, QStringLiteral("NORVA_PEC.PARAMETROS"),
+                        {"CODIGO_EMPRESA", "DATA_EMISSAO_RELATORIO"});
     DemoInsert grants(connection_, QStringLiteral("NORVA.USUARIO_EMPRESA"), {"USUARIO", "CODIGO_EMPRESA"});
     const QString user = options_.userName.trimmed().toUpper();
     const QString readOnlyUser = QStringLiteral("CONSULTA");
@@ -197,18 +199,21 @@ class DayWriter {
     }
     if (user != readOnlyUser) grants.text(readOnlyUser).integer(2).write();
 
-    const std::pair<int, QByteArray> logos[] = {{1, DemoLogos::WithLengthHeader(DemoLogos::EncodeBmp(DemoLogos::Pasture()))},
-                                                {2, DemoLogos::EncodeBmp(DemoLogos::Mountain())}};
+    const std::pair<int, QByteArray> logos[] = {
+        {1, DemoLogos::WithLengthHeader(DemoLogos::EncodeBmp(DemoLogos::Pasture()))},
+        {2, DemoLogos::EncodeBmp(DemoLogos::Mountain())}};
     for (const auto& [code, bytes] : logos) {
       Query update(&connection_);
-      update.SetSQLText(QStringLiteral("UPDATE NORVA_FIS.EMPRESA SET LOGOTIPO = :LOGOTIPO WHERE CODIGO_EMPRESA = :CODIGO"));
+      update.SetSQLText(
+          QStringLiteral("UPDATE NORVA_FIS.EMPRESA SET LOGOTIPO = :LOGOTIPO WHERE CODIGO_EMPRESA = :CODIGO"));
       update.ParamByName(QStringLiteral("LOGOTIPO")).SetAsBlob(bytes);
       update.ParamByName(QStringLiteral("CODIGO")).SetAsInteger(code);
       update.ExecSQL();
     }
 
-    DemoInsert lines(connection_, QStringLiteral("NORVA_PCP.LINHA_PRODUCAO"),
-                 {"ID_LINHA_PRODUCAO", "CODIGO_EMPRESA", "DESCRICAO", "ATIVA", "TIPO_PROCESSO", "SIF", "LOCAL_PRODUCAO"});
+    DemoInsert lines(
+        connection_, QStringLiteral("NORVA_PCP.LINHA_PRODUCAO"),
+        {"ID_LINHA_PRODUCAO", "CODIGO_EMPRESA", "DESCRICAO", "ATIVA", "TIPO_PROCESSO", "SIF", "LOCAL_PRODUCAO"});
     for (const LineInfo& l : DemoCatalogue::Lines()) {
       lines.integer(l.id).integer(l.company).text(utf8(l.description)).integer(l.active).text(utf8(l.process));
       lines.text(utf8(l.sif)).text(utf8(l.place)).write();
@@ -236,22 +241,23 @@ class DayWriter {
 
   void writeCatalogues() {
     DemoInsert destinations(connection_, QStringLiteral("NORVA_PEC.DESTINO_ABATE"),
-                        {"ID_DESTINO_ABATE", "SIGLA", "DESCRICAO", "PRIORIDADE", "CLASSIFICACAO_RASTREABILIDADE",
-                         "ID_DESTINO_DESCLASSIFICADO"});
+                            {"ID_DESTINO_ABATE", "SIGLA", "DESCRICAO", "PRIORIDADE", "CLASSIFICACAO_RASTREABILIDADE",
+                             "ID_DESTINO_DESCLASSIFICADO"});
     for (const auto& d : DemoCatalogue::Destinations()) {
       destinations.integer(d.id).text(utf8(d.code)).text(utf8(d.description)).integer(widen(d.priority));
       destinations.text(utf8(d.classification)).integer(widen(d.disqualifiedTo)).write();
     }
     DemoInsert reasons(connection_, QStringLiteral("NORVA_PEC.MOTIVO_DESCLASSIFICACAO"),
-                   {"CODIGO", "DESCRICAO", "SIGLA", "VISIB_CURRAL"});
+                       {"CODIGO", "DESCRICAO", "SIGLA", "VISIB_CURRAL"});
     for (const auto& r : DemoCatalogue::Reasons())
       reasons.integer(r.code).text(utf8(r.description)).text(utf8(r.sigla)).integer(r.visibleInCorral).write();
     DemoInsert sanitaryReasons(connection_, QStringLiteral("NORVA_PEC.MOTIVO_ABATE_SANITARIO"),
-                           {"ID_MOTIVO_ABATE_SANITARIO", "DESCRICAO"});
+                               {"ID_MOTIVO_ABATE_SANITARIO", "DESCRICAO"});
     int code = 1;
     for (const char* r : DemoCatalogue::SanitaryReasons()) sanitaryReasons.integer(code++).text(utf8(r)).write();
     DemoInsert kinds(connection_, QStringLiteral("NORVA_PEC.ESPECIE_GADO"), {"ID_ESPECIE_GADO", "SEXO", "DESCRICAO"});
-    for (const auto& k : DemoCatalogue::Kinds()) kinds.integer(k.id).text(utf8(k.sex)).text(utf8(k.description)).write();
+    for (const auto& k : DemoCatalogue::Kinds())
+      kinds.integer(k.id).text(utf8(k.sex)).text(utf8(k.description)).write();
   }
 
   QString any(std::span<const char* const> items) {
@@ -277,7 +283,9 @@ class DayWriter {
       case 0: return QStringLiteral("Agropecuária %1 Ltda.").arg(any(DemoCatalogue::FarmNames()));
       case 1: return QStringLiteral("%1 & Filhos Agropecuária").arg(any(DemoCatalogue::Surnames()));
       case 2: return QStringLiteral("Condomínio Rural %1").arg(any(DemoCatalogue::FarmNames()));
-      default: return QStringLiteral("Pecuária %1 %2 S.A.").arg(any(DemoCatalogue::Surnames()), any(DemoCatalogue::Surnames()));
+      default:
+        return QStringLiteral("Pecuária %1 %2 S.A.")
+            .arg(any(DemoCatalogue::Surnames()), any(DemoCatalogue::Surnames()));
     }
   }
 
@@ -313,7 +321,7 @@ class DayWriter {
     // Farm 1 belongs to the long-named estate; farms 3 and 11 (and every
     // 97th from 60) have no postal code; farm 5 has the dangling one.
     DemoInsert farms(connection_, QStringLiteral("NORVA_PEC.PROPRIEDADE_RURAL"),
-                 {"ID_PROPRIEDADE_RURAL", "DESCRICAO", "CEP"});
+                     {"ID_PROPRIEDADE_RURAL", "DESCRICAO", "CEP"});
     const int farmCount = std::clamp(lotsOnDate / 2 + 10, 40, 8000);
     for (int i = 0; i < farmCount; ++i) {
       const qint64 farmId = 1001 + i;
@@ -369,7 +377,8 @@ class DayWriter {
     const int lineIndex = random ? chooseLine() : DemoCatalogue::kShowcaseLine;
     const LineInfo& line = DemoCatalogue::Lines()[static_cast<std::size_t>(lineIndex)];
     const QDate lotDay = options_.date.addDays(plan.dayOffset);
-    const int sequence = ++sequences_[static_cast<std::size_t>(lineIndex)][static_cast<std::size_t>(plan.dayOffset + 1)];
+    const int sequence =
+        ++sequences_[static_cast<std::size_t>(lineIndex)][static_cast<std::size_t>(plan.dayOffset + 1)];
 
     // The purchase order: now and then two lots in a row share one.
     if (!(random && lastOrder_.line == lineIndex && random_.chance(0.08))) {
@@ -377,7 +386,8 @@ class DayWriter {
       lastOrder_.id = ++ids_.order;
       lastOrder_.farm = chooseFarm(showcase);
       const bool advisorOnly = showcase == 1 || (random && random_.chance(0.12));
-      lastOrder_.owner = advisorOnly ? std::nullopt : std::optional<qint64>(farms_[static_cast<std::size_t>(lastOrder_.farm)].owner);
+      lastOrder_.owner =
+          advisorOnly ? std::nullopt : std::optional<qint64>(farms_[static_cast<std::size_t>(lastOrder_.farm)].owner);
       orders_.integer(lastOrder_.id).integer(line.id).integer(line.company).integer(random_.pick(advisors_));
       orders_.integer(lastOrder_.owner).integer(farms_[static_cast<std::size_t>(lastOrder_.farm)].id).write();
     }
@@ -389,9 +399,12 @@ class DayWriter {
     const bool routedByRegistration = showcase == 2 || (random && !sanitary && random_.chance(0.02));
     std::optional<qint64> destination;
     std::optional<qint64> registration;
-    if (sanitary) destination = registration = DemoCatalogue::kSanitaryDestination;
-    else if (routedByRegistration) registration = classifiedDestination();
-    else destination = lotDestination();
+    if (sanitary)
+      destination = registration = DemoCatalogue::kSanitaryDestination;
+    else if (routedByRegistration)
+      registration = classifiedDestination();
+    else
+      destination = lotDestination();
     std::optional<qint64> ownRancher;
     if (random_.chance(0.25)) ownRancher = lastOrder_.owner ? *lastOrder_.owner : random_.pick(ranchers_);
 
@@ -403,13 +416,13 @@ class DayWriter {
       const int reasons = static_cast<int>(DemoCatalogue::SanitaryReasons().size());
       const int first = random_.between(1, reasons);
       sanitary_.integer(++ids_.sanitary).integer(lot).integer(first).write();
-      if (random_.chance(0.25))
-        sanitary_.integer(++ids_.sanitary).integer(lot).integer(first % reasons + 1).write();
+      if (random_.chance(0.25)) sanitary_.integer(++ids_.sanitary).integer(lot).integer(first % reasons + 1).write();
     }
     if (registration) registrations_.integer(++ids_.registration).integer(lot).integer(*registration).write();
 
     // Arrival: the evening and night before slaughter, in lot order, to the second.
-    const int minute = std::max(0, 300 + plan.indexInDay * 1320 / std::max(plan.lotsInDay, 1) + random_.between(-25, 25));
+    const int minute =
+        std::max(0, 300 + plan.indexInDay * 1320 / std::max(plan.lotsInDay, 1) + random_.between(-25, 25));
     TDateTime arrival = DateTimeConv::encode(lotDay.addDays(-1)) + (minute * 60 + random_.between(0, 59)) / 86400.0;
 
     const int receipts = random && plan.head >= 16 && random_.chance(0.10) ? 2 : 1;
@@ -440,14 +453,20 @@ class DayWriter {
       const int itemHead = sex == 0 ? males : females;
       if (itemHead == 0) continue;
       int kind = 0;
-      if (line.buffalo) kind = sex == 0 ? 6 : 7;
-      else if (sex == 0) kind = 1 + random_.weighted({70, 22, 8});
-      else kind = 4 + random_.weighted({75, 25});
+      if (line.buffalo)
+        kind = sex == 0 ? 6 : 7;
+      else if (sex == 0)
+        kind = 1 + random_.weighted({70, 22, 8});
+      else
+        kind = 4 + random_.weighted({75, 25});
       const qint64 item = ++ids_.item;
       items_.integer(item).integer(receipt).integer(kind).integer(itemHead).write();
 
       if (cancelled && !cancelledWritten) {  // a superseded allocation to another corral
-        allocations_.integer(++ids_.allocation).integer(lot).integer(item).text(random_.chance(0.5) ? QStringLiteral("E") : QStringLiteral("T"));
+        allocations_.integer(++ids_.allocation)
+            .integer(lot)
+            .integer(item)
+            .text(random_.chance(0.5) ? QStringLiteral("E") : QStringLiteral("T"));
         allocations_.integer(itemHead).integer(0).integer(0).integer(0).text(corral(line, corralSlot + 7)).write();
         cancelledWritten = true;
       }
@@ -459,7 +478,10 @@ class DayWriter {
         const int emergency = allocated - dead >= 2 && random_.chance(0.015) ? 1 : 0;
         const int rejected = allocated - dead - emergency >= 2 && random_.chance(0.02) ? 1 : 0;
         allocations_.integer(++ids_.allocation).integer(lot).integer(item).text(QStringLiteral("C"));
-        allocations_.integer(allocated - dead - emergency - rejected).integer(rejected).integer(emergency).integer(dead);
+        allocations_.integer(allocated - dead - emergency - rejected)
+            .integer(rejected)
+            .integer(emergency)
+            .integer(dead);
         allocations_.text(corral(line, corralSlot++)).write();
       }
     }
@@ -493,16 +515,18 @@ class DayWriter {
         forced.disqualifiedAnimals = showcase == 1 && i == 0 ? 2 : 0;
         forced.noRecords = showcase == 2 && i == permits - 1;
       }
-      writePermit(lot, receipt, permitMales, size - permitMales, ++number, seriesB ? QStringLiteral("B") : QStringLiteral("A"),
-                  forced, showcase < 0);
+      writePermit(lot, receipt, permitMales, size - permitMales, ++number,
+                  seriesB ? QStringLiteral("B") : QStringLiteral("A"), forced, showcase < 0);
     }
   }
 
   void writePermit(qint64 lot, qint64 receipt, int males, int females, qint64 number, const QString& series,
                    const PermitCase& forced, bool random) {
     std::array<int, 5> maleBands{}, femaleBands{};
-    for (int i = 0; i < males; ++i) ++maleBands[static_cast<std::size_t>(random_.weighted(DemoCatalogue::MaleAgeBands()))];
-    for (int i = 0; i < females; ++i) ++femaleBands[static_cast<std::size_t>(random_.weighted(DemoCatalogue::FemaleAgeBands()))];
+    for (int i = 0; i < males; ++i)
+      ++maleBands[static_cast<std::size_t>(random_.weighted(DemoCatalogue::MaleAgeBands()))];
+    for (int i = 0; i < females; ++i)
+      ++femaleBands[static_cast<std::size_t>(random_.weighted(DemoCatalogue::FemaleAgeBands()))];
     const bool disqualified = forced.disqualified || (random && random_.chance(0.025));
     const QString reason = disqualified ? random_.pick(DemoCatalogue::PermitReasons()) : QString();
 
@@ -515,7 +539,9 @@ class DayWriter {
     if (disqualified) {
       if (random_.chance(0.25)) {  // an earlier anomaly under another reason
         QString earlier = random_.pick(DemoCatalogue::PermitReasons());
-        if (earlier == reason) earlier = DemoCatalogue::PermitReasons().front() == reason ? DemoCatalogue::PermitReasons().back() : DemoCatalogue::PermitReasons().front();
+        if (earlier == reason)
+          earlier = DemoCatalogue::PermitReasons().front() == reason ? DemoCatalogue::PermitReasons().back()
+                                                                     : DemoCatalogue::PermitReasons().front();
         permitHistory_.integer(++ids_.permitHistory).integer(permit).text(earlier).write();
       }
       permitHistory_.integer(++ids_.permitHistory).integer(permit).text(reason).write();
@@ -524,7 +550,8 @@ class DayWriter {
     // Animal records: none, all, or (a shortfall) all but a few.
     const int head = males + females;
     int records = head;
-    if (forced.noRecords || (random && random_.chance(0.10))) records = 0;
+    if (forced.noRecords || (random && random_.chance(0.10)))
+      records = 0;
     else if (forced.shortfall || (random && head >= 2 && random_.chance(0.04)))
       records = head - random_.between(1, std::min(3, head - 1));
     int malesLeft = males;
@@ -537,14 +564,19 @@ class DayWriter {
       const bool animalDisqualified = forcedLeft > 0 || (random && random_.chance(0.012));
       QString animalReason;
       if (animalDisqualified) {
-        animalReason = forcedLeft > 0 || random_.chance(0.75) ? random_.pick(DemoCatalogue::ShownAnimalReasons()) : random_.pick(DemoCatalogue::HiddenAnimalReasons());
+        animalReason = forcedLeft > 0 || random_.chance(0.75) ? random_.pick(DemoCatalogue::ShownAnimalReasons())
+                                                              : random_.pick(DemoCatalogue::HiddenAnimalReasons());
         forcedLeft = std::max(0, forcedLeft - 1);
       }
       animals_.integer(animal).integer(permit).text(male ? QStringLiteral("M") : QStringLiteral("F"));
       animals_.integer(animalDisqualified ? 1 : 0).text(animalReason).text(QString::number(tagBase_ + animal)).write();
       ++summary_.animalRecords;
       if (animalDisqualified) {
-        if (random_.chance(0.2)) animalHistory_.integer(++ids_.animalHistory).integer(animal).text(random_.pick(DemoCatalogue::HiddenAnimalReasons())).write();
+        if (random_.chance(0.2))
+          animalHistory_.integer(++ids_.animalHistory)
+              .integer(animal)
+              .text(random_.pick(DemoCatalogue::HiddenAnimalReasons()))
+              .write();
         animalHistory_.integer(++ids_.animalHistory).integer(animal).text(animalReason).write();
       }
     }
@@ -556,8 +588,8 @@ class DayWriter {
   DemoRandom random_;
   Summary summary_;
 
-  DemoInsert orders_, receipts_, items_, lots_, allocations_, permits_, animals_, animalHistory_, permitHistory_, sanitary_,
-      registrations_;
+  DemoInsert orders_, receipts_, items_, lots_, allocations_, permits_, animals_, animalHistory_, permitHistory_,
+      sanitary_, registrations_;
 
   std::vector<QString> cityCeps_;
   std::vector<qint64> advisors_;

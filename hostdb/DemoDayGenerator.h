@@ -54,13 +54,13 @@ class DemoDayGenerator {
 
   /// What was written.
   struct Summary {
-    int companies = 0;           ///< companies (EMPRESA rows)
-    int productionLines = 0;     ///< production lines of every kind
-    int lots = 0;                ///< slaughter lots on every date
-    int lotsOnDate = 0;          ///< slaughter lots on the slaughter date
-    qint64 headOnDate = 0;       ///< head on the slaughter date (equals Options::animals)
-    int permits = 0;             ///< transit permits (GTA rows)
-    qint64 animalRecords = 0;    ///< animal records (DIA rows)
+    int companies = 0;         ///< companies (EMPRESA rows)
+    int productionLines = 0;   ///< production lines of every kind
+    int lots = 0;              ///< slaughter lots on every date
+    int lotsOnDate = 0;        ///< slaughter lots on the slaughter date
+    qint64 headOnDate = 0;     ///< head on the slaughter date (equals Options::animals)
+    int permits = 0;           ///< transit permits (GTA rows)
+    qint64 animalRecords = 0;  ///< animal records (DIA rows)
   };
 
   /// Told the share of the work done, in percent: every 5 points and 100 at the end.

@@ -23,8 +23,10 @@ DemoInsert& DemoInsert::integer(qint64 v) {
 }
 
 DemoInsert& DemoInsert::integer(std::optional<qint64> v) {
-  if (v) next().SetAsInteger(*v);
-  else next().Clear();
+  if (v)
+    next().SetAsInteger(*v);
+  else
+    next().Clear();
   return *this;
 }
 

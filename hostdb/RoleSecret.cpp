@@ -27,7 +27,8 @@ QByteArray RoleSecret::Derive(const QString& password, const QByteArray& salt, i
   return key;
 }
 
-bool RoleSecret::Verify(const QString& password, const QByteArray& salt, int iterations, const QByteArray& expectedKey) {
+bool RoleSecret::Verify(const QString& password, const QByteArray& salt, int iterations,
+                        const QByteArray& expectedKey) {
   if (iterations < 1) return false;
   const QByteArray key = Derive(password, salt, iterations);
   if (key.size() != expectedKey.size()) return false;

@@ -73,16 +73,15 @@ enum Slot { kPermits, kCorrals, kLotRancher, kOrderOwner, kNonConformities, kDes
 
 // The permits of lot ?1 taken into account for order ?2 (all when ?2 is
 // NULL): those whose receipt belongs to the order or is missing.
-#define R01_LOT_PERMITS                                                                     \
-  "NORVA_PEC__GTA G LEFT JOIN NORVA_PEC__RECEBIMENTO_GADO R"                                \
-  " ON R.ID_RECEBIMENTO_GADO = G.ID_RECEBIMENTO_GADO"                                       \
-  " WHERE G.ID_LOTE_ABATE = ?1"                                                             \
+#define R01_LOT_PERMITS                                      \
+  "NORVA_PEC__GTA G LEFT JOIN NORVA_PEC__RECEBIMENTO_GADO R" \
+  " ON R.ID_RECEBIMENTO_GADO = G.ID_RECEBIMENTO_GADO"        \
+  " WHERE G.ID_LOTE_ABATE = ?1"                              \
   " AND (?2 IS NULL OR R.ID_RECEBIMENTO_GADO IS NULL OR R.ID_ORDEM_COMPRA_GADO = ?2)"
 
 const std::array<const char*, kSlotCount> kSql = {
     // kPermits: series ('' counts as NULL, NULL first), number; distinct.
-    "SELECT DISTINCT NULLIF(G.SERIE, ''), G.NUMERO FROM " R01_LOT_PERMITS
-    " AND G.NUMERO IS NOT NULL ORDER BY 1, 2",
+    "SELECT DISTINCT NULLIF(G.SERIE, ''), G.NUMERO FROM " R01_LOT_PERMITS " AND G.NUMERO IS NOT NULL ORDER BY 1, 2",
     // kCorrals
     "SELECT DISTINCT CURRAL FROM NORVA_PEC__LOTE_ABATE_CURRAL WHERE ID_LOTE_ABATE = ?1 AND CURRAL <> ''",
     // kLotRancher
@@ -96,7 +95,8 @@ const std::array<const char*, kSlotCount> kSql = {
     "WITH P AS (SELECT G.ID_GTA, G.DESCLASSIFICADO, G.MOTIVO_DESCLASSIFICACAO,"
     " IFNULL(G.FAIXA1_M, 0) + IFNULL(G.FAIXA2_M, 0) + IFNULL(G.FAIXA3_M, 0) + IFNULL(G.FAIXA4_M, 0)"
     " + IFNULL(G.FAIXA5_M, 0) + IFNULL(G.FAIXA1_F, 0) + IFNULL(G.FAIXA2_F, 0) + IFNULL(G.FAIXA3_F, 0)"
-    " + IFNULL(G.FAIXA4_F, 0) + IFNULL(G.FAIXA5_F, 0) AS CABECAS FROM " R01_LOT_PERMITS "),"
+    " + IFNULL(G.FAIXA4_F, 0) + IFNULL(G.FAIXA5_F, 0) AS CABECAS FROM " R01_LOT_PERMITS
+    "),"
     " N AS (SELECT M.CODIGO, M.DESCRICAO, 1 AS QTD FROM P"
     " JOIN NORVA_PEC__DIA D ON D.ID_GTA = P.ID_GTA"
     " JOIN NORVA_PEC__HISTORICO_ANOMALIA_DIA H ON H.ID_DIA = D.ID_DIA"
@@ -434,7 +434,8 @@ QByteArray engineName(const char* name) {
 }  // namespace
 
 void SqliteReportFunctions::Install(sqlite3* db) {
-  if (!db) throw r01::data::DataError(QStringLiteral("Cannot install the host's report functions: no database connection"));
+  if (!db)
+    throw r01::data::DataError(QStringLiteral("Cannot install the host's report functions: no database connection"));
   auto* session = new Session(db);
   session->hold();  // ours until the registrations hold it
   QString error;
@@ -442,8 +443,8 @@ void SqliteReportFunctions::Install(sqlite3* db) {
   for (; registered < kFunctionCount; ++registered) {
     const Function& f = kFunctions[static_cast<size_t>(registered)];
     session->hold();  // given back by xDestroy, also when the registration fails
-    if (sqlite3_create_function_v2(db, engineName(f.name).constData(), f.argc, SQLITE_UTF8, session->binding(registered),
-                                   call, nullptr, nullptr, releaseBinding) != SQLITE_OK) {
+    if (sqlite3_create_function_v2(db, engineName(f.name).constData(), f.argc, SQLITE_UTF8,
+                                   session->binding(registered), call, nullptr, nullptr, releaseBinding) != SQLITE_OK) {
       error = QStringLiteral("Cannot install the host function %1: %2")
                   .arg(QLatin1String(f.name), QString::fromUtf8(sqlite3_errmsg(db)));
       break;

@@ -6,10 +6,10 @@
 
 #include <QHash>
 
+#include <sqlite3.h>
 #include <cmath>
 #include <mutex>
 #include <optional>
-#include <sqlite3.h>
 
 namespace r01::hostdb {
 
@@ -21,7 +21,7 @@ struct State {
   double company = 0;
   bool roleEnabled = false;
   bool enforce = false;  // the database defines a role: host tables need it
-  int internal = 0;  // > 0 while a routine reads what SQL may not
+  int internal = 0;      // > 0 while a routine reads what SQL may not
   QString refusal;
 };
 
@@ -58,7 +58,8 @@ int run(sqlite3* db, const char* sql, std::initializer_list<QByteArray> binds, R
   int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
   if (rc != SQLITE_OK) return rc;
   int i = 1;
-  for (const QByteArray& b : binds) sqlite3_bind_text(stmt, i++, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+  for (const QByteArray& b : binds)
+    sqlite3_bind_text(stmt, i++, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) row(stmt);
   sqlite3_finalize(stmt);
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -110,8 +111,10 @@ void setEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void getEmpresa(sqlite3_context* ctx, int, sqlite3_value**) {
   const double c = state(ctx)->company;
-  if (std::trunc(c) == c && std::fabs(c) < 9.0e15) sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(c));
-  else sqlite3_result_double(ctx, c);
+  if (std::trunc(c) == c && std::fabs(c) < 9.0e15)
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(c));
+  else
+    sqlite3_result_double(ctx, c);
 }
 
 void permissaoEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -121,8 +124,8 @@ void permissaoEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv) {
     return;
   }
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(s->db, "SELECT 1 FROM NORVA__USUARIO_EMPRESA WHERE USUARIO = ?1 AND CODIGO_EMPRESA = ?2", -1, &stmt,
-                         nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(s->db, "SELECT 1 FROM NORVA__USUARIO_EMPRESA WHERE USUARIO = ?1 AND CODIGO_EMPRESA = ?2", -1,
+                         &stmt, nullptr) != SQLITE_OK) {
     resultError(ctx, QStringLiteral("NORVA.PERMISSAO_EMPRESA: %1").arg(QString::fromUtf8(sqlite3_errmsg(s->db))));
     return;
   }
@@ -146,8 +149,7 @@ State* sessionOf(sqlite3* db, const char* statement) {
   std::lock_guard<std::mutex> lock(registryMutex);
   State* s = registry().value(db);
   if (!s)
-    throw r01::data::DataError(
-        QStringLiteral("%1: the connection has no host session").arg(QLatin1String(statement)));
+    throw r01::data::DataError(QStringLiteral("%1: the connection has no host session").arg(QLatin1String(statement)));
   return s;
 }
 
@@ -177,10 +179,13 @@ void SqliteSession::Install(sqlite3* db, const r01::data::ConnectionParams& para
   s->db = db;
   s->user = params.Value(QStringLiteral("User_Name")).toUpper();
   // The state is owned by this function's registration: freed when the connection closes.
-  if (sqlite3_create_function_v2(db, "ORA_SESSION", 0, SQLITE_UTF8, s, [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); },
-                                 nullptr, nullptr, destroyState) != SQLITE_OK) {
+  if (sqlite3_create_function_v2(
+          db, "ORA_SESSION", 0, SQLITE_UTF8, s,
+          [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); }, nullptr, nullptr,
+          destroyState) != SQLITE_OK) {
     delete s;
-    throw r01::data::DataError(QStringLiteral("Cannot set up the host session: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+    throw r01::data::DataError(
+        QStringLiteral("Cannot set up the host session: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
   }
   {
     std::lock_guard<std::mutex> lock(registryMutex);
@@ -200,11 +205,13 @@ void SqliteSession::Install(sqlite3* db, const r01::data::ConnectionParams& para
   };
   for (const Fn& f : functions) {
     if (sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8, s, f.fn, nullptr, nullptr, nullptr) != SQLITE_OK)
-      throw r01::data::DataError(QStringLiteral("Cannot register %1: %2").arg(QString::fromLatin1(f.name), QString::fromUtf8(sqlite3_errmsg(db))));
+      throw r01::data::DataError(QStringLiteral("Cannot register %1: %2")
+                                     .arg(QString::fromLatin1(f.name), QString::fromUtf8(sqlite3_errmsg(db))));
   }
   char* err = nullptr;
   if (sqlite3_exec(db,
-                   "CREATE TEMP TABLE IF NOT EXISTS NORVA__CLAUSULA_IN (CHAVE NUMBER(10), CARACTER VARCHAR2(4000), NUMERO NUMBER);"
+                   "CREATE TEMP TABLE IF NOT EXISTS NORVA__CLAUSULA_IN (CHAVE NUMBER(10), CARACTER VARCHAR2(4000), "
+                   "NUMERO NUMBER);"
                    "CREATE INDEX IF NOT EXISTS temp.IX_CLAUSULA_CHAVE ON NORVA__CLAUSULA_IN (CHAVE);",
                    nullptr, nullptr, &err) != SQLITE_OK) {
     const QString message = QString::fromUtf8(err ? err : "unknown error");
@@ -236,8 +243,9 @@ void SqliteSession::CreateRole(sqlite3* db, const QString& roleName, const std::
   const QByteArray salt = RoleSecret::NewSalt();
   const QByteArray key = RoleSecret::Derive(password, salt, RoleSecret::kIterations);
   sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(s->db, "INSERT INTO NORVA__ROLE_SENHA (ROLE_NAME, SALT, ITERATIONS, CHAVE) VALUES (?1, ?2, ?3, ?4)",
-                     -1, &stmt, nullptr);
+  sqlite3_prepare_v2(s->db,
+                     "INSERT INTO NORVA__ROLE_SENHA (ROLE_NAME, SALT, ITERATIONS, CHAVE) VALUES (?1, ?2, ?3, ?4)", -1,
+                     &stmt, nullptr);
   const QByteArray r = role.toUtf8();
   sqlite3_bind_text(stmt, 1, r.constData(), static_cast<int>(r.size()), SQLITE_TRANSIENT);
   sqlite3_bind_blob(stmt, 2, salt.constData(), static_cast<int>(salt.size()), SQLITE_TRANSIENT);

@@ -6,9 +6,9 @@
 #include "GlobalLibrary.h"
 #include "HostDatabase.h"
 #include "ModuleApplication.h"
-#include "ReportEntry.h"
 #include "PesquisaGlobal7.h"
 #include "PesquisaGlobal7Report.h"
+#include "ReportEntry.h"
 
 namespace r01::library {
 

@@ -61,6 +61,8 @@ QString TLookupFilter::FilterLine(CaseOption option, const QString& column, cons
          Predicado(operador, CaseValue(option, text));
 }
 
-QString TLookupFilter::OrderLine(const QString& column) { return QStringLiteral("ORDER BY ") + QuoteIdentifier(column); }
+QString TLookupFilter::OrderLine(const QString& column) {
+  return QStringLiteral("ORDER BY ") + QuoteIdentifier(column);
+}
 
 }  // namespace r01::lookup

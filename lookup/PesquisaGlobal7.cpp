@@ -22,11 +22,10 @@ namespace r01::lookup {
 
 TF_PesquisaGlobal7* F_PesquisaGlobal7 = nullptr;
 
-namespace {
+namespace {}  // namespace
 
-}  // namespace
-
-TF_PesquisaGlobal7::TF_PesquisaGlobal7(QObject* owner) : QDialog(nullptr), ui_(std::make_unique<Ui::F_PesquisaGlobal7>()) {
+TF_PesquisaGlobal7::TF_PesquisaGlobal7(QObject* owner)
+    : QDialog(nullptr), ui_(std::make_unique<Ui::F_PesquisaGlobal7>()) {
   ui_->setupUi(this);
   TOwnerLink::Link(this, owner);
 

@@ -261,7 +261,8 @@ void TF_PesquisaGlobal7Report::layOutColumns(int shownEntries, bool multi) {
   grid->setColumnWidth(grdColunSelecionado, kCheckColumnWidth);
   const bool stretch = shownEntries <= 3;
   for (int c = 1; c < GridColumns; ++c)
-    header->setSectionResizeMode(c, stretch && !grid->isColumnHidden(c) ? QHeaderView::Stretch : QHeaderView::Interactive);
+    header->setSectionResizeMode(c,
+                                 stretch && !grid->isColumnHidden(c) ? QHeaderView::Stretch : QHeaderView::Interactive);
   if (!stretch) {
     for (int c = 1; c < GridColumns; ++c)
       if (!grid->isColumnHidden(c)) grid->resizeColumnToContents(c);
@@ -339,8 +340,10 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick(QObject* /*Sender*/) {
       const bool ativos = ui_->chkAtivos->isChecked();
       const bool inativos = ui_->chkInativos->isChecked();
       QString line;
-      if (ativos && !inativos) line = QStringLiteral(" AND ") + name + QStringLiteral(" = 1 ");
-      else if (inativos && !ativos) line = QStringLiteral(" AND ") + name + QStringLiteral(" = 0 ");
+      if (ativos && !inativos)
+        line = QStringLiteral(" AND ") + name + QStringLiteral(" = 1 ");
+      else if (inativos && !ativos)
+        line = QStringLiteral(" AND ") + name + QStringLiteral(" = 0 ");
       statement_.SetTail({line});
     }
     openMain();

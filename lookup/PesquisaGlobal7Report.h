@@ -72,9 +72,9 @@ class TPopupShortcuts;
 
 namespace r01::lookup {
 
-using r01::framework::TDataGrid;
 using r01::framework::CellColours;
 using r01::framework::TCellDrawDelegate;
+using r01::framework::TDataGrid;
 using r01::framework::TPopupShortcuts;
 
 /// The multi-selection lookup dialog.

@@ -144,14 +144,9 @@ constexpr Row kLadoCarcaca[] = {
 
 // The table variables in building order.
 constexpr std::array<const TMapeamento**, kTableCount> kVariables = {
-    &MapeamentoLoteAbate,
-    &MapeamentoNotaFiscalProdutor,
-    &MapeamentoClassificacaoCarcaca,
-    &MapeamentoPesagemCarcacaLote,
-    &MapeamentoPesagemCarcaca,
-    &MapeamentoCarcacaLote,
-    &MapeamentoLoteFornecedor,
-    &MapeamentoLadoCarcaca,
+    &MapeamentoLoteAbate,          &MapeamentoNotaFiscalProdutor, &MapeamentoClassificacaoCarcaca,
+    &MapeamentoPesagemCarcacaLote, &MapeamentoPesagemCarcaca,     &MapeamentoCarcacaLote,
+    &MapeamentoLoteFornecedor,     &MapeamentoLadoCarcaca,
 };
 
 // Creates the table in `variable` and adds one entry per row under its

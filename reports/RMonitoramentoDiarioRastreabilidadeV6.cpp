@@ -39,7 +39,8 @@ T& component(report::TppReport& report, const char* name) {
 TF_RMonitoramentoDiarioRastreabilidadeV6::TF_RMonitoramentoDiarioRastreabilidadeV6(QWidget* owner)
     : TF_RMonitoramentoDiarioRastreabilidadeV6(session::ModuleConnection(QStringLiteral("Report window")), owner) {}
 
-TF_RMonitoramentoDiarioRastreabilidadeV6::TF_RMonitoramentoDiarioRastreabilidadeV6(data::Connection& connection, QWidget* owner)
+TF_RMonitoramentoDiarioRastreabilidadeV6::TF_RMonitoramentoDiarioRastreabilidadeV6(data::Connection& connection,
+                                                                                   QWidget* owner)
     : TCF_Print_Form7(owner),
       ui_(std::make_unique<Ui::F_RMonitoramentoDiarioRastreabilidadeV6>()),
       data_(std::make_unique<TReportData>(connection)),
@@ -59,9 +60,12 @@ void TF_RMonitoramentoDiarioRastreabilidadeV6::build() {
   B_Imprime()->OnClick = [this](QObject* sender) { B_VisualizaClick(sender); };
 
   ReportLayout::ConnectPipelines(*ppRelatorio_, *data_);
-  ppRelatorio_->BindHandler(QStringLiteral("ppRelatorioBeforePrint"), [this](report::TppComponent& s) { ppRelatorioBeforePrint(s); });
-  ppRelatorio_->BindHandler(QStringLiteral("ppHeaderBand1BeforePrint"), [this](report::TppComponent& s) { ppHeaderBand1BeforePrint(s); });
-  ppRelatorio_->BindHandler(QStringLiteral("ppSummaryBand1BeforePrint"), [this](report::TppComponent& s) { ppSummaryBand1BeforePrint(s); });
+  ppRelatorio_->BindHandler(QStringLiteral("ppRelatorioBeforePrint"),
+                            [this](report::TppComponent& s) { ppRelatorioBeforePrint(s); });
+  ppRelatorio_->BindHandler(QStringLiteral("ppHeaderBand1BeforePrint"),
+                            [this](report::TppComponent& s) { ppHeaderBand1BeforePrint(s); });
+  ppRelatorio_->BindHandler(QStringLiteral("ppSummaryBand1BeforePrint"),
+                            [this](report::TppComponent& s) { ppSummaryBand1BeforePrint(s); });
 }
 
 TF_RMonitoramentoDiarioRastreabilidadeV6::~TF_RMonitoramentoDiarioRastreabilidadeV6() {
@@ -70,7 +74,9 @@ TF_RMonitoramentoDiarioRastreabilidadeV6::~TF_RMonitoramentoDiarioRastreabilidad
 }
 
 QLabel* TF_RMonitoramentoDiarioRastreabilidadeV6::Label1() const { return ui_->Label1; }
-framework::TDBLookupComboBox* TF_RMonitoramentoDiarioRastreabilidadeV6::DBLookupComboBoxLinha() const { return ui_->DBLookupComboBoxLinha; }
+framework::TDBLookupComboBox* TF_RMonitoramentoDiarioRastreabilidadeV6::DBLookupComboBoxLinha() const {
+  return ui_->DBLookupComboBoxLinha;
+}
 QLabel* TF_RMonitoramentoDiarioRastreabilidadeV6::Label2() const { return ui_->Label2; }
 QDateEdit* TF_RMonitoramentoDiarioRastreabilidadeV6::cxDateEditDataAbate() const { return ui_->cxDateEditDataAbate; }
 QLabel* TF_RMonitoramentoDiarioRastreabilidadeV6::lblImprimirGTA() const { return ui_->lblImprimirGTA; }
@@ -128,7 +134,8 @@ QStringList TF_RMonitoramentoDiarioRastreabilidadeV6::Exporta(const QString& fil
   else if (suffix == QLatin1String("png"))
     device = report::DeviceType::Png;
   else
-    throw report::ReportError(QStringLiteral("Cannot export to '%1': the file name must end in .pdf or .png").arg(fileName));
+    throw report::ReportError(
+        QStringLiteral("Cannot export to '%1': the file name must end in .pdf or .png").arg(fileName));
   runSteps(this);
   ppRelatorio_->Device = device;
   ppRelatorio_->OutputFileName = fileName;

@@ -52,13 +52,27 @@ struct Column {
 
 // The report rows' columns, in the order the statement returns them.
 constexpr Column kRelatorioColumns[] = {
-    {"EMPRESA", "VARCHAR2(4000)"},        {"CODIGO_EMPRESA", "NUMBER(6)"},   {"LINHA_PRODUCAO", "VARCHAR2(4000)"},
-    {"P_DATA_ABATE", "DATE"},             {"SEQUENCIA_QUEBRA", "NUMBER(6)"}, {"SEQUENCIA", "VARCHAR2(40)"},
-    {"CURRAL", "VARCHAR2(4000)"},         {"DATA_CHEGADA", "DATE"},          {"PECUARISTA", "VARCHAR2(300)"},
-    {"PROPRIEDADE", "VARCHAR2(100)"},     {"CIDADE", "VARCHAR2(63)"},        {"QUANTIDADE_BOI", "NUMBER"},
-    {"QUANTIDADE_VACA", "NUMBER"},        {"QUANTIDADE_TOTAL", "NUMBER"},    {"SIGLA", "VARCHAR2(10)"},
-    {"GTA", "VARCHAR2(500)"},             {"QTDE_MOTIVO_NC", "VARCHAR2(4000)"}, {"USUARIO", "VARCHAR2(30)"},
-    {"INDICE_SEQUENCIA", "NUMBER"},       {"SIF", "VARCHAR2(4000)"},         {"PRIORIDADE", "NUMBER"},
+    {"EMPRESA", "VARCHAR2(4000)"},
+    {"CODIGO_EMPRESA", "NUMBER(6)"},
+    {"LINHA_PRODUCAO", "VARCHAR2(4000)"},
+    {"P_DATA_ABATE", "DATE"},
+    {"SEQUENCIA_QUEBRA", "NUMBER(6)"},
+    {"SEQUENCIA", "VARCHAR2(40)"},
+    {"CURRAL", "VARCHAR2(4000)"},
+    {"DATA_CHEGADA", "DATE"},
+    {"PECUARISTA", "VARCHAR2(300)"},
+    {"PROPRIEDADE", "VARCHAR2(100)"},
+    {"CIDADE", "VARCHAR2(63)"},
+    {"QUANTIDADE_BOI", "NUMBER"},
+    {"QUANTIDADE_VACA", "NUMBER"},
+    {"QUANTIDADE_TOTAL", "NUMBER"},
+    {"SIGLA", "VARCHAR2(10)"},
+    {"GTA", "VARCHAR2(500)"},
+    {"QTDE_MOTIVO_NC", "VARCHAR2(4000)"},
+    {"USUARIO", "VARCHAR2(30)"},
+    {"INDICE_SEQUENCIA", "NUMBER"},
+    {"SIF", "VARCHAR2(4000)"},
+    {"PRIORIDADE", "NUMBER"},
 };
 
 constexpr Column kLegendaColumns[] = {{"MOTIVO", "NUMBER(6)"}, {"DESCRICAO", "VARCHAR2(100)"}, {"QTDE", "NUMBER"}};
@@ -74,8 +88,8 @@ void declareColumns(r01::data::Query& q, const Column (&columns)[N]) {
 }
 
 // Wires one chain, names its parts and loads the query's statement.
-void chain(r01::data::Query& q, r01::data::DataSetProvider& p, r01::data::ClientDataSet& cds,
-           r01::data::DataSource& ds, const r01::data::DataChain::Names& names) {
+void chain(r01::data::Query& q, r01::data::DataSetProvider& p, r01::data::ClientDataSet& cds, r01::data::DataSource& ds,
+           const r01::data::DataChain::Names& names) {
   r01::data::DataChain::Connect(q, p, cds, ds, names);
   q.SetSQLText(TReportData::Statement(q.Name));
 }

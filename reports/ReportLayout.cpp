@@ -30,7 +30,9 @@ void ReportLayout::ConnectPipelines(r01::report::TppReport& report, TReportData&
   };
   for (const auto& [name, source] : links) {
     r01::report::TppDBPipeline* pipeline = report.FindPipeline(QLatin1String(name));
-    if (!pipeline) throw r01::report::ReportError(QStringLiteral("The report %1 has no pipeline %2").arg(report.Name, QLatin1String(name)));
+    if (!pipeline)
+      throw r01::report::ReportError(
+          QStringLiteral("The report %1 has no pipeline %2").arg(report.Name, QLatin1String(name)));
     pipeline->SetDataSource(source);
   }
 }

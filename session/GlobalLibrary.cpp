@@ -19,7 +19,9 @@ TGlobal_Library* Global_Library = nullptr;
 
 r01::data::Connection& ModuleConnection(const QString& who) {
   if (!Global_Library)
-    throw r01::data::UsageError(QStringLiteral("%1: the module's data module does not exist (Global_Library); connect the module first").arg(who));
+    throw r01::data::UsageError(
+        QStringLiteral("%1: the module's data module does not exist (Global_Library); connect the module first")
+            .arg(who));
   return Global_Library->DBXConnection;
 }
 
@@ -47,8 +49,10 @@ void TGlobal_Library::Connect(const ConnectionText& parameters) {
   DBXConnection.SetParam(QStringLiteral("User_Name"), parameters.Value(QStringLiteral("USER NAME")));
   DBXConnection.SetParam(QStringLiteral("Password"), parameters.Value(QStringLiteral("PASSWORD")));
   const QString company = parameters.Value(QStringLiteral("DEFAULT COMPANY"));
-  if (company.isEmpty()) DBXConnection.RemoveParam(QStringLiteral("DEFAULT COMPANY"));
-  else DBXConnection.SetParam(QStringLiteral("DEFAULT COMPANY"), company);
+  if (company.isEmpty())
+    DBXConnection.RemoveParam(QStringLiteral("DEFAULT COMPANY"));
+  else
+    DBXConnection.SetParam(QStringLiteral("DEFAULT COMPANY"), company);
   DBXConnection.Open();
 }
 
@@ -65,10 +69,12 @@ void TGlobal_Library::DBXConnectionAfterConnect(r01::data::Connection& connectio
   const std::optional<QString> password = RolePasswordSource ? RolePasswordSource() : std::nullopt;
   if (!password || password->isEmpty())
     throw r01::data::ConnectionError(
-        QStringLiteral("No password is configured for the application role NORVA_USER (setting database/RolePassword in %1)")
+        QStringLiteral(
+            "No password is configured for the application role NORVA_USER (setting database/RolePassword in %1)")
             .arg(ModuleSettings::FilePath()));
   if (password->contains(u'"'))
-    throw r01::data::ConnectionError(QStringLiteral("The configured role password contains a double quote, which a role password cannot hold"));
+    throw r01::data::ConnectionError(
+        QStringLiteral("The configured role password contains a double quote, which a role password cannot hold"));
   runSetupStatement(connection, QStringLiteral("SET ROLE NORVA_USER IDENTIFIED BY \"%1\"").arg(*password));
   // 2. National-language parameters.
   runSetupStatement(connection, QStringLiteral("BEGIN NORVA.SET_NLS_PARAMETERS; END;"));
@@ -140,9 +146,9 @@ void TGlobal_Library::SaveLog(const QString& msg, const QString& Nome) {
     const QDate d = now.date();
     const QTime t = now.time();
     auto two = [](int v) { return QString::number(v).rightJustified(2, u'0'); };
-    text = two(d.day()) + fs.DateSeparator + two(d.month()) + fs.DateSeparator + QString::number(d.year()).rightJustified(4, u'0') +
-           u' ' + two(t.hour()) + fs.TimeSeparator + two(t.minute()) + fs.TimeSeparator + two(t.second()) +
-           QStringLiteral(" - ") + msg + QStringLiteral("\r\n");
+    text = two(d.day()) + fs.DateSeparator + two(d.month()) + fs.DateSeparator +
+           QString::number(d.year()).rightJustified(4, u'0') + u' ' + two(t.hour()) + fs.TimeSeparator +
+           two(t.minute()) + fs.TimeSeparator + two(t.second()) + QStringLiteral(" - ") + msg + QStringLiteral("\r\n");
   }
   const QByteArray bytes = Windows1252::Encode(text);
   if (file.write(bytes) != bytes.size() || !file.flush())

@@ -16,7 +16,8 @@ const QString kRolePasswordKey = QStringLiteral("database/RolePassword");
 }
 
 QString ModuleSettings::FilePath() {
-  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath(QStringLiteral("r01.conf"));
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+      .filePath(QStringLiteral("r01.conf"));
 }
 
 std::optional<QString> ModuleSettings::RolePassword() {
@@ -34,7 +35,8 @@ void ModuleSettings::SetRolePassword(const QString& password) {
   // Create the file empty and private before any secret goes in.
   if (!QFileInfo::exists(path)) {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot create the settings file " + path.toStdString());
+    if (!f.open(QIODevice::WriteOnly))
+      throw std::runtime_error("cannot create the settings file " + path.toStdString());
     f.close();
   }
   QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -14,8 +14,10 @@ QString Windows1252::Decode(const QByteArray& bytes) {
   out.reserve(bytes.size());
   for (char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
-    if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] != 0) out += QChar(kHigh[b - 0x80]);
-    else out += QChar(static_cast<char16_t>(b));
+    if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] != 0)
+      out += QChar(kHigh[b - 0x80]);
+    else
+      out += QChar(static_cast<char16_t>(b));
   }
   return out;
 }

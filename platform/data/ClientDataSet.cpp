@@ -11,7 +11,9 @@ std::vector<int> ClientDataSet::resolveIndex(const QString& names) {
     const QString n = part.trimmed();
     if (n.isEmpty()) continue;
     Field* f = FindField(n);
-    if (!f) throw UsageError(QStringLiteral("%1: index field '%2' not found").arg(Name.isEmpty() ? QStringLiteral("ClientDataSet") : Name, n));
+    if (!f)
+      throw UsageError(QStringLiteral("%1: index field '%2' not found")
+                           .arg(Name.isEmpty() ? QStringLiteral("ClientDataSet") : Name, n));
     cols.push_back(f->Index());
   }
   return cols;
@@ -23,7 +25,9 @@ void ClientDataSet::SetIndexFieldNames(const QString& names) {
 }
 
 void ClientDataSet::Open() {
-  if (!provider_) throw UsageError(QStringLiteral("%1: missing data provider").arg(Name.isEmpty() ? QStringLiteral("ClientDataSet") : Name));
+  if (!provider_)
+    throw UsageError(
+        QStringLiteral("%1: missing data provider").arg(Name.isEmpty() ? QStringLiteral("ClientDataSet") : Name));
   RowData data = provider_->Fetch();
   SortBy({});
   OpenWith(std::move(data));

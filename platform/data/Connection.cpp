@@ -70,13 +70,15 @@ void Connection::StartTransaction() {
 }
 
 void Connection::Commit() {
-  if (!inTransaction_ || !Connected()) throw UsageError(QStringLiteral("No transaction is active on '%1'").arg(ConnectionName));
+  if (!inTransaction_ || !Connected())
+    throw UsageError(QStringLiteral("No transaction is active on '%1'").arg(ConnectionName));
   driver_->Commit();
   inTransaction_ = false;
 }
 
 void Connection::Rollback() {
-  if (!inTransaction_ || !Connected()) throw UsageError(QStringLiteral("No transaction is active on '%1'").arg(ConnectionName));
+  if (!inTransaction_ || !Connected())
+    throw UsageError(QStringLiteral("No transaction is active on '%1'").arg(ConnectionName));
   inTransaction_ = false;
   driver_->Rollback();
 }
@@ -91,6 +93,8 @@ void Connection::AttachQuery(Query* q) {
   if (std::find(queries_.begin(), queries_.end(), q) == queries_.end()) queries_.push_back(q);
 }
 
-void Connection::DetachQuery(Query* q) { queries_.erase(std::remove(queries_.begin(), queries_.end(), q), queries_.end()); }
+void Connection::DetachQuery(Query* q) {
+  queries_.erase(std::remove(queries_.begin(), queries_.end(), q), queries_.end());
+}
 
 }  // namespace r01::data

@@ -15,7 +15,9 @@ DataSet::~DataSet() {
 }
 
 void DataSet::CheckActive() const {
-  if (!Active()) throw UsageError(QStringLiteral("%1: cannot perform this operation on a closed data set").arg(Name.isEmpty() ? QStringLiteral("Data set") : Name));
+  if (!Active())
+    throw UsageError(QStringLiteral("%1: cannot perform this operation on a closed data set")
+                         .arg(Name.isEmpty() ? QStringLiteral("Data set") : Name));
 }
 
 void DataSet::Close() noexcept {
@@ -93,8 +95,14 @@ bool DataSet::sortNumeric(const std::vector<int>& columns) {
     for (size_t k = 0; k < columns.size(); ++k) {
       const Value& v = row[columns[k]];
       switch (v.kind()) {
-        case Value::Kind::Null: e.nulls |= static_cast<unsigned char>(1u << k); e.key[k] = 0; break;
-        case Value::Kind::Float: e.key[k] = v.toFloat(); if (e.key[k] != e.key[k]) return false; break;
+        case Value::Kind::Null:
+          e.nulls |= static_cast<unsigned char>(1u << k);
+          e.key[k] = 0;
+          break;
+        case Value::Kind::Float:
+          e.key[k] = v.toFloat();
+          if (e.key[k] != e.key[k]) return false;
+          break;
         case Value::Kind::Integer: {
           const qint64 n = v.toInteger();
           if (n > (qint64(1) << 53) || n < -(qint64(1) << 53)) return false;
@@ -133,7 +141,8 @@ Field* DataSet::FindField(const QString& name) {
 
 Field& DataSet::FieldByName(const QString& name) {
   if (Field* f = FindField(name)) return *f;
-  throw UsageError(QStringLiteral("%1: field '%2' not found").arg(Name.isEmpty() ? QStringLiteral("Data set") : Name, name));
+  throw UsageError(
+      QStringLiteral("%1: field '%2' not found").arg(Name.isEmpty() ? QStringLiteral("Data set") : Name, name));
 }
 
 void DataSet::checkBrowse() {
@@ -200,7 +209,8 @@ bool DataSet::BookmarkValid(const Bookmark& b) const {
 
 void DataSet::GotoBookmark(const Bookmark& b) {
   checkBrowse();
-  if (!BookmarkValid(b)) throw UsageError(QStringLiteral("%1: bookmark not found").arg(Name.isEmpty() ? QStringLiteral("Data set") : Name));
+  if (!BookmarkValid(b))
+    throw UsageError(QStringLiteral("%1: bookmark not found").arg(Name.isEmpty() ? QStringLiteral("Data set") : Name));
   pos_ = static_cast<int>(std::find(order_.begin(), order_.end(), b.record) - order_.begin());
   bof_ = eof_ = false;
   notify(Event::Scrolled);
@@ -209,7 +219,9 @@ void DataSet::GotoBookmark(const Bookmark& b) {
 void DataSet::Edit() {
   CheckActive();
   if (state_ == DataSetState::Edit) return;
-  if (order_.empty()) throw UsageError(QStringLiteral("%1: cannot edit an empty data set").arg(Name.isEmpty() ? QStringLiteral("Data set") : Name));
+  if (order_.empty())
+    throw UsageError(
+        QStringLiteral("%1: cannot edit an empty data set").arg(Name.isEmpty() ? QStringLiteral("Data set") : Name));
   const Value* row = cells_.Row(record());
   editBuffer_.assign(row, row + names_.size());
   state_ = DataSetState::Edit;
@@ -223,8 +235,10 @@ void DataSet::Post() {
   editBuffer_.clear();
   state_ = DataSetState::Browse;
   notify(Event::Editing);
-  if (!sortColumns_.empty()) SortBy(sortColumns_);
-  else notify(Event::Changed);
+  if (!sortColumns_.empty())
+    SortBy(sortColumns_);
+  else
+    notify(Event::Changed);
 }
 
 void DataSet::Cancel() {
@@ -248,7 +262,8 @@ const Value& DataSet::CurrentValue(int col) const {
 void DataSet::SetCurrentValue(int col, Value v) {
   CheckActive();
   if (state_ != DataSetState::Edit)
-    throw UsageError(QStringLiteral("%1: data set not in edit mode").arg(Name.isEmpty() ? QStringLiteral("Data set") : Name));
+    throw UsageError(
+        QStringLiteral("%1: data set not in edit mode").arg(Name.isEmpty() ? QStringLiteral("Data set") : Name));
   editBuffer_[static_cast<size_t>(col)] = std::move(v);
   notify(Event::Record, fields_[static_cast<size_t>(col)].get());
 }
@@ -281,7 +296,9 @@ void DataSet::AttachSource(DataSource* s) {
   if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
 }
 
-void DataSet::DetachSource(DataSource* s) { sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end()); }
+void DataSet::DetachSource(DataSource* s) {
+  sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end());
+}
 
 void DataSet::notify(Event e, Field* f) {
   for (DataSource* s : std::vector<DataSource*>(sources_)) {

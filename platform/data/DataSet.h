@@ -33,15 +33,15 @@ enum class DataSetState { Inactive, Browse, Edit };
 
 /// A position a data set can return to.
 struct Bookmark {
-  int record = -1;                 ///< record number in storage, -1 for none
+  int record = -1;                    ///< record number in storage, -1 for none
   unsigned long long generation = 0;  ///< which opening of the data set it belongs to
 };
 
 /// Whole result of a statement: column descriptions and cells.
 struct RowData {
-  std::vector<QString> names;       ///< column names
-  std::vector<ColumnType> types;    ///< column types after map rules
-  RowStore cells;                   ///< the rows, names.size() values each
+  std::vector<QString> names;     ///< column names
+  std::vector<ColumnType> types;  ///< column types after map rules
+  RowStore cells;                 ///< the rows, names.size() values each
   /// Number of rows held.
   int RowCount() const { return cells.Rows(); }
 };

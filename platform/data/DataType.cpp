@@ -35,7 +35,8 @@ bool isTextType(DataType t) { return t == DataType::WideString || t == DataType:
 
 std::optional<ColumnType> parseDeclaredType(const QString& declared) {
   static const QRegularExpression re(
-      QStringLiteral(R"(^\s*([A-Za-z_][A-Za-z0-9_ ]*?)\s*(?:\(\s*(\d+)\s*(?:(?:,\s*(-?\d+))|\s+(?:CHAR|BYTE))?\s*\))?\s*$)"),
+      QStringLiteral(
+          R"(^\s*([A-Za-z_][A-Za-z0-9_ ]*?)\s*(?:\(\s*(\d+)\s*(?:(?:,\s*(-?\d+))|\s+(?:CHAR|BYTE))?\s*\))?\s*$)"),
       QRegularExpression::CaseInsensitiveOption);
   const auto m = re.match(declared);
   if (!m.hasMatch()) return std::nullopt;
@@ -55,8 +56,8 @@ std::optional<ColumnType> parseDeclaredType(const QString& declared) {
     return decimal(p, s);
   }
   if (name == u"INTEGER" || name == u"INT" || name == u"SMALLINT") return decimal(38, 0);
-  if (name == u"FLOAT" || name == u"BINARY_DOUBLE" || name == u"BINARY_FLOAT" || name == u"REAL" ||
-      name == u"DOUBLE" || name == u"DOUBLE PRECISION")
+  if (name == u"FLOAT" || name == u"BINARY_DOUBLE" || name == u"BINARY_FLOAT" || name == u"REAL" || name == u"DOUBLE" ||
+      name == u"DOUBLE PRECISION")
     return ColumnType{DataType::Double, 0, 0, 0};
   if (name == u"VARCHAR2" || name == u"NVARCHAR2" || name == u"VARCHAR" || name == u"CHAR" || name == u"NCHAR" ||
       name == u"TEXT")

@@ -15,15 +15,15 @@ namespace r01::data {
 enum class DataType {
   Unknown,
   Boolean,
-  SByte,          ///< signed 8-bit integer
+  SByte,  ///< signed 8-bit integer
   Int16,
   Int32,
   Int64,
   Double,
-  BCD,            ///< decimal of up to 18 digits and scale up to 4
-  FmtBCD,         ///< any other decimal, up to 38 digits
-  WideString,     ///< text of bounded size
-  WideMemo,       ///< text of unbounded size
+  BCD,         ///< decimal of up to 18 digits and scale up to 4
+  FmtBCD,      ///< any other decimal, up to 38 digits
+  WideString,  ///< text of bounded size
+  WideMemo,    ///< text of unbounded size
   DateTime,
   DateTimeStamp,
   Blob,

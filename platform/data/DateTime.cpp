@@ -91,7 +91,9 @@ std::optional<TDateTime> parseCanonical(const Ch* text, qsizetype n) {
     out = v;
     return true;
   };
-  auto is = [&](qsizetype pos, char c) { return pos < n && static_cast<unsigned>(text[pos]) == static_cast<unsigned>(c); };
+  auto is = [&](qsizetype pos, char c) {
+    return pos < n && static_cast<unsigned>(text[pos]) == static_cast<unsigned>(c);
+  };
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
   if (!digits(0, 4, y) || !is(4, '-') || !digits(5, 2, mo) || !is(7, '-') || !digits(8, 2, d) || (n > 10 && n < 16))
     return std::nullopt;
@@ -117,7 +119,8 @@ std::optional<TDateTime> parseCanonical(const Ch* text, qsizetype n) {
       mi > 59 || s > 59)
     return std::nullopt;
   constexpr qint64 kEpochFrom1970 = -25569;  // 1899-12-30
-  const double days = static_cast<double>(daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) - kEpochFrom1970);
+  const double days =
+      static_cast<double>(daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) - kEpochFrom1970);
   const double frac = (((h * 60 + mi) * 60 + s) * 1000 + ms) / double(kMsPerDay);
   return days >= 0 ? days + frac : days - frac;
 }

@@ -18,7 +18,8 @@ QString Driver::IdFor(const QString& database) {
     return QStringLiteral("PG");
   // libpq key-value form: host=... dbname=... (both keys present, any order)
   static const QRegularExpression host(QStringLiteral(R"((^|\s)host\s*=)"), QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression dbname(QStringLiteral(R"((^|\s)dbname\s*=)"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression dbname(QStringLiteral(R"((^|\s)dbname\s*=)"),
+                                         QRegularExpression::CaseInsensitiveOption);
   if (host.match(db).hasMatch() && dbname.match(db).hasMatch()) return QStringLiteral("PG");
   return QStringLiteral("SQLite");
 }
@@ -26,7 +27,8 @@ QString Driver::IdFor(const QString& database) {
 std::unique_ptr<DriverConnection> Driver::Connect(const ConnectionParams& params) {
   const QString id = IdFor(params.Value(QStringLiteral("Database")));
   if (id == u"PG")
-    throw ConnectionError(QStringLiteral("PostgreSQL driver not available in this build: cannot connect to a server database"));
+    throw ConnectionError(
+        QStringLiteral("PostgreSQL driver not available in this build: cannot connect to a server database"));
   return std::make_unique<SqliteConnection>(params);
 }
 

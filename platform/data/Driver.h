@@ -20,8 +20,8 @@ class ConnectionParams;
 
 /// A result column as the engine describes it.
 struct ColumnInfo {
-  QString name;                       ///< as the engine reports it
-  std::optional<ColumnType> declared; ///< nothing when the engine cannot tell (computed columns)
+  QString name;                        ///< as the engine reports it
+  std::optional<ColumnType> declared;  ///< nothing when the engine cannot tell (computed columns)
 };
 
 /// One prepared statement of a driver.

@@ -51,8 +51,10 @@ void Query::onTextChanged() {
   Unprepare();
   std::vector<Param> next;
   for (const QString& name : SqlTokenizer::parameterNames(SQLText())) {
-    if (Param* old = FindParam(name)) next.push_back(*old);
-    else next.emplace_back(name);
+    if (Param* old = FindParam(name))
+      next.push_back(*old);
+    else
+      next.emplace_back(name);
   }
   params_ = std::move(next);
 }
@@ -65,7 +67,8 @@ Param* Query::FindParam(const QString& name) {
 
 Param& Query::ParamByName(const QString& name) {
   if (Param* p = FindParam(name)) return *p;
-  throw UsageError(QStringLiteral("%1: parameter '%2' not found").arg(Name.isEmpty() ? QStringLiteral("Query") : Name, name));
+  throw UsageError(
+      QStringLiteral("%1: parameter '%2' not found").arg(Name.isEmpty() ? QStringLiteral("Query") : Name, name));
 }
 
 void Query::DeclareField(const QString& name, ColumnType type) { declared_.insert(name.toUpper(), type); }
@@ -85,7 +88,8 @@ const TranslatedStatement& Query::translated(const Dialect& d) {
 }
 
 DriverStatement& Query::execute() {
-  if (!connection_) throw UsageError(QStringLiteral("%1: no connection").arg(Name.isEmpty() ? QStringLiteral("Query") : Name));
+  if (!connection_)
+    throw UsageError(QStringLiteral("%1: no connection").arg(Name.isEmpty() ? QStringLiteral("Query") : Name));
   if (lines_.join(QString()).trimmed().isEmpty())
     throw UsageError(QStringLiteral("%1: the statement is empty").arg(Name.isEmpty() ? QStringLiteral("Query") : Name));
   // Check every parameter before connecting, so a missing one is named first.
@@ -93,7 +97,8 @@ DriverStatement& Query::execute() {
   values.reserve(params_.size());
   for (const Param& p : params_) values.push_back(p.BindValue());
   DriverConnection& driver = connection_->EnsureConnected();
-  const bool reuse = prepared_ && cache_ && cachedFor_ == &driver.GetDialect() && cachedConnect_ == connection_->ConnectCount();
+  const bool reuse =
+      prepared_ && cache_ && cachedFor_ == &driver.GetDialect() && cachedConnect_ == connection_->ConnectCount();
   if (reuse) {
     prepared_->Reset();
   } else {
@@ -128,8 +133,10 @@ void Query::Open() {
   std::vector<ColumnType> targets(static_cast<size_t>(cols));
   bool allDescribed = true;
   for (int c = 0; c < cols; ++c) {
-    if (described[static_cast<size_t>(c)]) targets[static_cast<size_t>(c)] = applyMapRules(*described[static_cast<size_t>(c)], connection_->MapRules);
-    else allDescribed = false;
+    if (described[static_cast<size_t>(c)])
+      targets[static_cast<size_t>(c)] = applyMapRules(*described[static_cast<size_t>(c)], connection_->MapRules);
+    else
+      allDescribed = false;
   }
   data.cells = RowStore(cols);
   int rows = 0;
@@ -138,12 +145,16 @@ void Query::Open() {
     for (; more; more = stmt->Step(), ++rows) {
       Value* row = data.cells.AppendRow();
       for (c = 0; c < cols; ++c) {
-        if (described[static_cast<size_t>(c)]) row[c] = stmt->TypedValue(c, targets[static_cast<size_t>(c)]);
-        else row[c] = stmt->RawValue(c);
+        if (described[static_cast<size_t>(c)])
+          row[c] = stmt->TypedValue(c, targets[static_cast<size_t>(c)]);
+        else
+          row[c] = stmt->RawValue(c);
       }
     }
   } catch (const ConversionError& e) {
-    throw StatementError(QStringLiteral("Column %1, row %2: %3").arg(data.names[static_cast<size_t>(c)]).arg(rows + 1).arg(e.message()), 0, shownText());
+    throw StatementError(
+        QStringLiteral("Column %1, row %2: %3").arg(data.names[static_cast<size_t>(c)]).arg(rows + 1).arg(e.message()),
+        0, shownText());
   }
   if (!allDescribed) {
     for (c = 0; c < cols; ++c) {
@@ -160,8 +171,10 @@ void Query::Open() {
       }
       // Whole numbers only: an exact decimal of scale 0; else a floating decimal.
       ColumnType t{DataType::WideString, 0, 0, 0};
-      if (!text && number) t = ColumnType{DataType::FmtBCD, 38, fraction ? 38 : 0, 0};
-      else if (!text && blob) t = ColumnType{DataType::Blob, 0, 0, 0};
+      if (!text && number)
+        t = ColumnType{DataType::FmtBCD, 38, fraction ? 38 : 0, 0};
+      else if (!text && blob)
+        t = ColumnType{DataType::Blob, 0, 0, 0};
       t = applyMapRules(t, connection_->MapRules);
       targets[static_cast<size_t>(c)] = t;
       for (int r = 0; r < rows; ++r) {

@@ -6,7 +6,8 @@ RowStore::RowStore(int columns) : columns_(columns < 0 ? 0 : columns) {}
 
 Value* RowStore::AppendRow() {
   if (rows_ % kBlockRows == 0 && static_cast<size_t>(rows_ / kBlockRows) == blocks_.size())
-    blocks_.push_back(std::make_unique<Value[]>(static_cast<size_t>(kBlockRows) * static_cast<size_t>(columns_ ? columns_ : 1)));
+    blocks_.push_back(
+        std::make_unique<Value[]>(static_cast<size_t>(kBlockRows) * static_cast<size_t>(columns_ ? columns_ : 1)));
   return Row(rows_++);
 }
 

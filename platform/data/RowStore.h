@@ -29,7 +29,10 @@ class RowStore {
   /// Appends a row of nulls and returns its first cell.
   Value* AppendRow();
   /// The first cell of row r (0-based; no range check).
-  Value* Row(int r) { return blocks_[static_cast<size_t>(r / kBlockRows)].get() + static_cast<size_t>(r % kBlockRows) * static_cast<size_t>(columns_); }
+  Value* Row(int r) {
+    return blocks_[static_cast<size_t>(r / kBlockRows)].get() +
+           static_cast<size_t>(r % kBlockRows) * static_cast<size_t>(columns_);
+  }
   /// The first cell of row r (0-based; no range check).
   const Value* Row(int r) const { return const_cast<RowStore*>(this)->Row(r); }
   /// Cell (r, c).

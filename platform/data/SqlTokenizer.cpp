@@ -56,7 +56,7 @@ std::vector<SqlToken> SqlTokenizer::tokenize(QStringView s) {
       const int close = static_cast<int>(s.indexOf(u"*/", i + 2));
       i = close < 0 ? n : close + 2;
       push(SqlToken::Kind::BlockComment, start, i, close < 0);
-    } else if ((c == u'q' || c == u'Q') && i + 2 < n && s[i + 1] == u'\'' ) {
+    } else if ((c == u'q' || c == u'Q') && i + 2 < n && s[i + 1] == u'\'') {
       // Oracle alternative quoting: q'[ ... ]'
       const QChar closeCh = qClose(s[i + 2]);
       int j = i + 3;

@@ -19,14 +19,14 @@ struct SqlToken {
   /// Token kinds.
   enum class Kind {
     Whitespace,
-    LineComment,        ///< -- up to the end of the line
-    BlockComment,       ///< /* ... */
-    String,             ///< '...' with '' inside, also N'...' and Oracle q'[...]'
-    QuotedIdentifier,   ///< "..." with "" inside
-    Word,               ///< identifier or keyword: letter or _ then letters, digits, _, $, #
-    Number,             ///< digits with optional fraction and exponent
-    Parameter,          ///< :name (the name starts with a letter or _)
-    Symbol,             ///< operators and punctuation; || <= >= <> != := :: => are one token
+    LineComment,       ///< -- up to the end of the line
+    BlockComment,      ///< /* ... */
+    String,            ///< '...' with '' inside, also N'...' and Oracle q'[...]'
+    QuotedIdentifier,  ///< "..." with "" inside
+    Word,              ///< identifier or keyword: letter or _ then letters, digits, _, $, #
+    Number,            ///< digits with optional fraction and exponent
+    Parameter,         ///< :name (the name starts with a letter or _)
+    Symbol,            ///< operators and punctuation; || <= >= <> != := :: => are one token
   };
   Kind kind;
   int offset;         ///< start in the source text

@@ -138,8 +138,8 @@ class SqliteStatement : public DriverStatement {
   }
   mutable std::vector<TextInterner> interners_;
   [[noreturn]] void fail(int rc) const {
-    throw StatementError(QString::fromUtf8(sqlite3_errmsg(db_)), sqlite3_extended_errcode(db_) ? sqlite3_extended_errcode(db_) : rc,
-                         shown_);
+    throw StatementError(QString::fromUtf8(sqlite3_errmsg(db_)),
+                         sqlite3_extended_errcode(db_) ? sqlite3_extended_errcode(db_) : rc, shown_);
   }
   sqlite3* db_;
   sqlite3_stmt* stmt_;
@@ -213,8 +213,8 @@ void installRoleStatements(sqlite3* db, const RoleFunctions* roles, std::index_s
   constexpr void (*kFunctions[])(sqlite3_context*, int, sqlite3_value**) = {roleStatement<I>...};
   for (std::size_t i = 0; i < sizeof...(I); ++i) {
     const char* name = kRoleStatements[i].engineFunction;
-    if (sqlite3_create_function_v2(db, name, 2, SQLITE_UTF8, const_cast<RoleFunctions*>(roles), kFunctions[i],
-                                   nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_create_function_v2(db, name, 2, SQLITE_UTF8, const_cast<RoleFunctions*>(roles), kFunctions[i], nullptr,
+                                   nullptr, nullptr) != SQLITE_OK)
       throw DataError(QStringLiteral("Cannot install the SQL function %1: %2")
                           .arg(QLatin1String(name), QString::fromUtf8(sqlite3_errmsg(db))));
   }
@@ -266,7 +266,8 @@ SqliteConnection::~SqliteConnection() {
   if (db_) sqlite3_close_v2(db_);
 }
 
-std::unique_ptr<DriverStatement> SqliteConnection::Prepare(const TranslatedStatement& statement, const QString& shownText) {
+std::unique_ptr<DriverStatement> SqliteConnection::Prepare(const TranslatedStatement& statement,
+                                                           const QString& shownText) {
   const QByteArray sql = statement.text.toUtf8();
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;

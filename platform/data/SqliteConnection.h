@@ -43,8 +43,7 @@ class SqliteConnection : public DriverConnection {
     /// missing); password is the IDENTIFIED BY text, or nothing when the
     /// statement has none. Throws DataError to refuse; its message becomes
     /// the statement's error.
-    using RoleFunction =
-        std::function<void(sqlite3* db, const QString& role, const std::optional<QString>& password)>;
+    using RoleFunction = std::function<void(sqlite3* db, const QString& role, const std::optional<QString>& password)>;
 
     /// The role statements the dialect hands to the engine (SqliteDialect's
     /// kSetRoleFunction and kCreateRoleFunction). The connection registers

@@ -13,13 +13,13 @@ using Kind = SqlToken::Kind;
 // Words after a table reference that show it carries no alias.
 const QSet<QString>& clauseWords() {
   static const QSet<QString> words{
-      QStringLiteral("WHERE"),  QStringLiteral("ON"),        QStringLiteral("USING"),   QStringLiteral("JOIN"),
-      QStringLiteral("INNER"),  QStringLiteral("LEFT"),      QStringLiteral("RIGHT"),   QStringLiteral("FULL"),
-      QStringLiteral("CROSS"),  QStringLiteral("NATURAL"),   QStringLiteral("GROUP"),   QStringLiteral("ORDER"),
-      QStringLiteral("HAVING"), QStringLiteral("UNION"),     QStringLiteral("INTERSECT"), QStringLiteral("MINUS"),
-      QStringLiteral("EXCEPT"), QStringLiteral("SET"),       QStringLiteral("START"),   QStringLiteral("CONNECT"),
-      QStringLiteral("FOR"),    QStringLiteral("WINDOW"),    QStringLiteral("LIMIT"),   QStringLiteral("VALUES"),
-      QStringLiteral("SELECT"), QStringLiteral("WITH"),      QStringLiteral("RETURNING"), QStringLiteral("OUTER"),
+      QStringLiteral("WHERE"),  QStringLiteral("ON"),      QStringLiteral("USING"),     QStringLiteral("JOIN"),
+      QStringLiteral("INNER"),  QStringLiteral("LEFT"),    QStringLiteral("RIGHT"),     QStringLiteral("FULL"),
+      QStringLiteral("CROSS"),  QStringLiteral("NATURAL"), QStringLiteral("GROUP"),     QStringLiteral("ORDER"),
+      QStringLiteral("HAVING"), QStringLiteral("UNION"),   QStringLiteral("INTERSECT"), QStringLiteral("MINUS"),
+      QStringLiteral("EXCEPT"), QStringLiteral("SET"),     QStringLiteral("START"),     QStringLiteral("CONNECT"),
+      QStringLiteral("FOR"),    QStringLiteral("WINDOW"),  QStringLiteral("LIMIT"),     QStringLiteral("VALUES"),
+      QStringLiteral("SELECT"), QStringLiteral("WITH"),    QStringLiteral("RETURNING"), QStringLiteral("OUTER"),
       QStringLiteral("FETCH"),  QStringLiteral("OFFSET")};
   return words;
 }
@@ -65,7 +65,8 @@ class Emitter {
 
 class Translator {
  public:
-  Translator(const SqliteDialect& dialect, QStringView sql, const std::vector<QString>& params, TranslatedStatement& out)
+  Translator(const SqliteDialect& dialect, QStringView sql, const std::vector<QString>& params,
+             TranslatedStatement& out)
       : catalog_(dialect.catalog()), sql_(sql), params_(params), tokens_(SqlTokenizer::tokenize(sql)), em_(out) {}
 
   void run() {
@@ -129,8 +130,8 @@ class Translator {
       hasPassword = true;
     }
     em_.put(QStringLiteral("SELECT %1(%2, %3)")
-                 .arg(function, quoteLiteral(roleName), hasPassword ? quoteLiteral(password) : QStringLiteral("NULL")),
-             0);
+                .arg(function, quoteLiteral(roleName), hasPassword ? quoteLiteral(password) : QStringLiteral("NULL")),
+            0);
   }
 
   QString unquote(int i) const {
@@ -219,8 +220,8 @@ class Translator {
     if (catalog_.schemas.contains(w) && isSymbol(i + 1, u".") && i + 2 < to && tok(i + 2).kind == Kind::Word)
       return qualified(i, to);
 
-    if (auto it = pseudoColumns().find(w); it != pseudoColumns().end() && !isSymbol(next, u"(") &&
-                                           !isSymbol(next, u".")) {
+    if (auto it = pseudoColumns().find(w);
+        it != pseudoColumns().end() && !isSymbol(next, u"(") && !isSymbol(next, u".")) {
       em_.put(*it, t.offset);
       // A select-list item without alias keeps Oracle's column name.
       const bool itemStart = prevSig >= 0 && (isWord(prevSig, u"SELECT") || isSymbol(prevSig, u","));

@@ -253,7 +253,8 @@ void toDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     return;
   }
   const Context* context = contextOf(ctx);
-  const std::optional<TDateTime> date = dateFormat->read(input, [context] { return clockNow(context); }, why);
+  const std::optional<TDateTime> date = dateFormat->read(
+      input, [context] { return clockNow(context); }, why);
   if (!date) {
     resultError(ctx,
                 QStringLiteral("TO_DATE: %1 does not match the format %2: %3").arg(quoted(text), quoted(format), why));
@@ -381,8 +382,8 @@ constexpr Registration kRegistrations[] = {
     {"TO_DATE", 1, true, guarded<toDate>},          {"TO_DATE", 2, false, guarded<toDate>},
     {"ORA_TRIM", 1, true, guarded<oraTrim>},        {"ORA_SUBSTR", 2, true, guarded<oraSubstr>},
     {"ORA_SUBSTR", 3, true, guarded<oraSubstr>},    {"ORA_ROUND", 1, true, guarded<oraRound>},
-    {"ORA_ROUND", 2, true, guarded<oraRound>},
-    {"UPPER", 1, true, guarded<changeCase<true>>},  {"LOWER", 1, true, guarded<changeCase<false>>},
+    {"ORA_ROUND", 2, true, guarded<oraRound>},      {"UPPER", 1, true, guarded<changeCase<true>>},
+    {"LOWER", 1, true, guarded<changeCase<false>>},
 };
 
 }  // namespace

@@ -16,7 +16,8 @@ QString TextInterner::Intern(const char* p, int n) {
   size_t i = static_cast<size_t>(h) & (kTableSize - 1);
   while (slots_[i].used) {
     const Slot& s = slots_[i];
-    if (s.hash == h && s.length == static_cast<std::uint32_t>(n) && std::memcmp(arena_.data() + s.offset, p, static_cast<size_t>(n)) == 0) {
+    if (s.hash == h && s.length == static_cast<std::uint32_t>(n) &&
+        std::memcmp(arena_.data() + s.offset, p, static_cast<size_t>(n)) == 0) {
       ++hits_;
       return s.text;
     }

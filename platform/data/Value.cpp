@@ -22,7 +22,8 @@ std::int64_t Value::toInteger() const {
     case 1: return std::get<1>(v_);
     case 2: {
       double d = std::get<2>(v_);
-      if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) throw ConversionError(QStringLiteral("Number %1 does not fit a whole number").arg(formatDouble(d)));
+      if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
+        throw ConversionError(QStringLiteral("Number %1 does not fit a whole number").arg(formatDouble(d)));
       return static_cast<std::int64_t>(std::trunc(d));
     }
     case 3: {
@@ -100,9 +101,12 @@ int Value::compare(const Value& a, const Value& b) {
     const std::int64_t i = aInt ? std::get<1>(a.v_) : std::get<1>(b.v_);
     const double d = aInt ? std::get<2>(b.v_) : std::get<2>(a.v_);
     int r;
-    if (std::isnan(d)) r = 1;  // NaN after every number
-    else if (d >= 9.3e18) r = -1;
-    else if (d <= -9.3e18) r = 1;
+    if (std::isnan(d))
+      r = 1;  // NaN after every number
+    else if (d >= 9.3e18)
+      r = -1;
+    else if (d <= -9.3e18)
+      r = 1;
     else {
       const double t = std::floor(d);
       const auto ti = static_cast<std::int64_t>(t);

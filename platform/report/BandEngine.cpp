@@ -47,11 +47,7 @@ BandEngine::BandEngine(TppReport& report, PageCache& cache, TextMeasure& measure
       mode_(Mode::Page) {}
 
 BandEngine::BandEngine(BandEngine& parent, TppReport& child)
-    : report_(child),
-      root_(parent.root_),
-      cache_(parent.cache_),
-      ctx_(parent.ctx_),
-      mode_(Mode::Collect) {}
+    : report_(child), root_(parent.root_), cache_(parent.cache_), ctx_(parent.ctx_), mode_(Mode::Collect) {}
 
 BandEngine::~BandEngine() = default;
 
@@ -62,7 +58,9 @@ void BandEngine::prepare() {
   calcs_.clear();
   for (const auto& g : report_.Groups()) {
     if (g->BreakField.isEmpty()) throw ReportError(QStringLiteral("%1: no break field").arg(g->Describe()));
-    if (!pipeline_) throw ReportError(QStringLiteral("%1: the report %2 has no pipeline to break on").arg(g->Describe(), report_.Describe()));
+    if (!pipeline_)
+      throw ReportError(
+          QStringLiteral("%1: the report %2 has no pipeline to break on").arg(g->Describe(), report_.Describe()));
     groups_.push_back(g.get());
   }
   auto collect = [&](TppBand* band) {
@@ -71,9 +69,11 @@ void BandEngine::prepare() {
       auto* calc = dynamic_cast<TppDBCalc*>(item.get());
       if (!calc) continue;
       if (calc->DataPipeline && calc->DataPipeline != pipeline_)
-        throw ReportError(QStringLiteral("%1: sums read the report's main pipeline, not %2").arg(calc->Where(), calc->DataPipeline->Name));
+        throw ReportError(QStringLiteral("%1: sums read the report's main pipeline, not %2")
+                              .arg(calc->Where(), calc->DataPipeline->Name));
       if (calc->ResetGroup && &calc->ResetGroup->Report() != &report_)
-        throw ReportError(QStringLiteral("%1: reset group %2 belongs to another report").arg(calc->Where(), calc->ResetGroup->Name));
+        throw ReportError(
+            QStringLiteral("%1: reset group %2 belongs to another report").arg(calc->Where(), calc->ResetGroup->Name));
       calc->SetTotal(0);
       calcs_.push_back(calc);
     }
@@ -89,7 +89,10 @@ void BandEngine::prepare() {
 bool BandEngine::Run() {
   const PageSetup& setup = report_.PageSettings;
   if (setup.PrintableWidth() <= 0 || setup.PrintableHeight() <= 0)
-    throw ReportError(QStringLiteral("%1: the margins leave no room on a %2 by %3 mm page").arg(report_.Describe()).arg(setup.PageWidth()).arg(setup.PageHeight()));
+    throw ReportError(QStringLiteral("%1: the margins leave no room on a %2 by %3 mm page")
+                          .arg(report_.Describe())
+                          .arg(setup.PageWidth())
+                          .arg(setup.PageHeight()));
   cache_.SetPageSize({setup.PageWidth(), setup.PageHeight()});
   report_.ReportStatus(QStringLiteral("Generating %1").arg(report_.DocumentName));
   try {
@@ -273,7 +276,9 @@ BandLayout BandEngine::layoutBand(TppBand& band) {
       size_t j = 0;
       while (j < i && items[j].get() != item.ShiftRelativeTo) ++j;
       if (j == i)
-        throw ReportError(QStringLiteral("%1: ShiftRelativeTo names %2, which is not an item added before it in the band").arg(item.Where(), item.ShiftRelativeTo->Name));
+        throw ReportError(
+            QStringLiteral("%1: ShiftRelativeTo names %2, which is not an item added before it in the band")
+                .arg(item.Where(), item.ShiftRelativeTo->Name));
       g.shift = geo[j].shift + geo[j].height - items[j]->Height;
       g.anchor = geo[j].sub >= 0 ? geo[j].sub : geo[j].anchor;
     }
@@ -415,7 +420,9 @@ void BandEngine::placeSplit(const BandLayout& layout) {
   for (const SubReportContent* sub : subs) {
     y_ += std::max(0.0, sub->top - previousBottom);
     if (y_ > bodyBottom_ - kEps) newPage();
-    if (sub->keepTogether && sub->height > remaining() + kEps && pageHasContent_ && sub->height <= bodyBottom_ - bodyTop_ + kEps) newPage();
+    if (sub->keepTogether && sub->height > remaining() + kEps && pageHasContent_ &&
+        sub->height <= bodyBottom_ - bodyTop_ + kEps)
+      newPage();
     for (const BandLayout& band : sub->bands) place(band);
     const double subBottom = sub->top + sub->height;
     const int index = static_cast<int>(sub - layout.subReports.data());

@@ -112,11 +112,11 @@ class BandEngine {
   void drawSub(const SubReportContent& sub, double top, double clip);
   void drawCommand(const StagedCommand& staged, double top, double clip);
 
-  TppReport& report_;    // the report this engine runs
-  TppReport& root_;      // its top-level report (handlers, cancellation)
-  PageCache& cache_;     // where pages go
-  LayoutContext ctx_;    // what items read while laid out
-  Mode mode_;            // see Mode
+  TppReport& report_;  // the report this engine runs
+  TppReport& root_;    // its top-level report (handlers, cancellation)
+  PageCache& cache_;   // where pages go
+  LayoutContext ctx_;  // what items read while laid out
+  Mode mode_;          // see Mode
 
   TppDBPipeline* pipeline_ = nullptr;  // the report's main pipeline
   std::vector<TppGroup*> groups_;      // outermost first
@@ -132,8 +132,8 @@ class BandEngine {
   bool pageHasContent_ = false;  // a band printed below the header
   int lastRow_ = 0;              // last row printed on the page (0: none)
 
-  double measured_ = 0;                 // Measure: heights added up
-  std::vector<BandLayout> collected_;   // Collect: bands kept
+  double measured_ = 0;                // Measure: heights added up
+  std::vector<BandLayout> collected_;  // Collect: bands kept
 };
 
 }  // namespace r01::report

@@ -15,7 +15,8 @@ StagedCommand& BandLayout::stage(DrawKind kind) {
   return s;
 }
 
-void BandLayout::AddText(quint16 font, QRgb color, double x, double baseline, double right, double top, const QString& text) {
+void BandLayout::AddText(quint16 font, QRgb color, double x, double baseline, double right, double top,
+                         const QString& text) {
   StagedCommand& s = stage(DrawKind::Text);
   s.cmd.font = font;
   s.cmd.pen = color;

@@ -20,22 +20,22 @@ struct SubReportContent;
 
 /// One staged drawing command of a band.
 struct StagedCommand {
-  DrawCommand cmd;                 ///< coordinates relative to the band; ref unused for Text
-  QString text;                    ///< Text: the line
-  const TppText* late = nullptr;   ///< an item whose text is known only on its page (system variables)
-  QRectF box;                      ///< late: the item's box relative to the band
-  int anchor = -1;                 ///< index of the sub-report this command moves with, -1 for none
+  DrawCommand cmd;                ///< coordinates relative to the band; ref unused for Text
+  QString text;                   ///< Text: the line
+  const TppText* late = nullptr;  ///< an item whose text is known only on its page (system variables)
+  QRectF box;                     ///< late: the item's box relative to the band
+  int anchor = -1;                ///< index of the sub-report this command moves with, -1 for none
 };
 
 /// A band laid out for the current row.
 class BandLayout {
  public:
-  const TppBand* band = nullptr;   ///< the band laid out
-  bool visible = false;            ///< false when the band was hidden (nothing prints)
-  double height = 0;               ///< actual height in mm
-  int row = 0;                     ///< the main pipeline's position when laid out (0: none)
-  std::vector<StagedCommand> commands;         ///< in stacking order
-  std::vector<SubReportContent> subReports;    ///< in declaration order
+  const TppBand* band = nullptr;             ///< the band laid out
+  bool visible = false;                      ///< false when the band was hidden (nothing prints)
+  double height = 0;                         ///< actual height in mm
+  int row = 0;                               ///< the main pipeline's position when laid out (0: none)
+  std::vector<StagedCommand> commands;       ///< in stacking order
+  std::vector<SubReportContent> subReports;  ///< in declaration order
 
   /// Commands staged from now on come from the item with name id source and
   /// move with the sub-report anchor (-1: none).

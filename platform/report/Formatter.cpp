@@ -15,9 +15,9 @@ namespace {
 struct NumberSection {
   QString prefix;
   QString suffix;
-  int minInt = 0;      // '0's before the point
-  int minFrac = 0;     // '0's after the point
-  int maxFrac = 0;     // '0's and '#'s after the point
+  int minInt = 0;   // '0's before the point
+  int minFrac = 0;  // '0's after the point
+  int maxFrac = 0;  // '0's and '#'s after the point
   bool thousands = false;
   bool hasDigits = false;
 };
@@ -41,12 +41,15 @@ NumberSection parseSection(const QString& s) {
     if (digitChar && !afterDigits) {
       inDigits = true;
       out.hasDigits = true;
-      if (c == u'.') afterPoint = true;
-      else if (c == u',') out.thousands = !afterPoint || out.thousands;
+      if (c == u'.')
+        afterPoint = true;
+      else if (c == u',')
+        out.thousands = !afterPoint || out.thousands;
       else if (afterPoint) {
         ++out.maxFrac;
         if (c == u'0') out.minFrac = out.maxFrac;
-      } else if (c == u'0') ++out.minInt;
+      } else if (c == u'0')
+        ++out.minInt;
       continue;
     }
     if (inDigits) afterDigits = true, inDigits = false;
@@ -173,38 +176,41 @@ QString Formatter::DateTime(QDate d, QTime t, const QString& format, const Repor
     const int n = countRun(format, i, lower);
     switch (lower.unicode()) {
       case 'd':
-        if (n >= 4) out += QLocale::c().dayName(d.dayOfWeek(), QLocale::LongFormat);
-        else if (n == 3) out += QLocale::c().dayName(d.dayOfWeek(), QLocale::ShortFormat);
-        else appendNumber(out, d.day(), n == 2 ? 2 : 1);
+        if (n >= 4)
+          out += QLocale::c().dayName(d.dayOfWeek(), QLocale::LongFormat);
+        else if (n == 3)
+          out += QLocale::c().dayName(d.dayOfWeek(), QLocale::ShortFormat);
+        else
+          appendNumber(out, d.day(), n == 2 ? 2 : 1);
         break;
       case 'm':
-        if (afterHour && n <= 2) appendNumber(out, t.minute(), n == 2 ? 2 : 1);
-        else if (n >= 4) out += QLocale::c().monthName(d.month(), QLocale::LongFormat);
-        else if (n == 3) out += QLocale::c().monthName(d.month(), QLocale::ShortFormat);
-        else appendNumber(out, d.month(), n == 2 ? 2 : 1);
+        if (afterHour && n <= 2)
+          appendNumber(out, t.minute(), n == 2 ? 2 : 1);
+        else if (n >= 4)
+          out += QLocale::c().monthName(d.month(), QLocale::LongFormat);
+        else if (n == 3)
+          out += QLocale::c().monthName(d.month(), QLocale::ShortFormat);
+        else
+          appendNumber(out, d.month(), n == 2 ? 2 : 1);
         break;
       case 'y':
-        if (n <= 2) appendNumber(out, d.year() % 100, 2);
-        else appendNumber(out, d.year(), 4);
+        if (n <= 2)
+          appendNumber(out, d.year() % 100, 2);
+        else
+          appendNumber(out, d.year(), 4);
         break;
-      case 'h':
-        appendNumber(out, hour, n >= 2 ? 2 : 1);
-        break;
-      case 'n':
-        appendNumber(out, t.minute(), n >= 2 ? 2 : 1);
-        break;
-      case 's':
-        appendNumber(out, t.second(), n >= 2 ? 2 : 1);
-        break;
-      case 'z':
-        appendNumber(out, t.msec(), n >= 3 ? 3 : 1);
-        break;
+      case 'h': appendNumber(out, hour, n >= 2 ? 2 : 1); break;
+      case 'n': appendNumber(out, t.minute(), n >= 2 ? 2 : 1); break;
+      case 's': appendNumber(out, t.second(), n >= 2 ? 2 : 1); break;
+      case 'z': appendNumber(out, t.msec(), n >= 3 ? 3 : 1); break;
       case '/': out += f.dateSeparator; break;
       case ':': out += f.timeSeparator; break;
       default: out += QString(n, ch); break;
     }
-    if (lower == u'h') afterHour = true;
-    else if (lower.isLetter()) afterHour = false;
+    if (lower == u'h')
+      afterHour = true;
+    else if (lower.isLetter())
+      afterHour = false;
     i += n;
   }
   return out;

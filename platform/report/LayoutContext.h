@@ -14,11 +14,11 @@ class TextMeasure;
 
 /// The state an item reads while laid out or emitted.
 struct LayoutContext {
-  TextMeasure& measure;           ///< the one measurement model
-  PageCache& cache;               ///< font, image and name tables
-  const ReportFormats& formats;   ///< number and date conventions
-  QDateTime printDateTime;        ///< when generation started (or the time set on the report)
-  int pageNumber = 0;             ///< the page being generated, from 1
+  TextMeasure& measure;          ///< the one measurement model
+  PageCache& cache;              ///< font, image and name tables
+  const ReportFormats& formats;  ///< number and date conventions
+  QDateTime printDateTime;       ///< when generation started (or the time set on the report)
+  int pageNumber = 0;            ///< the page being generated, from 1
 };
 
 }  // namespace r01::report

@@ -14,7 +14,8 @@ MemoryDataSet::MemoryDataSet(const std::vector<QString>& names, const std::vecto
   rows_.cells = data::RowStore(static_cast<int>(names.size()));
   for (size_t r = 0; r < rows.size(); ++r) {
     if (rows[r].size() != names.size())
-      throw data::UsageError(QStringLiteral("Row %1 holds %2 value(s) for %3 column(s)").arg(r + 1).arg(rows[r].size()).arg(names.size()));
+      throw data::UsageError(
+          QStringLiteral("Row %1 holds %2 value(s) for %3 column(s)").arg(r + 1).arg(rows[r].size()).arg(names.size()));
     std::copy(rows[r].begin(), rows[r].end(), rows_.cells.AppendRow());
   }
 }

@@ -24,7 +24,8 @@ void PageCache::Clear() {
 
 const std::vector<DrawCommand>& PageCache::Commands(int page) const {
   if (page < 0 || page >= PageCount())
-    throw ReportError(QStringLiteral("Page %1 does not exist; the report has %2 page(s)").arg(page + 1).arg(PageCount()));
+    throw ReportError(
+        QStringLiteral("Page %1 does not exist; the report has %2 page(s)").arg(page + 1).arg(PageCount()));
   return pages_[static_cast<size_t>(page)];
 }
 
@@ -70,12 +71,5 @@ quint32 PageCache::AddText(const QString& text) {
 }
 
 void PageCache::Append(int page, const DrawCommand& c) { pages_[static_cast<size_t>(page)].push_back(c); }
-
-qsizetype PageCache::ByteSize() const {
-  qsizetype bytes = 0;
-  for (const auto& p : pages_) bytes += static_cast<qsizetype>(p.size() * sizeof(DrawCommand));
-  for (const auto& t : texts_) bytes += static_cast<qsizetype>(sizeof(QString)) + t.size() * 2;
-  return bytes;
-}
 
 }  // namespace r01::report

@@ -73,14 +73,11 @@ class PageCache {
   /// Appends a command to page i.
   void Append(int page, const DrawCommand& c);
 
-  /// Rough memory held by commands and texts, in bytes.
-  qsizetype ByteSize() const;
-
  private:
   QSizeF pageSize_;                              // mm
   std::vector<std::vector<DrawCommand>> pages_;  // commands per page
   std::vector<QString> texts_;                   // by text id
-  std::vector<FontStyle> fonts_;                  // by font id
+  std::vector<FontStyle> fonts_;                 // by font id
   size_t lastFont_ = 0;                          // the font interned last
   std::vector<QString> sources_;                 // item names by id; 0 is ""
   QHash<QString, quint16> sourceIds_;            // item name to id

@@ -26,7 +26,8 @@ void paintWithQt(const PageCache& cache, const QString& fileName, const QString&
   const QSizeF size = cache.PageSize();
   const bool landscape = size.width() > size.height();
   writer.setPageLayout(QPageLayout(QPageSize(landscape ? size.transposed() : size, QPageSize::Millimeter),
-                                   landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+                                   landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                   QPageLayout::Millimeter));
   QPainter painter;
   if (!painter.begin(&writer)) throw ReportError(QStringLiteral("PDF '%1' cannot be written").arg(fileName));
   for (int i = 0; i < cache.PageCount(); ++i) {
@@ -40,7 +41,8 @@ void paintWithQt(const PageCache& cache, const QString& fileName, const QString&
 
 void PdfDevice::Write(const PageCache& cache, const QString& fileName, const QString& title) {
   if (fileName.isEmpty()) throw ReportError(QStringLiteral("PDF output needs a file name"));
-  if (cache.PageCount() == 0) throw ReportError(QStringLiteral("PDF '%1': the report has no page to write").arg(fileName));
+  if (cache.PageCount() == 0)
+    throw ReportError(QStringLiteral("PDF '%1': the report has no page to write").arg(fileName));
   const PdfWriter::Outcome outcome = PdfWriter::Write(cache, fileName, title);
   if (outcome.status == PdfWriter::Status::FontNotEmbeddable) paintWithQt(cache, fileName, title);
 }

@@ -26,15 +26,18 @@ bool PrinterDevice::Print(const PageCache& cache, QPrinter& printer, const QStri
   const QSizeF size = cache.PageSize();
   const bool landscape = size.width() > size.height();
   const QSizeF upright = landscape ? size.transposed() : size;
-  printer.setPageLayout(QPageLayout(QPageSize(upright, QPageSize::Millimeter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                    QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+  printer.setPageLayout(QPageLayout(QPageSize(upright, QPageSize::Millimeter),
+                                    landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                    QPageLayout::Millimeter));
   QPainter painter;
   if (!painter.begin(&printer))
-    throw ReportError(QStringLiteral("Printing '%1': printer '%2' cannot start the job").arg(title, printer.printerName()));
+    throw ReportError(
+        QStringLiteral("Printing '%1': printer '%2' cannot start the job").arg(title, printer.printerName()));
   first = std::clamp(first, 0, cache.PageCount() - 1);
   last = std::clamp(last, first, cache.PageCount() - 1);
   for (int i = first; i <= last; ++i) {
-    if (i > first && !printer.newPage()) throw ReportError(QStringLiteral("Printing '%1': the printer refused page %2").arg(title).arg(i + 1));
+    if (i > first && !printer.newPage())
+      throw ReportError(QStringLiteral("Printing '%1': the printer refused page %2").arg(title).arg(i + 1));
     PagePainter::Paint(painter, cache, i, 1.0);
     if (progress && !progress(i - first + 1)) {
       printer.abort();

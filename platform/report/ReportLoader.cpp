@@ -45,42 +45,58 @@ QString choices(const Table& table) {
 }
 
 const Named<BandKind> kBandKinds[] = {
-    {"title", BandKind::Title}, {"pageHeader", BandKind::PageHeader}, {"detail", BandKind::Detail},
+    {"title", BandKind::Title},     {"pageHeader", BandKind::PageHeader}, {"detail", BandKind::Detail},
     {"summary", BandKind::Summary}, {"pageFooter", BandKind::PageFooter},
 };
-const Named<TextAlign> kAligns[] = {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}};
+const Named<TextAlign> kAligns[] = {
+    {"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}};
 const Named<WrapMode> kWraps[] = {{"words", WrapMode::Words}, {"anywhere", WrapMode::Anywhere}};
 const Named<CalcType> kCalcs[] = {{"sum", CalcType::Sum}, {"count", CalcType::Count}};
-const Named<LinePosition> kPositions[] = {
-    {"top", LinePosition::Top}, {"bottom", LinePosition::Bottom}, {"left", LinePosition::Left}, {"right", LinePosition::Right}};
-const Named<SystemVariableType> kVariables[] = {
-    {"printDateTime", SystemVariableType::PrintDateTime}, {"printDate", SystemVariableType::PrintDate},
-    {"printTime", SystemVariableType::PrintTime}, {"pageNumber", SystemVariableType::PageNumber}};
-const Named<DeviceType> kDevices[] = {
-    {"Screen", DeviceType::Screen}, {"Printer", DeviceType::Printer}, {"PDF", DeviceType::Pdf}, {"PNG", DeviceType::Png}};
-const Named<NoDataBehavior> kNoData[] = {{"blankPage", NoDataBehavior::BlankPage}, {"noPages", NoDataBehavior::NoPages}};
+const Named<LinePosition> kPositions[] = {{"top", LinePosition::Top},
+                                          {"bottom", LinePosition::Bottom},
+                                          {"left", LinePosition::Left},
+                                          {"right", LinePosition::Right}};
+const Named<SystemVariableType> kVariables[] = {{"printDateTime", SystemVariableType::PrintDateTime},
+                                                {"printDate", SystemVariableType::PrintDate},
+                                                {"printTime", SystemVariableType::PrintTime},
+                                                {"pageNumber", SystemVariableType::PageNumber}};
+const Named<DeviceType> kDevices[] = {{"Screen", DeviceType::Screen},
+                                      {"Printer", DeviceType::Printer},
+                                      {"PDF", DeviceType::Pdf},
+                                      {"PNG", DeviceType::Png}};
+const Named<NoDataBehavior> kNoData[] = {{"blankPage", NoDataBehavior::BlankPage},
+                                         {"noPages", NoDataBehavior::NoPages}};
 const Named<Orientation> kOrientations[] = {{"portrait", Orientation::Portrait}, {"landscape", Orientation::Landscape}};
-const Named<QPageSize::PageSizeId> kPapers[] = {
-    {"A3", QPageSize::A3}, {"A4", QPageSize::A4}, {"A5", QPageSize::A5}, {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal}};
+const Named<QPageSize::PageSizeId> kPapers[] = {{"A3", QPageSize::A3},
+                                                {"A4", QPageSize::A4},
+                                                {"A5", QPageSize::A5},
+                                                {"Letter", QPageSize::Letter},
+                                                {"Legal", QPageSize::Legal}};
 
 QString at(const QString& path, const QString& key) { return path.isEmpty() ? key : path + u'.' + key; }
 
 }  // namespace
 
-ReportLoader::ReportLoader(QString source, QString baseDir) : source_(std::move(source)), baseDir_(std::move(baseDir)) {}
+ReportLoader::ReportLoader(QString source, QString baseDir)
+    : source_(std::move(source)), baseDir_(std::move(baseDir)) {}
 
 void ReportLoader::LoadFile(TppReport& report, const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw ReportError(QStringLiteral("Layout '%1' cannot be read: %2").arg(path, file.errorString()));
+  if (!file.open(QIODevice::ReadOnly))
+    throw ReportError(QStringLiteral("Layout '%1' cannot be read: %2").arg(path, file.errorString()));
   LoadJson(report, file.readAll(), path, QFileInfo(path).absolutePath());
 }
 
-void ReportLoader::LoadJson(TppReport& report, const QByteArray& json, const QString& sourceName, const QString& baseDir) {
+void ReportLoader::LoadJson(TppReport& report, const QByteArray& json, const QString& sourceName,
+                            const QString& baseDir) {
   ReportLoader loader(sourceName, baseDir);
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
   if (error.error != QJsonParseError::NoError)
-    throw ReportError(QStringLiteral("Layout '%1': not valid JSON at offset %2: %3").arg(sourceName).arg(error.offset).arg(error.errorString()));
+    throw ReportError(QStringLiteral("Layout '%1': not valid JSON at offset %2: %3")
+                          .arg(sourceName)
+                          .arg(error.offset)
+                          .arg(error.errorString()));
   if (!doc.isObject()) loader.fail(QString(), QStringLiteral("the layout must be a JSON object"));
   bool empty = report.Groups().empty();
   for (BandKind k : {BandKind::Title, BandKind::PageHeader, BandKind::Detail, BandKind::Summary, BandKind::PageFooter})
@@ -92,17 +108,20 @@ void ReportLoader::LoadJson(TppReport& report, const QByteArray& json, const QSt
 }
 
 void ReportLoader::fail(const QString& path, const QString& message) const {
-  throw ReportError(QStringLiteral("Layout '%1'%2: %3").arg(source_, path.isEmpty() ? QString() : QStringLiteral(" at %1").arg(path), message));
+  throw ReportError(QStringLiteral("Layout '%1'%2: %3")
+                        .arg(source_, path.isEmpty() ? QString() : QStringLiteral(" at %1").arg(path), message));
 }
 
-void ReportLoader::checkKeys(const QJsonObject& o, const QString& path, std::initializer_list<const char*> allowed) const {
+void ReportLoader::checkKeys(const QJsonObject& o, const QString& path,
+                             std::initializer_list<const char*> allowed) const {
   for (auto it = o.begin(); it != o.end(); ++it) {
     bool known = false;
     for (const char* k : allowed) known = known || it.key() == QLatin1String(k);
     if (!known) {
       QStringList names;
       for (const char* k : allowed) names << QLatin1String(k);
-      fail(path, QStringLiteral("unknown key '%1' (expected one of: %2)").arg(it.key(), names.join(QStringLiteral(", "))));
+      fail(path,
+           QStringLiteral("unknown key '%1' (expected one of: %2)").arg(it.key(), names.join(QStringLiteral(", "))));
     }
   }
 }
@@ -182,7 +201,8 @@ FontStyle ReportLoader::font(const QJsonValue& v, const QString& path) const {
   FontStyle f;
   f.family = text(o, "family", path, f.family);
   f.size = number(o, "size", path, f.size);
-  if (!(f.size > 0 && f.size <= 500)) fail(at(path, QStringLiteral("size")), QStringLiteral("must be between 0 and 500 points"));
+  if (!(f.size > 0 && f.size <= 500))
+    fail(at(path, QStringLiteral("size")), QStringLiteral("must be between 0 and 500 points"));
   f.bold = flag(o, "bold", path, false);
   f.italic = flag(o, "italic", path, false);
   f.underline = flag(o, "underline", path, false);
@@ -191,8 +211,9 @@ FontStyle ReportLoader::font(const QJsonValue& v, const QString& path) const {
 
 void ReportLoader::loadReport(TppReport& report, const QJsonObject& o, const QString& path, bool top) {
   if (top) {
-    checkKeys(o, path, {"name", "documentName", "page", "device", "outputFile", "pngDpi", "noData", "formats", "beforePrint",
-                        "pipelines", "pipeline", "fonts", "bands", "groups"});
+    checkKeys(o, path,
+              {"name", "documentName", "page", "device", "outputFile", "pngDpi", "noData", "formats", "beforePrint",
+               "pipelines", "pipeline", "fonts", "bands", "groups"});
   } else {
     checkKeys(o, path, {"name", "beforePrint", "pipeline", "bands", "groups"});
   }
@@ -212,7 +233,8 @@ void ReportLoader::loadReport(TppReport& report, const QJsonObject& o, const QSt
     if (o.contains(QLatin1String("formats"))) {
       const QString p = at(path, QStringLiteral("formats"));
       const QJsonObject f = object(o, "formats", path);
-      checkKeys(f, p, {"decimalSeparator", "thousandSeparator", "dateSeparator", "timeSeparator", "shortDate", "longTime"});
+      checkKeys(f, p,
+                {"decimalSeparator", "thousandSeparator", "dateSeparator", "timeSeparator", "shortDate", "longTime"});
       auto sep = [&](const char* key, QChar& out) {
         const QString s = text(f, key, p, QString(out));
         if (s.size() != 1) fail(at(p, QLatin1String(key)), QStringLiteral("must be one character"));
@@ -229,7 +251,8 @@ void ReportLoader::loadReport(TppReport& report, const QJsonObject& o, const QSt
     for (auto it = fonts.begin(); it != fonts.end(); ++it) fonts_.insert(it.key(), it.value());
     for (auto it = fonts.begin(); it != fonts.end(); ++it) font(it.value(), QStringLiteral("fonts.%1").arg(it.key()));
     const QJsonValue pipelines = o.value(QLatin1String("pipelines"));
-    if (!pipelines.isUndefined() && !pipelines.isArray()) fail(at(path, QStringLiteral("pipelines")), QStringLiteral("must be an array of names"));
+    if (!pipelines.isUndefined() && !pipelines.isArray())
+      fail(at(path, QStringLiteral("pipelines")), QStringLiteral("must be an array of names"));
     const QJsonArray list = pipelines.toArray();
     for (qsizetype i = 0; i < list.size(); ++i) {
       const QString p = QStringLiteral("pipelines[%1]").arg(i);
@@ -241,12 +264,14 @@ void ReportLoader::loadReport(TppReport& report, const QJsonObject& o, const QSt
   if (o.contains(QLatin1String("pipeline"))) {
     const QString name = text(o, "pipeline", path);
     report.Pipeline = report.FindPipeline(name);
-    if (!report.Pipeline) fail(at(path, QStringLiteral("pipeline")), QStringLiteral("no pipeline named '%1' in \"pipelines\"").arg(name));
+    if (!report.Pipeline)
+      fail(at(path, QStringLiteral("pipeline")), QStringLiteral("no pipeline named '%1' in \"pipelines\"").arg(name));
   }
 
   // Groups first, so that sums in any band may name them.
   const QJsonValue groups = o.value(QLatin1String("groups"));
-  if (!groups.isUndefined() && !groups.isArray()) fail(at(path, QStringLiteral("groups")), QStringLiteral("must be an array"));
+  if (!groups.isUndefined() && !groups.isArray())
+    fail(at(path, QStringLiteral("groups")), QStringLiteral("must be an array"));
   const QJsonArray groupList = groups.toArray();
   for (qsizetype i = 0; i < groupList.size(); ++i) {
     const QString p = at(path, QStringLiteral("groups[%1]").arg(i));
@@ -257,14 +282,18 @@ void ReportLoader::loadReport(TppReport& report, const QJsonObject& o, const QSt
     claimName(name, at(p, QStringLiteral("name")));
     TppGroup& group = report.AddGroup(name);
     group.BreakField = text(g, "breakField", p);
-    if (group.BreakField.isEmpty()) fail(at(p, QStringLiteral("breakField")), QStringLiteral("a group needs the field it breaks on"));
+    if (group.BreakField.isEmpty())
+      fail(at(p, QStringLiteral("breakField")), QStringLiteral("a group needs the field it breaks on"));
     group.KeepTogether = flag(g, "keepTogether", p, false);
-    if (g.contains(QLatin1String("header"))) loadBand(group.Header(), object(g, "header", p), at(p, QStringLiteral("header")), false);
-    if (g.contains(QLatin1String("footer"))) loadBand(group.Footer(), object(g, "footer", p), at(p, QStringLiteral("footer")), false);
+    if (g.contains(QLatin1String("header")))
+      loadBand(group.Header(), object(g, "header", p), at(p, QStringLiteral("header")), false);
+    if (g.contains(QLatin1String("footer")))
+      loadBand(group.Footer(), object(g, "footer", p), at(p, QStringLiteral("footer")), false);
   }
 
   const QJsonValue bands = o.value(QLatin1String("bands"));
-  if (!bands.isUndefined() && !bands.isArray()) fail(at(path, QStringLiteral("bands")), QStringLiteral("must be an array"));
+  if (!bands.isUndefined() && !bands.isArray())
+    fail(at(path, QStringLiteral("bands")), QStringLiteral("must be an array"));
   const QJsonArray bandList = bands.toArray();
   for (qsizetype i = 0; i < bandList.size(); ++i) {
     const QString p = at(path, QStringLiteral("bands[%1]").arg(i));
@@ -304,18 +333,22 @@ void ReportLoader::loadPage(TppReport& report, const QJsonObject& o, const QStri
     const QJsonArray a = margins.toArray();
     bool ok = a.size() == 4;
     for (const auto& v : a) ok = ok && v.isDouble() && v.toDouble() >= 0;
-    if (!ok) fail(at(path, QStringLiteral("margins")), QStringLiteral("must be a number or [left, top, right, bottom] in mm"));
+    if (!ok)
+      fail(at(path, QStringLiteral("margins")), QStringLiteral("must be a number or [left, top, right, bottom] in mm"));
     page.marginLeft = a[0].toDouble();
     page.marginTop = a[1].toDouble();
     page.marginRight = a[2].toDouble();
     page.marginBottom = a[3].toDouble();
   }
-  if (page.PrintableWidth() <= 0 || page.PrintableHeight() <= 0) fail(path, QStringLiteral("the margins leave no room on the page"));
+  if (page.PrintableWidth() <= 0 || page.PrintableHeight() <= 0)
+    fail(path, QStringLiteral("the margins leave no room on the page"));
 }
 
 void ReportLoader::loadBand(TppBand& band, const QJsonObject& o, const QString& path, bool withKind) {
-  if (withKind) checkKeys(o, path, {"kind", "name", "height", "grows", "visible", "beforePrint", "items"});
-  else checkKeys(o, path, {"name", "height", "grows", "visible", "beforePrint", "items"});
+  if (withKind)
+    checkKeys(o, path, {"kind", "name", "height", "grows", "visible", "beforePrint", "items"});
+  else
+    checkKeys(o, path, {"name", "height", "grows", "visible", "beforePrint", "items"});
   if (o.contains(QLatin1String("name")) || withKind) band.Name = text(o, "name", path, band.Name);
   claimName(band.Name, at(path, QStringLiteral("name")));
   band.Height = number(o, "height", path, 0);
@@ -324,7 +357,8 @@ void ReportLoader::loadBand(TppBand& band, const QJsonObject& o, const QString& 
   band.Visible = flag(o, "visible", path, true);
   band.BeforePrint = text(o, "beforePrint", path);
   const QJsonValue items = o.value(QLatin1String("items"));
-  if (!items.isUndefined() && !items.isArray()) fail(at(path, QStringLiteral("items")), QStringLiteral("must be an array"));
+  if (!items.isUndefined() && !items.isArray())
+    fail(at(path, QStringLiteral("items")), QStringLiteral("must be an array"));
   const QJsonArray list = items.toArray();
   for (qsizetype i = 0; i < list.size(); ++i) {
     const QString p = at(path, QStringLiteral("items[%1]").arg(i));
@@ -409,8 +443,9 @@ void ReportLoader::loadItem(TppBand& band, const QJsonObject& o, const QString& 
     QStringList types;
     for (const ItemKind& k : kItemKinds) types << QLatin1String(k.type);
     const QString last = types.takeLast();
-    fail(where,
-         QStringLiteral("unknown item type '%1' (expected %2 or %3)").arg(type, types.join(QStringLiteral(", ")), last));
+    fail(
+        where,
+        QStringLiteral("unknown item type '%1' (expected %2 or %3)").arg(type, types.join(QStringLiteral(", ")), last));
   }
 
   static const char* const kCommon[] = {"type", "name", "box", "visible", "shiftRelativeTo", "stretchWithParent"};
@@ -433,13 +468,15 @@ void ReportLoader::loadItem(TppBand& band, const QJsonObject& o, const QString& 
   bool ok = a.size() == 4;
   for (const auto& v : a) ok = ok && v.isDouble();
   if (!ok) fail(at(where, QStringLiteral("box")), QStringLiteral("must be [left, top, width, height] in mm"));
-  if (a[2].toDouble() < 0 || a[3].toDouble() < 0) fail(at(where, QStringLiteral("box")), QStringLiteral("width and height must not be negative"));
+  if (a[2].toDouble() < 0 || a[3].toDouble() < 0)
+    fail(at(where, QStringLiteral("box")), QStringLiteral("width and height must not be negative"));
   item.SetBounds(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
   if (o.contains(QLatin1String("shiftRelativeTo"))) {
     const QString above = text(o, "shiftRelativeTo", where);
     TppPrintable* target = band.FindItem(above);
     if (!target || target == &item)
-      fail(at(where, QStringLiteral("shiftRelativeTo")), QStringLiteral("'%1' is not an item declared before it in the same band").arg(above));
+      fail(at(where, QStringLiteral("shiftRelativeTo")),
+           QStringLiteral("'%1' is not an item declared before it in the same band").arg(above));
     item.ShiftRelativeTo = target;
   }
 }
@@ -522,9 +559,12 @@ TppPrintable& ReportLoader::buildImage(const ItemSource& item) {
   i.MaintainAspectRatio = flag(item.json, "keepAspect", item.where, true);
   const QString file = text(item.json, "file", item.where);
   if (!file.isEmpty()) {
-    const QString full = file.startsWith(u':') || QDir::isAbsolutePath(file) || baseDir_.isEmpty() ? file : QDir(baseDir_).filePath(file);
+    const QString full = file.startsWith(u':') || QDir::isAbsolutePath(file) || baseDir_.isEmpty()
+                             ? file
+                             : QDir(baseDir_).filePath(file);
     QImage picture(full);
-    if (picture.isNull()) fail(at(item.where, QStringLiteral("file")), QStringLiteral("'%1' is not a readable image").arg(file));
+    if (picture.isNull())
+      fail(at(item.where, QStringLiteral("file")), QStringLiteral("'%1' is not a readable image").arg(file));
     i.SetPicture(picture);
   }
   return i;

@@ -47,7 +47,8 @@ class ReportLoader {
   static void LoadFile(TppReport& report, const QString& path);
   /// Builds report (which must be empty) from a layout; sourceName names it
   /// in errors; relative image files are read from baseDir. Throws ReportError.
-  static void LoadJson(TppReport& report, const QByteArray& json, const QString& sourceName, const QString& baseDir = QString());
+  static void LoadJson(TppReport& report, const QByteArray& json, const QString& sourceName,
+                       const QString& baseDir = QString());
 
  private:
   // One reading of one layout.

@@ -28,7 +28,8 @@ bool printInteractively(const PageCache& pages, const QString& title, QWidget* p
     first = std::max(1, printer.fromPage());
     last = std::min(pages.PageCount(), std::max(first, printer.toPage()));
   }
-  QProgressDialog progress(QStringLiteral("Imprimindo %1").arg(title), QStringLiteral("Cancelar"), 0, last - first + 1, parent);
+  QProgressDialog progress(QStringLiteral("Imprimindo %1").arg(title), QStringLiteral("Cancelar"), 0, last - first + 1,
+                           parent);
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(500);
   return PrinterDevice::Print(pages, printer, title, first - 1, last - 1, [&](int done) {

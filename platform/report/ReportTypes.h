@@ -56,14 +56,14 @@ enum class Orientation { Portrait, Landscape };
 
 /// Paper, orientation and margins of a report.
 struct PageSetup {
-  QString paperName = QStringLiteral("A4");  ///< for messages and printers
-  double paperWidth = 210;                   ///< mm, the paper held upright
-  double paperHeight = 297;                  ///< mm, the paper held upright
+  QString paperName = QStringLiteral("A4");         ///< for messages and printers
+  double paperWidth = 210;                          ///< mm, the paper held upright
+  double paperHeight = 297;                         ///< mm, the paper held upright
   Orientation orientation = Orientation::Portrait;  ///< how the paper is turned
-  double marginLeft = 6.35;    ///< mm
-  double marginTop = 6.35;     ///< mm
-  double marginRight = 6.35;   ///< mm
-  double marginBottom = 6.35;  ///< mm
+  double marginLeft = 6.35;                         ///< mm
+  double marginTop = 6.35;                          ///< mm
+  double marginRight = 6.35;                        ///< mm
+  double marginBottom = 6.35;                       ///< mm
 
   /// Width of the page as printed (after orientation).
   double PageWidth() const { return orientation == Orientation::Portrait ? paperWidth : paperHeight; }
@@ -78,10 +78,10 @@ struct PageSetup {
 /// How numbers and dates are written when an item has no display format
 /// of its own, and what the separators in display formats stand for.
 struct ReportFormats {
-  QChar decimalSeparator = u'.';    ///< stands for '.' in number formats
-  QChar thousandSeparator = u',';   ///< stands for ',' in number formats
-  QChar dateSeparator = u'/';       ///< stands for '/' in date formats
-  QChar timeSeparator = u':';       ///< stands for ':' in date formats
+  QChar decimalSeparator = u'.';                           ///< stands for '.' in number formats
+  QChar thousandSeparator = u',';                          ///< stands for ',' in number formats
+  QChar dateSeparator = u'/';                              ///< stands for '/' in date formats
+  QChar timeSeparator = u':';                              ///< stands for ':' in date formats
   QString shortDateFormat = QStringLiteral("dd/mm/yyyy");  ///< a date-time without time of day
   QString longTimeFormat = QStringLiteral("hh:nn:ss");     ///< appended for a date-time with a time of day
 };

@@ -24,7 +24,7 @@ bool plainLine(const QString& s) {
   }
   return true;
 }
-}
+}  // namespace
 
 struct TextMeasure::Metrics {
   Metrics(const FontStyle& s, QPaintDevice* device) : style(s), font(ReferenceFont(s)), fm(font, device) {
@@ -106,8 +106,10 @@ QString TextMeasure::Cut(const FontStyle& f, const QString& text, double width) 
       hi = lo;
       break;
     }
-    if (m.fm.horizontalAdvance(text.left(mid)) <= limit) lo = mid;
-    else hi = mid - 1;
+    if (m.fm.horizontalAdvance(text.left(mid)) <= limit)
+      lo = mid;
+    else
+      hi = mid - 1;
   }
   if (lo > 0 && lo < text.size() && text[lo].isLowSurrogate()) --lo;
   return cuts_.insert(std::move(key), text.left(lo)).value();

@@ -62,11 +62,11 @@ class TextMeasure {
   const std::vector<QString>& Wrap(const FontStyle& f, const QString& text, double width, WrapMode mode);
 
  private:
-  struct Metrics;                                 // a font, its metrics on device_ and its widths
+  struct Metrics;  // a font, its metrics on device_ and its widths
   // A text measured against a width: the key of cached wraps and cuts.
   struct Fit {
-    int font = 0;           // index in metrics_
-    qint64 width = 0;       // 1/10000 mm
+    int font = 0;      // index in metrics_
+    qint64 width = 0;  // 1/10000 mm
     WrapMode mode = WrapMode::Words;
     QString text;
     friend bool operator==(const Fit&, const Fit&) = default;
@@ -74,15 +74,15 @@ class TextMeasure {
       return qHashMulti(seed, k.font, k.width, static_cast<int>(k.mode), k.text);
     }
   };
-  Metrics& metrics(const FontStyle& f);            // created on first use
-  int fontIndex(const FontStyle& f);               // index in metrics_
-  double advance(Metrics& m, const QString& text); // cached width in reference pixels
+  Metrics& metrics(const FontStyle& f);             // created on first use
+  int fontIndex(const FontStyle& f);                // index in metrics_
+  double advance(Metrics& m, const QString& text);  // cached width in reference pixels
 
-  QImage device_;                                 // 1 pixel at the reference resolution
+  QImage device_;  // 1 pixel at the reference resolution
   std::vector<std::unique_ptr<Metrics>> metrics_;
-  int lastFont_ = -1;                             // index of the font asked for last
-  QHash<Fit, std::vector<QString>> wraps_;        // recent Wrap results
-  QHash<Fit, QString> cuts_;                      // recent Cut results
+  int lastFont_ = -1;                       // index of the font asked for last
+  QHash<Fit, std::vector<QString>> wraps_;  // recent Wrap results
+  QHash<Fit, QString> cuts_;                // recent Cut results
 };
 
 }  // namespace r01::report

@@ -30,9 +30,9 @@ class TppBand : public TppComponent {
   /// The class name, for messages.
   QString TypeName() const override;
 
-  double Height = 0;     ///< design height in mm
-  bool CanGrow = true;   ///< grows with its stretching items (ignored for the page footer)
-  QString BeforePrint;   ///< event fired before the band prints ("" for none)
+  double Height = 0;    ///< design height in mm
+  bool CanGrow = true;  ///< grows with its stretching items (ignored for the page footer)
+  QString BeforePrint;  ///< event fired before the band prints ("" for none)
 
   /// What kind of band it is.
   BandKind Kind() const { return kind_; }

@@ -22,6 +22,8 @@ void TppDBCalc::Accumulate() {
   }
 }
 
-QString TppDBCalc::Text(const LayoutContext& ctx) const { return Formatter::Number(total_, DisplayFormat, ctx.formats); }
+QString TppDBCalc::Text(const LayoutContext& ctx) const {
+  return Formatter::Number(total_, DisplayFormat, ctx.formats);
+}
 
 }  // namespace r01::report

@@ -44,7 +44,8 @@ void TppDBPipeline::MoveTo(int position) {
 
 int TppDBPipeline::column(const QString& field) {
   data::DataSet& ds = DataSet();
-  if (!ds.Active()) throw ReportError(QStringLiteral("%1: the row set is closed (reading field '%2')").arg(Describe(), field));
+  if (!ds.Active())
+    throw ReportError(QStringLiteral("%1: the row set is closed (reading field '%2')").arg(Describe(), field));
   // A reopened row set may have other columns: resolve names again.
   const auto generation = ds.GetBookmark().generation;
   if (resolvedFor_ != &ds || generation != resolvedGeneration_) {
@@ -63,7 +64,9 @@ int TppDBPipeline::column(const QString& field) {
     col = it.value();
   } else {
     data::Field* f = ds.FindField(field);
-    if (!f) throw ReportError(QStringLiteral("%1: field '%2' not found in %3").arg(Describe(), field, ds.Name.isEmpty() ? QStringLiteral("its row set") : ds.Name));
+    if (!f)
+      throw ReportError(QStringLiteral("%1: field '%2' not found in %3")
+                            .arg(Describe(), field, ds.Name.isEmpty() ? QStringLiteral("its row set") : ds.Name));
     col = f->Index();
     columns_.insert(field, col);
   }

@@ -68,7 +68,7 @@ class TppDBPipeline : public TppComponent {
   data::DataSource* source_ = nullptr;
   const data::DataSet* resolvedFor_ = nullptr;
   unsigned long long resolvedGeneration_ = 0;
-  QHash<QString, int> columns_;                    // field name to column
+  QHash<QString, int> columns_;  // field name to column
   static constexpr qsizetype kMaxNamesByData = 1024;
   QHash<const QChar*, std::pair<QString, int>> byName_;  // by the text data of name strings seen (kept alive here)
 };

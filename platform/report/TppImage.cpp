@@ -22,8 +22,10 @@ QRectF TppImage::Target(const QRectF& box) const {
   if (picture_.isNull()) return {};
   QSizeF size = naturalSizeMm(picture_);
   if (Stretch) {
-    if (MaintainAspectRatio) size.scale(box.size(), Qt::KeepAspectRatio);
-    else size = box.size();
+    if (MaintainAspectRatio)
+      size.scale(box.size(), Qt::KeepAspectRatio);
+    else
+      size = box.size();
   }
   QPointF topLeft = box.topLeft();
   if (Center) topLeft += QPointF((box.width() - size.width()) / 2, (box.height() - size.height()) / 2);
@@ -42,7 +44,8 @@ void TppImage::Draw(LayoutContext& ctx, const QRectF& box, BandLayout& out) {
   // The picture overflows its box: keep the pixels that fall inside. The
   // crop is remembered so that the same part is stored once per report.
   const double sx = picture_.width() / target.width(), sy = picture_.height() / target.height();
-  const QRect pixels = QRectF((shown.left() - target.left()) * sx, (shown.top() - target.top()) * sy, shown.width() * sx, shown.height() * sy)
+  const QRect pixels = QRectF((shown.left() - target.left()) * sx, (shown.top() - target.top()) * sy,
+                              shown.width() * sx, shown.height() * sy)
                            .toAlignedRect()
                            .intersected(picture_.rect());
   if (pixels.isEmpty()) return;

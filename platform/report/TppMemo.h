@@ -16,9 +16,9 @@ class TppMemo : public TppText {
   /// The class name, for messages.
   QString TypeName() const override { return QStringLiteral("TppMemo"); }
 
-  QString Lines;                   ///< the text (line ends break lines)
-  WrapMode Wrap = WrapMode::Words; ///< where lines may break
-  bool Stretch = true;             ///< grows to show every line
+  QString Lines;                    ///< the text (line ends break lines)
+  WrapMode Wrap = WrapMode::Words;  ///< where lines may break
+  bool Stretch = true;              ///< grows to show every line
 
   /// The memo's text for the current row.
   QString Text(const LayoutContext& ctx) const override;

@@ -29,7 +29,8 @@ const TppReport& TppReport::Root() const { return const_cast<TppReport*>(this)->
 
 TppDBPipeline& TppReport::AddPipeline(const QString& name) {
   TppReport& root = Root();
-  if (root.FindPipeline(name)) throw ReportError(QStringLiteral("%1: a pipeline named '%2' exists already").arg(root.Describe(), name));
+  if (root.FindPipeline(name))
+    throw ReportError(QStringLiteral("%1: a pipeline named '%2' exists already").arg(root.Describe(), name));
   root.pipelines_.push_back(std::make_unique<TppDBPipeline>(name));
   return *root.pipelines_.back();
 }
@@ -44,7 +45,9 @@ TppBand& TppReport::AddBand(BandKind kind, const QString& name) {
   if (kind == BandKind::GroupHeader || kind == BandKind::GroupFooter)
     throw ReportError(QStringLiteral("%1: group bands belong to their group (band '%2')").arg(Describe(), name));
   auto& slot = bands_[static_cast<size_t>(kind)];
-  if (slot) throw ReportError(QStringLiteral("%1: band '%2' cannot be added, '%3' is of the same kind").arg(Describe(), name, slot->Name));
+  if (slot)
+    throw ReportError(
+        QStringLiteral("%1: band '%2' cannot be added, '%3' is of the same kind").arg(Describe(), name, slot->Name));
   slot = std::make_unique<TppBand>(*this, kind, name);
   return *slot;
 }
@@ -82,7 +85,9 @@ TppComponent* TppReport::FindComponent(const QString& name) {
   return found;
 }
 
-void TppReport::BindHandler(const QString& event, Handler handler) { Root().handlers_.insert(event.toLower(), std::move(handler)); }
+void TppReport::BindHandler(const QString& event, Handler handler) {
+  Root().handlers_.insert(event.toLower(), std::move(handler));
+}
 
 const TppReport::Handler* TppReport::FindHandler(const QString& event) const {
   const auto& handlers = Root().handlers_;
@@ -96,8 +101,10 @@ QStringList TppReport::UnboundEvents() {
     if (!event.isEmpty() && !FindHandler(event) && !out.contains(event)) out << event;
   };
   Root().ForEachComponent([&](TppComponent& c) {
-    if (auto* r = dynamic_cast<TppReport*>(&c)) check(r->BeforePrint);
-    else if (auto* b = dynamic_cast<TppBand*>(&c)) check(b->BeforePrint);
+    if (auto* r = dynamic_cast<TppReport*>(&c))
+      check(r->BeforePrint);
+    else if (auto* b = dynamic_cast<TppBand*>(&c))
+      check(b->BeforePrint);
   });
   return out;
 }
@@ -138,7 +145,9 @@ void TppReport::Reset() {
   if (viewer_) viewer_->PagesChanged();
 }
 
-void TppReport::PaintPage(QPainter& painter, int index, double scale) const { PagePainter::Paint(painter, pages_, index, scale); }
+void TppReport::PaintPage(QPainter& painter, int index, double scale) const {
+  PagePainter::Paint(painter, pages_, index, scale);
+}
 
 QStringList TppReport::Print() {
   if (owner_) return Root().Print();
@@ -153,11 +162,8 @@ QStringList TppReport::Print() {
       else
         PrinterDevice::PrintToDefault(pages_, DocumentName);
       return {};
-    case DeviceType::Pdf:
-      PdfDevice::Write(pages_, OutputFileName, DocumentName);
-      return {OutputFileName};
-    case DeviceType::Png:
-      return PngDevice::Write(pages_, OutputFileName, PngDpi);
+    case DeviceType::Pdf: PdfDevice::Write(pages_, OutputFileName, DocumentName); return {OutputFileName};
+    case DeviceType::Png: return PngDevice::Write(pages_, OutputFileName, PngDpi);
   }
   return {};
 }

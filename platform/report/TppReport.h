@@ -54,16 +54,16 @@ class TppReport : public TppComponent {
   /// The class name, for messages.
   QString TypeName() const override { return owner_ ? QStringLiteral("TppChildReport") : QStringLiteral("TppReport"); }
 
-  PageSetup PageSettings;                              ///< paper, orientation, margins
-  QString DocumentName = QStringLiteral("Report");     ///< title of print jobs and PDF files
-  DeviceType Device = DeviceType::Screen;              ///< where Print() sends the pages
-  QString OutputFileName;                              ///< file for the PDF and PNG devices
-  double PngDpi = 150;                                 ///< resolution of PNG pages
-  NoDataBehavior NoData = NoDataBehavior::BlankPage;   ///< output when the main pipeline is empty
-  ReportFormats Formats;                               ///< number and date conventions
-  QString BeforePrint;                                 ///< event fired when generation starts
-  TppDBPipeline* Pipeline = nullptr;                   ///< main data: one detail band per row; nullptr prints the detail once
-  bool ShowPrintDialog = true;                         ///< the printer device asks with the print dialog first
+  PageSetup PageSettings;                             ///< paper, orientation, margins
+  QString DocumentName = QStringLiteral("Report");    ///< title of print jobs and PDF files
+  DeviceType Device = DeviceType::Screen;             ///< where Print() sends the pages
+  QString OutputFileName;                             ///< file for the PDF and PNG devices
+  double PngDpi = 150;                                ///< resolution of PNG pages
+  NoDataBehavior NoData = NoDataBehavior::BlankPage;  ///< output when the main pipeline is empty
+  ReportFormats Formats;                              ///< number and date conventions
+  QString BeforePrint;                                ///< event fired when generation starts
+  TppDBPipeline* Pipeline = nullptr;  ///< main data: one detail band per row; nullptr prints the detail once
+  bool ShowPrintDialog = true;        ///< the printer device asks with the print dialog first
 
   /// The sub-report owning a child report, else nullptr.
   TppSubReport* Owner() const { return owner_; }
@@ -159,11 +159,11 @@ class TppReport : public TppComponent {
   QHash<QString, Handler> handlers_;                       // by lower-case event name
   StatusCallback status_;
   std::atomic<bool> cancel_ = false;
-  bool generating_ = false;                                // refuses a generation inside one
-  QDateTime printDateTime_;                                // invalid: the clock
-  TppViewer* viewer_ = nullptr;                            // the screen device
+  bool generating_ = false;      // refuses a generation inside one
+  QDateTime printDateTime_;      // invalid: the clock
+  TppViewer* viewer_ = nullptr;  // the screen device
   PageCache pages_;
-  bool ready_ = false;                                     // pages_ holds a complete generation
+  bool ready_ = false;  // pages_ holds a complete generation
 };
 
 }  // namespace r01::report

@@ -4,7 +4,8 @@
 
 namespace r01::report {
 
-TppSubReport::TppSubReport(TppBand& band, QString name) : TppPrintable(band, std::move(name)), child_(std::make_unique<TppReport>(*this)) {
+TppSubReport::TppSubReport(TppBand& band, QString name)
+    : TppPrintable(band, std::move(name)), child_(std::make_unique<TppReport>(*this)) {
   child_->Name = Name + QStringLiteral(".Report");
 }
 

@@ -18,8 +18,10 @@ void TppText::Draw(LayoutContext& ctx, const QRectF& box, BandLayout& out) {
     return;
   }
   const QString text = Text(ctx);
-  if (WordWrap) StageLines(ctx, box, ctx.measure.Wrap(Font, text, box.width(), WrapMode::Words), out);
-  else StageLine(ctx, box, box.top(), text, out);
+  if (WordWrap)
+    StageLines(ctx, box, ctx.measure.Wrap(Font, text, box.width(), WrapMode::Words), out);
+  else
+    StageLine(ctx, box, box.top(), text, out);
 }
 
 void TppText::StageLine(LayoutContext& ctx, const QRectF& box, double top, const QString& line, BandLayout& out) const {
@@ -33,12 +35,15 @@ void TppText::StageLine(LayoutContext& ctx, const QRectF& box, double top, const
     width = m.Width(Font, shown);
   }
   double x = box.left();
-  if (Alignment == TextAlign::Right) x = box.right() - width;
-  else if (Alignment == TextAlign::Center) x = box.left() + (box.width() - width) / 2;
+  if (Alignment == TextAlign::Right)
+    x = box.right() - width;
+  else if (Alignment == TextAlign::Center)
+    x = box.left() + (box.width() - width) / 2;
   out.AddText(ctx.cache.InternFont(Font), TextColor.rgba(), x, top + m.Ascent(Font), x + width, top, shown);
 }
 
-void TppText::StageLines(LayoutContext& ctx, const QRectF& box, const std::vector<QString>& lines, BandLayout& out) const {
+void TppText::StageLines(LayoutContext& ctx, const QRectF& box, const std::vector<QString>& lines,
+                         BandLayout& out) const {
   const double lineHeight = ctx.measure.LineHeight(Font);
   double top = box.top();
   for (size_t i = 0; i < lines.size(); ++i, top += lineHeight) {

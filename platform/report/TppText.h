@@ -28,7 +28,7 @@ class TppText : public TppPrintable {
   /// An item named name of band (the band owns it).
   using TppPrintable::TppPrintable;
 
-  FontStyle Font;                          ///< the font
+  FontStyle Font;                         ///< the font
   TextAlign Alignment = TextAlign::Left;  ///< horizontal alignment in the box
   QColor TextColor = Qt::black;           ///< colour of the text
   bool Transparent = true;                ///< false paints the box with Color first

@@ -112,11 +112,10 @@ void TppViewer::applyZoom() {
       scale_ = std::max(1, box.width() - scrollBar - 2 * deadSpace_) / realW;
       break;
     case ZoomSetting::WholePage:
-      scale_ = std::min(std::max(1, box.width() - 2 * deadSpace_) / realW, std::max(1, box.height() - 2 * deadSpace_) / realH);
+      scale_ = std::min(std::max(1, box.width() - 2 * deadSpace_) / realW,
+                        std::max(1, box.height() - 2 * deadSpace_) / realH);
       break;
-    case ZoomSetting::Percentage:
-      scale_ = zoomPercentage_ / 100.0;
-      break;
+    case ZoomSetting::Percentage: scale_ = zoomPercentage_ / 100.0; break;
   }
   scale_ = std::max(scale_, 0.01);
   canvas_->Show(report_, pageNo_ - 1, scale_, deadSpace_, mm);

@@ -36,7 +36,8 @@ void ViewerCanvas::Invalidate() { page_ = QPixmap(); }
 
 void ViewerCanvas::renderPage() {
   const qreal dpr = devicePixelRatioF();
-  QPixmap pixmap(QSize(static_cast<int>(std::ceil(pagePx_.width() * dpr)), static_cast<int>(std::ceil(pagePx_.height() * dpr))));
+  QPixmap pixmap(
+      QSize(static_cast<int>(std::ceil(pagePx_.width() * dpr)), static_cast<int>(std::ceil(pagePx_.height() * dpr))));
   pixmap.setDevicePixelRatio(dpr);
   pixmap.fill(pageColor_);
   if (report_ && index_ >= 0 && index_ < report_->PageCount()) {

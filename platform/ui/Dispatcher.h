@@ -46,8 +46,7 @@ class Dispatcher {
   /// signal's arguments when it accepts them, none otherwise. The connection
   /// ends with context, like QObject::connect's.
   template <class Sender, class Signal, class Handler>
-  static QMetaObject::Connection Connect(const Sender* sender, Signal signal, const QObject* context,
-                                         Handler handler) {
+  static QMetaObject::Connection Connect(const Sender* sender, Signal signal, const QObject* context, Handler handler) {
     return QObject::connect(sender, signal, context, [handler = std::move(handler)](const auto&... args) mutable {
       Run([&] {
         if constexpr (std::is_invocable_v<Handler&, decltype(args)...>)

@@ -190,7 +190,8 @@ TEST(GlobalForm7, SetFlagKeyMakesTheNamedFieldsTheKeyAndTakesTheOthersOutOfTheWh
     QStringList keys;
     std::vector<data::TProviderFlags> expected;
   };
-  const std::vector<data::TProviderFlags> start{data::pfHidden, kDefault | data::pfHidden, data::pfInKey | data::pfInWhere};
+  const std::vector<data::TProviderFlags> start{data::pfHidden, kDefault | data::pfHidden,
+                                                data::pfInKey | data::pfInWhere};
   const Case cases[] = {
       {{"ID", "Qty"}, {kKey, data::pfInUpdate | data::pfHidden, kKey}},
       {{"Name"}, {data::pfHidden, kKey, data::pfInKey}},
@@ -278,8 +279,9 @@ TEST_F(PrintForm7Test, LoadsItsFormOnTopOfTheBase) {
   EXPECT_EQ(window.minimumSize(), window.maximumSize());
   EXPECT_EQ(window.Panel_ToolBar()->width(), 481);
   EXPECT_EQ(window.findChildren<QWidget*>("ToolBar1").size(), 1);
-  for (QWidget* control : {static_cast<QWidget*>(window.B_Visualiza()), static_cast<QWidget*>(window.B_Imprime()),
-                           static_cast<QWidget*>(window.Template_Separator2()), static_cast<QWidget*>(window.B_Sair())}) {
+  for (QWidget* control :
+       {static_cast<QWidget*>(window.B_Visualiza()), static_cast<QWidget*>(window.B_Imprime()),
+        static_cast<QWidget*>(window.Template_Separator2()), static_cast<QWidget*>(window.B_Sair())}) {
     EXPECT_EQ(control->parentWidget(), window.ToolBar1()) << control->objectName().toStdString();
     EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString();
   }
@@ -324,7 +326,8 @@ TEST_F(PrintForm7Test, AnExceptionResetsTheGuardAndReachesTheErrorDisplay) {
     int TestReport::*runs;
   };
   const Case cases[] = {
-      {"preview", [](TestReport& w) { QTest::mouseClick(w.B_Visualiza(), Qt::LeftButton); }, &TestReport::visualizaRuns},
+      {"preview", [](TestReport& w) { QTest::mouseClick(w.B_Visualiza(), Qt::LeftButton); },
+       &TestReport::visualizaRuns},
       {"print", [](TestReport& w) { QTest::mouseClick(w.B_Imprime(), Qt::LeftButton); }, &TestReport::imprimeRuns},
       {"print item", [](TestReport& w) { w.Imprime1()->Action()->trigger(); }, &TestReport::imprimeRuns},
   };

@@ -69,8 +69,16 @@ TEST_F(NumEditTest, TextReadsAsValue) {
     TNumEdit::Extended value;
   };
   const Case cases[] = {
-      {"1234,50", 1234.5L}, {"1.234,50", 1234.5L}, {"-12", -12},   {"1-2", 12},   {"12,3,4", 12.34L},
-      {"", 0},              {"-", 0},              {"abc", 0},     {"x-5", 5},    {"-,5", -0.5L},
+      {"1234,50", 1234.5L},
+      {"1.234,50", 1234.5L},
+      {"-12", -12},
+      {"1-2", 12},
+      {"12,3,4", 12.34L},
+      {"", 0},
+      {"-", 0},
+      {"abc", 0},
+      {"x-5", 5},
+      {"-,5", -0.5L},
       {"NumEdit1", 0},  // the control's own name is the designer's placeholder
   };
   for (const Case& c : cases) {
@@ -88,10 +96,14 @@ TEST_F(NumEditTest, ValueIsWrittenPlainAndPaintedFormatted) {
     QString painted;
   };
   const Case cases[] = {
-      {1234.5L, 2, true, "1234,50", "1.234,50"},       {1234.5L, 2, false, "1234,50", "1234,50"},
-      {-1234.5L, 2, true, "-1234,50", "-1.234,50"},    {1234567.891L, 0, true, "1234568", "1.234.568"},
-      {999.999L, 2, true, "1000,00", "1.000,00"},      {123, 3, true, "123,000", "123,000"},
-      {0, 2, true, "0,00", "0,00"},                     {0.05L, 1, true, "0,1", "0,1"},
+      {1234.5L, 2, true, "1234,50", "1.234,50"},
+      {1234.5L, 2, false, "1234,50", "1234,50"},
+      {-1234.5L, 2, true, "-1234,50", "-1.234,50"},
+      {1234567.891L, 0, true, "1234568", "1.234.568"},
+      {999.999L, 2, true, "1000,00", "1.000,00"},
+      {123, 3, true, "123,000", "123,000"},
+      {0, 2, true, "0,00", "0,00"},
+      {0.05L, 1, true, "0,1", "0,1"},
       {12345678901234567.0L, 0, true, "12345678901234567", "12.345.678.901.234.567"},
   };
   for (const Case& c : cases) {
@@ -257,8 +269,7 @@ TEST_F(NumEditTest, LeavingChecksTheRange) {
   const Case cases[] = {
       {1, 10, "11", true, false, 1, 0}, {1, 10, "11", false, false, 0, 1}, {1, 10, "0,5", true, false, 1, 0},
       {0, 10, "-1", true, false, 1, 0},  // both bounds apply once either is set
-      {1, 10, "5", true, true, 0, 0},    {1, 10, "10", true, true, 0, 0},
-      {0, 0, "11", true, true, 0, 0},    // no range
+      {1, 10, "5", true, true, 0, 0},   {1, 10, "10", true, true, 0, 0},   {0, 0, "11", true, true, 0, 0},  // no range
   };
   showActive();
   for (const Case& c : cases) {

@@ -173,8 +173,8 @@ TEST_F(Preview7Test, HomeAndEndMovePagesOnlyWithCtrlAlone) {
   struct Case {
     Qt::Key key;
     Qt::KeyboardModifiers mods;
-    int page;        // page in view afterwards (starting on page 3)
-    bool atBottom;   // scroll position afterwards: bottom, else top
+    int page;       // page in view afterwards (starting on page 3)
+    bool atBottom;  // scroll position afterwards: bottom, else top
   };
   const Case cases[] = {
       {Qt::Key_Home, Qt::ControlModifier, 1, false},

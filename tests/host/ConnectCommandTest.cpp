@@ -22,7 +22,8 @@ TEST(host_ConnectCommand, DrivesTheModuleThroughItsExports) {
     const char* contains;
   };
   const Case cases[] = {
-      {{"connect", "--db", db, "--company", "3", "--switch-company", "7"}, 0,
+      {{"connect", "--db", db, "--company", "3", "--switch-company", "7"},
+       0,
        "DBSyncXE: session open on %1\nSetEmpresa: company 7\nLibExit: module released\n"},
       {{"connect", "--db", host.FilePath("none.db")}, 1, "Cannot open database"},
       {{"connect", "--db", db, "--switch-company", "x"}, 2, "--switch-company needs a number"},

@@ -42,7 +42,11 @@ TEST(host_CsvWriter, FormatsEachKindOfValue) {
       {"negative fraction", Value::real(-2.5), "-2.5"},
       {"date-time unquoted", Value::dateTime(DateTimeConv::encode(QDate(2024, 3, 5), QTime(14, 7, 9))),
        "2024-03-05 14:07:09"},
-      {"binary as quoted hex", Value::blob(QByteArray("\x00\xff" "A", 3)), "\"00ff41\""},
+      {"binary as quoted hex",
+       Value::blob(QByteArray("\x00\xff"
+                              "A",
+                              3)),
+       "\"00ff41\""},
   };
   for (const FieldCase& c : cases) EXPECT_EQ(CsvWriter::field(c.value), c.expected) << c.name;
 }
@@ -52,10 +56,12 @@ QString csvOf(const char* query, int expectedRows) {
   r01::data::Connection connection;
   connection.SetParam(QStringLiteral("Database"), QStringLiteral(":memory:"));
   connection.MapRules = r01::data::standardMapRules();
-  connection.ExecSQL(QStringLiteral("create table cattle (id integer, name varchar2(40), weight number(10,1), "
-                                    "born date, tag blob)"));
-  connection.ExecSQL(QStringLiteral("insert into cattle values (1, 'Malhado, \"o\"', 512.5, '2024-03-05 10:30:00', "
-                                    "x'00ff41')"));
+  connection.ExecSQL(
+      QStringLiteral("create table cattle (id integer, name varchar2(40), weight number(10,1), "
+                     "born date, tag blob)"));
+  connection.ExecSQL(
+      QStringLiteral("insert into cattle values (1, 'Malhado, \"o\"', 512.5, '2024-03-05 10:30:00', "
+                     "x'00ff41')"));
   connection.ExecSQL(QStringLiteral("insert into cattle values (2, '', 480, null, null)"));
 
   r01::data::Query q(&connection);

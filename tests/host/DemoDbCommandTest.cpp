@@ -29,8 +29,10 @@ class host_DemoDbCommand : public ::testing::Test {
     db_ = dir_.filePath(QStringLiteral("demo.db"));
   }
   void TearDown() override {
-    if (hadConfig_) qputenv("XDG_CONFIG_HOME", savedConfig_);
-    else qunsetenv("XDG_CONFIG_HOME");
+    if (hadConfig_)
+      qputenv("XDG_CONFIG_HOME", savedConfig_);
+    else
+      qunsetenv("XDG_CONFIG_HOME");
   }
 
   static Outcome run(const QStringList& args) { return Outcome::Dispatch(args); }
@@ -108,7 +110,8 @@ TEST_F(host_DemoDbCommand, CreatesOnceThenReplacesOnlyWhenForced) {
   const QByteArray before = fileDigest();
   const Outcome refused = run({"demo-db", db_, "--animals", "80"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_TRUE(refused.err.contains(QStringLiteral("already exists; give --force to replace it"))) << refused.err.toStdString();
+  EXPECT_TRUE(refused.err.contains(QStringLiteral("already exists; give --force to replace it")))
+      << refused.err.toStdString();
   EXPECT_EQ(fileDigest(), before);
 
   // With --force it is replaced, under the password already configured.

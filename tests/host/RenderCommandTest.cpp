@@ -42,7 +42,8 @@ class host_RenderCommand : public ::testing::Test {
   // from the report's data side.
   std::pair<QStringList, qint64> reportRows() const {
     session::TGlobal_Library lib;
-    lib.Connect(session::ConnectionText::ParseText("SERVER NAME=" + host.Path() + "\nUSER NAME=OPERADOR\nDEFAULT COMPANY=1"));
+    lib.Connect(
+        session::ConnectionText::ParseText("SERVER NAME=" + host.Path() + "\nUSER NAME=OPERADOR\nDEFAULT COMPANY=1"));
     monitoring::TReportData report(lib.DBXConnection);
     report.DefineParametrosRelatorio(101, data::DateTimeConv::encode(kDay), 0);
     report.AbreRelatorio();
@@ -72,16 +73,19 @@ TEST_F(host_RenderCommand, WritesTheReportOfTheLineAndDateToPdfAndPng) {
   const QString text = probe.Text();
   if (text.isNull()) GTEST_SKIP() << "poppler-utils (pdftotext, pdfinfo) are not installed";
   const QString all = words(text);
-  for (const char* expected : {"Monitoramento Diário de Animais - Ocorrências Etapa Curral", "Linha Produção: 101 - Abate de Bovinos",
-                               "Data do Abate: 15/03/2024", "Total Geral", "Habilitações Código Descrição Qtde"})
+  for (const char* expected :
+       {"Monitoramento Diário de Animais - Ocorrências Etapa Curral", "Linha Produção: 101 - Abate de Bovinos",
+        "Data do Abate: 15/03/2024", "Total Geral", "Habilitações Código Descrição Qtde"})
     EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected;
   // Every lot of the report rows starts its line with its number and corrals; the grand total is their head.
   const auto [lots, head] = reportRows();
   ASSERT_FALSE(lots.isEmpty());
   for (const QString& lot : lots)
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("^\\s*%1\\s+[0-9]{2}[,\\s]").arg(lot), QRegularExpression::MultilineOption)))
+    EXPECT_TRUE(text.contains(
+        QRegularExpression(QStringLiteral("^\\s*%1\\s+[0-9]{2}[,\\s]").arg(lot), QRegularExpression::MultilineOption)))
         << "lot " << lot.toStdString();
-  const QRegularExpressionMatch grand = QRegularExpression(QStringLiteral("Total Geral\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)")).match(text);
+  const QRegularExpressionMatch grand =
+      QRegularExpression(QStringLiteral("Total Geral\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)")).match(text);
   ASSERT_TRUE(grand.hasMatch());
   EXPECT_EQ(grand.captured(1).toInt() + grand.captured(2).toInt(), grand.captured(3).toInt());
   EXPECT_EQ(grand.captured(3).toLongLong(), head);
@@ -112,12 +116,20 @@ TEST_F(host_RenderCommand, BadArgumentsGiveOneLineErrorsAndNoFile) {
   const Case cases[] = {
       {args(pdf, "102"), 1, "production line 102 is not an active slaughter line"},
       {args(pdf, "999"), 1, "production line 999 is not"},
-      {{"render", "--db", host.Path(), "--line", "101", "--date", "2024-02-30", "--out", pdf}, 2, "--date needs a date as YYYY-MM-DD"},
-      {{"render", "--db", host.Path(), "--line", "101", "--date", "0001-01-01", "--out", pdf}, 2, "--date must lie between"},
+      {{"render", "--db", host.Path(), "--line", "101", "--date", "2024-02-30", "--out", pdf},
+       2,
+       "--date needs a date as YYYY-MM-DD"},
+      {{"render", "--db", host.Path(), "--line", "101", "--date", "0001-01-01", "--out", pdf},
+       2,
+       "--date must lie between"},
       {args(host.FilePath("r01.txt")), 2, "--out must end in .pdf or .png"},
       {args(host.FilePath("missing/r01.pdf")), 2, "--out names a folder that does not exist"},
-      {{"render", "--db", host.Path(), "--line", "101", "--date", "2024-03-15"}, 2, "--out FILE.pdf|FILE.png is required"},
-      {{"render", "--db", host.FilePath("none.db"), "--line", "101", "--date", "2024-03-15", "--out", pdf}, 1, "Cannot open database"},
+      {{"render", "--db", host.Path(), "--line", "101", "--date", "2024-03-15"},
+       2,
+       "--out FILE.pdf|FILE.png is required"},
+      {{"render", "--db", host.FilePath("none.db"), "--line", "101", "--date", "2024-03-15", "--out", pdf},
+       1,
+       "Cannot open database"},
   };
   for (const Case& c : cases) {
     const CommandOutcome o = CommandOutcome::Dispatch(c.args);

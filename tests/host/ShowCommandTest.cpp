@@ -125,8 +125,9 @@ TEST_F(host_ShowCommand, RefusesWithoutADisplayAndOnBadInput) {
     EXPECT_EQ(o.err.count(u'\n'), 1) << o.err.toStdString();
   }
   // Past the display check, an unreadable database is the module's error.
-  const CommandOutcome missing = CommandOutcome::Run(std::make_unique<host::ShowCommand>(host::ShowCommand::DisplayCheck::Skipped),
-                                                     {"--db", host.FilePath("none.db")});
+  const CommandOutcome missing =
+      CommandOutcome::Run(std::make_unique<host::ShowCommand>(host::ShowCommand::DisplayCheck::Skipped),
+                          {"--db", host.FilePath("none.db")});
   EXPECT_EQ(missing.status, 1);
   EXPECT_TRUE(missing.err.startsWith("r01: DBSyncXE: ")) << missing.err.toStdString();
   EXPECT_EQ(visibleReportWindow(), nullptr);

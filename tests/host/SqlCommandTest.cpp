@@ -18,8 +18,9 @@ class SqlCommandRun : public ::testing::Test {
  protected:
   void SetUp() override {
     db_ = host_.Path();
-    host_.Connect()->ExecSQL(QStringLiteral("create table animal (id integer primary key, name varchar2(40), "
-                                            "weight number(10,1), born date)"));
+    host_.Connect()->ExecSQL(
+        QStringLiteral("create table animal (id integer primary key, name varchar2(40), "
+                       "weight number(10,1), born date)"));
   }
 
   // Runs "r01 <args>" in-process.
@@ -90,7 +91,7 @@ TEST_F(host_SqlCommand, SingleStatementRunsWithOrWithoutFinalSemicolon) {
 struct CliCase {
   QStringList args;  // {db}, {missing} and {script} stand for paths in the test's directory
   int status;
-  bool onOut;        // the expected text is on standard output (else standard error)
+  bool onOut;  // the expected text is on standard output (else standard error)
   const char* contains;
 };
 
@@ -105,7 +106,9 @@ TEST_F(host_SqlCommand, CommandLineOutcomes) {
       {{"sql", "--db"}, 2, false, "r01: sql: option '--db' needs a value"},
       {{"sql", "--db", "{db}"}, 2, false, "r01: sql: give --file SCRIPT or a STATEMENT"},
       {{"sql", "--db={db}", "--file", "{script}", "select 1 from dual"}, 2, false, "not both"},
-      {{"sql", "--db", "{db}", "select 1 from dual", "select 2 from dual"}, 2, false,
+      {{"sql", "--db", "{db}", "select 1 from dual", "select 2 from dual"},
+       2,
+       false,
        "unexpected argument 'select 2 from dual'"},
       {{"sql", "--db", "{db}", "--db", "{db}", "delete animal"}, 2, false, "option '--db' given more than once"},
       {{"sql", "--db", "{db}", "--limit", "3", "delete animal"}, 2, false, "unknown option '--limit'"},
@@ -120,7 +123,9 @@ TEST_F(host_SqlCommand, CommandLineOutcomes) {
   for (const CliCase& c : cases) {
     QStringList args = c.args;
     for (QString& a : args)
-      a.replace(QStringLiteral("{db}"), db_).replace(QStringLiteral("{missing}"), missing).replace(QStringLiteral("{script}"), script);
+      a.replace(QStringLiteral("{db}"), db_)
+          .replace(QStringLiteral("{missing}"), missing)
+          .replace(QStringLiteral("{script}"), script);
     const std::string label = args.join(u' ').toStdString();
     const Outcome r = run(args);
     EXPECT_EQ(r.status, c.status) << label << "\n" << r.err.toStdString();
@@ -145,7 +150,8 @@ TEST_F(host_SqlCommand, RunsInAModuleSession) {
     const char* contains;  // on standard output for status 0, else on standard error
   };
   const Case cases[] = {
-      {{"--company", "15", "select NORVA.PKG_NORVA.GET_EMPRESA empresa, trim(user) usuario from dual"}, 0,
+      {{"--company", "15", "select NORVA.PKG_NORVA.GET_EMPRESA empresa, trim(user) usuario from dual"},
+       0,
        "EMPRESA,USUARIO\n15,\"OPERADOR\"\n"},
       {{"--user", "gerente", "select trim(user) from dual"}, 0, "\"GERENTE\""},
       {{"select count(*) n from NORVA_PEC.LOTE_ABATE"}, 0, "N\n0\n"},

@@ -13,8 +13,8 @@ using namespace r01;
 namespace {
 
 TEST(HostSchema, SplitsAtSemicolonsOutsideLiteralsAndComments) {
-  const QStringList s = hostdb::HostSchema::Split(
-      "create table a (x varchar2(1)); -- one; two\ninsert into a values (';');\n/* ; */\n");
+  const QStringList s =
+      hostdb::HostSchema::Split("create table a (x varchar2(1)); -- one; two\ninsert into a values (';');\n/* ; */\n");
   ASSERT_EQ(s.size(), 2);
   EXPECT_EQ(s[1], "-- one; two\ninsert into a values (';')");
 }

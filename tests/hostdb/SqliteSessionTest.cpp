@@ -76,7 +76,8 @@ TEST_F(HostSessionTest, HostTablesNeedTheRoleAndItsPassword) {
 
   c->Close();  // a new session starts without the role
   EXPECT_THROW(scalar(*c, "select count(*) from NORVA_PEC.LOTE_ABATE"), StatementError);
-  EXPECT_THROW(c->ExecSQL("CREATE ROLE NORVA_USER IDENTIFIED BY OTHER"), StatementError) << "the role cannot be redefined";
+  EXPECT_THROW(c->ExecSQL("CREATE ROLE NORVA_USER IDENTIFIED BY OTHER"), StatementError)
+      << "the role cannot be redefined";
 }
 
 TEST_F(HostSessionTest, ScratchRowsArePrivateToEachSession) {

@@ -53,7 +53,8 @@ TEST(ModuleExports, LoadConnectSwitchCompanyAndRelease) {
   EXPECT_THROW(dbSync(nullptr, nullptr, wrong.c_str()), std::exception);
 
   const std::string text =
-      ("server name=" + db + "\nUSER NAME=operador\nPASSWORD=a=b\nDEFAULT COMPANY=15\nDEFAULT COMPANY=99\n").toStdString();
+      ("server name=" + db + "\nUSER NAME=operador\nPASSWORD=a=b\nDEFAULT COMPANY=15\nDEFAULT COMPANY=99\n")
+          .toStdString();
   EXPECT_NO_THROW(dbSync(nullptr, nullptr, text.c_str()));
   EXPECT_NO_THROW(setEmpresa(7));
 

@@ -53,7 +53,8 @@ class ReportEntryTest : public ::testing::Test {
       hostdb::DemoDayGenerator::Generate(lib.DBXConnection, options);
     }
     ModuleLifecycle::Load();
-    const QByteArray text = ("SERVER NAME=" + fixture.Path() + "\r\nUSER NAME=operador\r\nDEFAULT COMPANY=1\r\n").toLocal8Bit();
+    const QByteArray text =
+        ("SERVER NAME=" + fixture.Path() + "\r\nUSER NAME=operador\r\nDEFAULT COMPANY=1\r\n").toLocal8Bit();
     ModuleLifecycle::DBSyncXE(text.constData());
   }
   void TearDown() override {

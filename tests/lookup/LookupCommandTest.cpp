@@ -46,9 +46,10 @@ TEST_F(LookupCommandTest, PrintsTheChosenValue) {
       << err.toStdString();
   EXPECT_EQ(out, "2\n");
 
-  EXPECT_EQ(run({"--result", "2", "--order", "NOME", "select CODIGO, NOME from PESSOA;"},
-                [](QDialog& d) { QTest::keyClick(d.findChild<r01::framework::TDataGrid*>("DBGrid1"), Qt::Key_Return); }),
-            0)
+  EXPECT_EQ(
+      run({"--result", "2", "--order", "NOME", "select CODIGO, NOME from PESSOA;"},
+          [](QDialog& d) { QTest::keyClick(d.findChild<r01::framework::TDataGrid*>("DBGrid1"), Qt::Key_Return); }),
+      0)
       << err.toStdString();
   EXPECT_EQ(out, "Ana Souza\n");
 }

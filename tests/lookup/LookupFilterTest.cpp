@@ -48,13 +48,14 @@ TEST(LookupFilter, PredicadoByOperator) {
       {"<>", "lima", "<> 'lima' "},
       {">=", "10", ">= '10' "},
       {"Contendo", "", "LIKE '%%' "},
-      {"Contendo", "  \t lima \r\n", "LIKE '%lima%' "},  // blanks and control characters trimmed
+      {"Contendo", "  \t lima \r\n", "LIKE '%lima%' "},    // blanks and control characters trimmed
       {"Contendo", "\u00A0lima", "LIKE '%\u00A0lima%' "},  // only characters up to U+0020 are blanks
       {"=", "O'Brien", "= 'O''Brien' "},
       {"", "x", " 'x' "},  // no operator chosen: the statement will fail, not change shape
   };
   for (const Case& c : cases)
-    EXPECT_EQ(TLookupFilter::Predicado(c.op, c.value), c.expected) << c.op.toStdString() << " " << c.value.toStdString();
+    EXPECT_EQ(TLookupFilter::Predicado(c.op, c.value), c.expected)
+        << c.op.toStdString() << " " << c.value.toStdString();
 }
 
 TEST(LookupFilter, CaseOptionsChangeOnlyUnaccentedLetters) {
@@ -63,15 +64,15 @@ TEST(LookupFilter, CaseOptionsChangeOnlyUnaccentedLetters) {
     QString typed, expected;
   };
   const Case cases[] = {
-      {CaseOption::Upper, "são joão 12", "SãO JOãO 12"},
-      {CaseOption::Upper, "ÇÃO ção", "ÇÃO çãO"},
-      {CaseOption::Lower, "SÃO JOÃO", "sÃo joÃo"},
-      {CaseOption::Lower, "ÉÀ Ab", "ÉÀ ab"},
+      {CaseOption::Upper, "são joão 12", "SãO JOãO 12"}, {CaseOption::Upper, "ÇÃO ção", "ÇÃO çãO"},
+      {CaseOption::Lower, "SÃO JOÃO", "sÃo joÃo"},       {CaseOption::Lower, "ÉÀ Ab", "ÉÀ ab"},
       {CaseOption::AsTyped, "São Ab", "São Ab"},
   };
-  for (const Case& c : cases) EXPECT_EQ(TLookupFilter::CaseValue(c.option, c.typed), c.expected) << c.typed.toStdString();
+  for (const Case& c : cases)
+    EXPECT_EQ(TLookupFilter::CaseValue(c.option, c.typed), c.expected) << c.typed.toStdString();
 
-  EXPECT_EQ(TLookupFilter::FilterLine(CaseOption::Upper, "NOME", "Iniciado", "são"), "WHERE Upper(\"NOME\") LIKE 'SãO%' ");
+  EXPECT_EQ(TLookupFilter::FilterLine(CaseOption::Upper, "NOME", "Iniciado", "são"),
+            "WHERE Upper(\"NOME\") LIKE 'SãO%' ");
   EXPECT_EQ(TLookupFilter::FilterLine(CaseOption::Lower, "NOME", "=", "ANA"), "WHERE Lower(\"NOME\") = 'ana' ");
   EXPECT_EQ(TLookupFilter::FilterLine(CaseOption::AsTyped, "NOME", "Finalizado", "Ana"), "WHERE \"NOME\" LIKE '%Ana' ");
 }
@@ -80,8 +81,8 @@ TEST(LookupFilter, CaseOptionsChangeOnlyUnaccentedLetters) {
 // called stays one quoted identifier.
 TEST(LookupFilter, ValuesAndNamesNeverChangeTheStatementsShape) {
   const QString values[] = {
-      "x' OR '1'='1", "' OR 1=1 --", "a--b", "c/*d", "*/ OR 1=1 /*", "'; DELETE FROM PESSOA; --",
-      "line\nbreak", "'''", "q'[x]'", ":param", "\"NOME\"", "/* Clausula ORDER BY */",
+      "x' OR '1'='1", "' OR 1=1 --", "a--b",   "c/*d",   "*/ OR 1=1 /*", "'; DELETE FROM PESSOA; --",
+      "line\nbreak",  "'''",         "q'[x]'", ":param", "\"NOME\"",     "/* Clausula ORDER BY */",
   };
   for (const QString& value : values) {
     const QString line = TLookupFilter::FilterLine(CaseOption::AsTyped, "NOME", "Contendo", value);
@@ -92,9 +93,9 @@ TEST(LookupFilter, ValuesAndNamesNeverChangeTheStatementsShape) {
   const QString names[] = {"NO\"ME", "x\") OR (\"1", "\"", "a\"\"b", ""};
   for (const QString& name : names) {
     const QString line = TLookupFilter::FilterLine(CaseOption::Upper, name, "=", "v");
-    const std::vector<std::string> expected{"Word:WHERE", "Word:Upper", "Symbol:(",
-                                            "Quoted:\"" + QString(name).replace("\"", "\"\"").toStdString() + "\"",
-                                            "Symbol:)", "Symbol:=", "String:'V'"};
+    const std::vector<std::string> expected{
+        "Word:WHERE", "Word:Upper", "Symbol:(",  "Quoted:\"" + QString(name).replace("\"", "\"\"").toStdString() + "\"",
+        "Symbol:)",   "Symbol:=",   "String:'V'"};
     EXPECT_EQ(tokens(line), expected) << name.toStdString();
     EXPECT_EQ(tokens(TLookupFilter::OrderLine(name)).size(), 3u) << name.toStdString();
   }
@@ -111,8 +112,8 @@ TEST(LookupStatement, SlotsStayApart) {
                                     "ORDER BY \"A\""}));
   s.SetFilter("WHERE \"B\" = '1' ");  // a new search replaces the filter, ordering kept
   s.SetTail({"ORDER BY \"B\""});      // a title click replaces the ordering, filter kept
-  EXPECT_EQ(s.Lines().mid(3), QStringList({"/* Clausula WHERE */", "WHERE \"B\" = '1' ", "/* Clausula ORDER BY */",
-                                           "ORDER BY \"B\""}));
+  EXPECT_EQ(s.Lines().mid(3),
+            QStringList({"/* Clausula WHERE */", "WHERE \"B\" = '1' ", "/* Clausula ORDER BY */", "ORDER BY \"B\""}));
   EXPECT_TRUE(TLookupStatement().Lines().isEmpty());
 }
 

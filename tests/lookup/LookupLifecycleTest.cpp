@@ -47,7 +47,8 @@ TEST(LookupLifecycle, LoadSequenceAndLibExitHoldTheDialogs) {
       {{"SERVER NAME", db.Path()}, {"USER NAME", "OPERADOR"}, {"DEFAULT COMPANY", "15"}});
   ModuleLifecycle::DBSyncXE(text.constData());
   {
-    r01::testing::WhenShown when([](QDialog&) { QTest::keyClick(lookup::F_PesquisaGlobal7->DBGrid1(), Qt::Key_Return); });
+    r01::testing::WhenShown when(
+        [](QDialog&) { QTest::keyClick(lookup::F_PesquisaGlobal7->DBGrid1(), Qt::Key_Return); });
     const r01::data::Value v = lookup::F_PesquisaGlobal7->Open(
         "select CODIGO_EMPRESA, RAZAO_SOCIAL from NORVA_FIS.EMPRESA", 2, 1, 3, lookup::pgSingle, "");
     EXPECT_EQ(v.toText(), "Frigorífico");

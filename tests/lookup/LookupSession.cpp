@@ -24,7 +24,9 @@ const std::vector<Pessoa>& LookupSession::People() {
 }
 
 namespace {
-QString literal(const QString& s) { return s.isNull() ? QStringLiteral("NULL") : "'" + QString(s).replace("'", "''") + "'"; }
+QString literal(const QString& s) {
+  return s.isNull() ? QStringLiteral("NULL") : "'" + QString(s).replace("'", "''") + "'";
+}
 }  // namespace
 
 LookupSession::LookupSession()
@@ -45,7 +47,8 @@ LookupSession::LookupSession()
 
 void LookupSession::CreatePeople(const HostDatabaseFixture& db) {
   const std::unique_ptr<r01::data::Connection> c = db.Connect();
-  c->ExecSQL(QStringLiteral("create table PESSOA (CODIGO NUMBER(6), NOME VARCHAR2(60), CIDADE VARCHAR2(40), ATIVO NUMBER(1))"));
+  c->ExecSQL(QStringLiteral(
+      "create table PESSOA (CODIGO NUMBER(6), NOME VARCHAR2(60), CIDADE VARCHAR2(40), ATIVO NUMBER(1))"));
   for (const Pessoa& p : People())
     c->ExecSQL(QStringLiteral("insert into PESSOA values (%1, %2, %3, %4)")
                    .arg(p.codigo)

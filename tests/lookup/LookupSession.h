@@ -24,10 +24,10 @@ namespace r01::testing {
 
 /// One row of the people table PESSOA.
 struct Pessoa {
-  int codigo;       ///< CODIGO
-  QString nome;     ///< NOME
-  QString cidade;   ///< CIDADE (null text: NULL)
-  int ativo;        ///< ATIVO (1 active, 0 not)
+  int codigo;      ///< CODIGO
+  QString nome;    ///< NOME
+  QString cidade;  ///< CIDADE (null text: NULL)
+  int ativo;       ///< ATIVO (1 active, 0 not)
 };
 
 /// A host database with PESSOA and a module session on it.

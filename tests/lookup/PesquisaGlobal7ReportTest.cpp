@@ -296,8 +296,11 @@ TEST_F(PesquisaGlobal7ReportTest, PreparationFailuresReturnNothingQuietly) {
     size_t visible;  // the ticks and nine data columns at most; the last field goes to the hidden column
   };
   const Case cases[] = {
-      {ten, false, true, 9}, {eleven, false, false, 0}, {elevenWithSel, true, true, 10},
-      {twelveWithSel, true, false, 0}, {"select NOPE from PESSOA", false, false, 0},
+      {ten, false, true, 9},
+      {eleven, false, false, 0},
+      {elevenWithSel, true, true, 10},
+      {twelveWithSel, true, false, 0},
+      {"select NOPE from PESSOA", false, false, 0},
   };
   for (const Case& c : cases) {
     bool shown = false;

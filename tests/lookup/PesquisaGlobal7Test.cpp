@@ -5,8 +5,8 @@
 
 #include "LookupSession.h"
 
-#include "DataGrid.h"
 #include "DataError.h"
+#include "DataGrid.h"
 #include "MenuItem.h"
 #include "SpeedButton.h"
 #include "SqlTokenizer.h"
@@ -71,9 +71,9 @@ TEST_F(PesquisaGlobal7Test, OneRowFoundIsAcceptedAtOnce) {
     QTest::keyClick(dialog.Word_Search(), Qt::Key_Return);
   });
   EXPECT_EQ(v.toInteger(), 2);
-  EXPECT_EQ(dialog.query.SQL(), QStringList({"SELECT * FROM (", kPeople, ")", "/* Clausula WHERE */",
-                                             "WHERE Upper(\"NOME\") LIKE '%BRUN%' ", "/* Clausula ORDER BY */",
-                                             "ORDER BY \"CIDADE\""}));
+  EXPECT_EQ(dialog.query.SQL(),
+            QStringList({"SELECT * FROM (", kPeople, ")", "/* Clausula WHERE */",
+                         "WHERE Upper(\"NOME\") LIKE '%BRUN%' ", "/* Clausula ORDER BY */", "ORDER BY \"CIDADE\""}));
   EXPECT_FALSE(dialog.cdsMain.Active());
   EXPECT_EQ(dialog.query.GetConnection(), nullptr) << "the query lets go of the connection between calls";
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -164,7 +164,8 @@ TEST_F(PesquisaGlobal7Test, KeysFollowTheFocusedControl) {
     EXPECT_FALSE(dialog.cdsMain.Active()) << c.where;
   }
   // The other ways out: the cancel button and the window's close box.
-  const Value byButton = open(kPeople, 1, 2, 3, pgWordSearch, "", [&] { QTest::mouseClick(dialog.B_Cancela(), Qt::LeftButton); });
+  const Value byButton =
+      open(kPeople, 1, 2, 3, pgWordSearch, "", [&] { QTest::mouseClick(dialog.B_Cancela(), Qt::LeftButton); });
   const Value byCloseBox = open(kPeople, 1, 2, 3, pgWordSearch, "", [&] { dialog.close(); });
   EXPECT_TRUE(byButton.isNull());
   EXPECT_TRUE(byCloseBox.isNull());
@@ -232,8 +233,8 @@ TEST_F(PesquisaGlobal7Test, TypedValuesMatchOnlyLiterally) {
     int expectedCodigo;  // 0: nothing found
   };
   const Case cases[] = {
-      {"x' OR '1'='1", 4, 6}, {"' OR 1=1 --", 3, 0}, {"a--b", 4, 7}, {"c/*d", 4, 8},
-      {"o'brien", 1, 5},      {"*/ OR 1=1 /*", 3, 0}, {"--", 3, 7},  {"/*", 3, 8},
+      {"x' OR '1'='1", 4, 6}, {"' OR 1=1 --", 3, 0},  {"a--b", 4, 7}, {"c/*d", 4, 8},
+      {"o'brien", 1, 5},      {"*/ OR 1=1 /*", 3, 0}, {"--", 3, 7},   {"/*", 3, 8},
   };
   for (const Case& c : cases) {
     const Value v = open(kPeople, 1, 2, c.op, pgWordSearch, "", [&] {

@@ -108,8 +108,8 @@ TEST_F(MappingTablesTest, LookupByKeyFindsTheFirstMatch) {
     const TMapeamento* const& table;
     const char* key;
     Qt::CaseSensitivity cs;
-    qsizetype index;        // -1 when absent
-    const char* jsonKey;    // of the entry found
+    qsizetype index;      // -1 when absent
+    const char* jsonKey;  // of the entry found
   };
   const Case cases[] = {
       {MapeamentoLoteAbate, " ", Qt::CaseSensitive, 6, "faz_num_lar_lau"},

@@ -131,9 +131,9 @@ TEST_F(ReportDataTest, ALotWithTwoDestinationsShowsItsDetailsOnlyOnTheDisplayRow
   builder.AddAnimal(g, "M");
   builder.AddAnimal(g, "F");
 
-  const QStringList columns{"SEQUENCIA_QUEBRA", "INDICE_SEQUENCIA", "SIGLA", "PRIORIDADE", "QUANTIDADE_BOI",
-                            "QUANTIDADE_VACA", "QUANTIDADE_TOTAL", "SEQUENCIA", "CURRAL", "DATA_CHEGADA", "PECUARISTA",
-                            "PROPRIEDADE", "CIDADE", "GTA", "QTDE_MOTIVO_NC"};
+  const QStringList columns{"SEQUENCIA_QUEBRA", "INDICE_SEQUENCIA", "SIGLA",     "PRIORIDADE", "QUANTIDADE_BOI",
+                            "QUANTIDADE_VACA",  "QUANTIDADE_TOTAL", "SEQUENCIA", "CURRAL",     "DATA_CHEGADA",
+                            "PECUARISTA",       "PROPRIEDADE",      "CIDADE",    "GTA",        "QTDE_MOTIVO_NC"};
   const Table expected{
       {"7", "1", "UE", "1", "1", "1", "2", "7", "05, 06", "2024-05-09 21:30:00", "COMPRADOR", "Fazenda Boa Vista",
        "Campo Grande-MS", "5001", "1 - FRATURA"},
@@ -144,8 +144,9 @@ TEST_F(ReportDataTest, ALotWithTwoDestinationsShowsItsDetailsOnlyOnTheDisplayRow
   // Columns the display rule leaves alone are the same on both rows.
   const Table common(2, {"1 - Frigorífico Um", "1", "10 - Abate Bovinos", "2024-05-10 00:00:00", "OPERADOR",
                          "Serviço de Inspeção Federal - 1234 - Unidade Campo Grande"});
-  EXPECT_EQ(table(report->cds_Relatorio, {"EMPRESA", "CODIGO_EMPRESA", "LINHA_PRODUCAO", "P_DATA_ABATE", "USUARIO", "SIF"}),
-            common);
+  EXPECT_EQ(
+      table(report->cds_Relatorio, {"EMPRESA", "CODIGO_EMPRESA", "LINHA_PRODUCAO", "P_DATA_ABATE", "USUARIO", "SIF"}),
+      common);
 }
 
 TEST_F(ReportDataTest, TheDisplayRowIsTheMiddleOfTheBlockWithHalvesRoundedUp) {
@@ -237,7 +238,8 @@ TEST_F(ReportDataTest, TheArrivalIsTheLatestOneToTheMinute) {
   }
   const auto blocks = bySequence({"DATA_CHEGADA"});
   for (size_t i = 0; i < cases.size(); ++i)
-    EXPECT_EQ(blocks.at(static_cast<int>(i) + 1), Table{{cases[i].expected}}) << cases[i].arrivals.join(", ").toStdString();
+    EXPECT_EQ(blocks.at(static_cast<int>(i) + 1), Table{{cases[i].expected}})
+        << cases[i].arrivals.join(", ").toStdString();
 }
 
 TEST_F(ReportDataTest, RancherNamesAreCutTo200AndPermitsTo500Characters) {
@@ -336,7 +338,8 @@ TEST_F(ReportDataTest, ALotWhosePropertyHasNoCityLeavesTheReport) {
     builder.AddAnimal(builder.AddPermit(r, l, builder.Heads(1)), "M");
   }
   const auto blocks = bySequence({"CIDADE"});
-  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(blocks.count(static_cast<int>(i) + 1), cases[i].listed ? 1u : 0u) << cases[i].name;
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(blocks.count(static_cast<int>(i) + 1), cases[i].listed ? 1u : 0u) << cases[i].name;
 }
 
 TEST_F(ReportDataTest, CompanyLineAndLocationTextsTreatMissingPartsAsEmpty) {
@@ -345,9 +348,12 @@ TEST_F(ReportDataTest, CompanyLineAndLocationTextsTreatMissingPartsAsEmpty) {
     std::string empresa, sif;
   };
   const std::vector<Case> cases{
-      {"4127", "Nova Andradina", "Frigo A", "1234", "Dourados", "21 - Frigo A", "Serviço de Inspeção Federal - 4127 - Nova Andradina"},
-      {"4127", QString(), "Frigo B", "1234", "Dourados", "22 - Frigo B", "Serviço de Inspeção Federal - 1234 - Dourados-MS"},
-      {QString(), "Nova Andradina", "Frigo C", "1234", "Dourados", "23 - Frigo C", "Serviço de Inspeção Federal - 1234 - Nova Andradina"},
+      {"4127", "Nova Andradina", "Frigo A", "1234", "Dourados", "21 - Frigo A",
+       "Serviço de Inspeção Federal - 4127 - Nova Andradina"},
+      {"4127", QString(), "Frigo B", "1234", "Dourados", "22 - Frigo B",
+       "Serviço de Inspeção Federal - 1234 - Dourados-MS"},
+      {QString(), "Nova Andradina", "Frigo C", "1234", "Dourados", "23 - Frigo C",
+       "Serviço de Inspeção Federal - 1234 - Nova Andradina"},
       {QString(), QString(), QString(), QString(), QString(), "24 - ", "Serviço de Inspeção Federal -  - -MS"},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -367,13 +373,27 @@ TEST_F(ReportDataTest, CompanyLineAndLocationTextsTreatMissingPartsAsEmpty) {
 
 TEST_F(ReportDataTest, ReportColumnsComeInTheirOrderWithTheirTypes) {
   enum Kind : int { Text, Number, Date, Other };
-  const std::vector<std::pair<QString, Kind>> expected{
-      {"EMPRESA", Text},          {"CODIGO_EMPRESA", Number},  {"LINHA_PRODUCAO", Text},   {"P_DATA_ABATE", Date},
-      {"SEQUENCIA_QUEBRA", Number}, {"SEQUENCIA", Text},        {"CURRAL", Text},           {"DATA_CHEGADA", Date},
-      {"PECUARISTA", Text},       {"PROPRIEDADE", Text},       {"CIDADE", Text},           {"QUANTIDADE_BOI", Number},
-      {"QUANTIDADE_VACA", Number}, {"QUANTIDADE_TOTAL", Number}, {"SIGLA", Text},          {"GTA", Text},
-      {"QTDE_MOTIVO_NC", Text},   {"USUARIO", Text},           {"INDICE_SEQUENCIA", Number}, {"SIF", Text},
-      {"PRIORIDADE", Number}};
+  const std::vector<std::pair<QString, Kind>> expected{{"EMPRESA", Text},
+                                                       {"CODIGO_EMPRESA", Number},
+                                                       {"LINHA_PRODUCAO", Text},
+                                                       {"P_DATA_ABATE", Date},
+                                                       {"SEQUENCIA_QUEBRA", Number},
+                                                       {"SEQUENCIA", Text},
+                                                       {"CURRAL", Text},
+                                                       {"DATA_CHEGADA", Date},
+                                                       {"PECUARISTA", Text},
+                                                       {"PROPRIEDADE", Text},
+                                                       {"CIDADE", Text},
+                                                       {"QUANTIDADE_BOI", Number},
+                                                       {"QUANTIDADE_VACA", Number},
+                                                       {"QUANTIDADE_TOTAL", Number},
+                                                       {"SIGLA", Text},
+                                                       {"GTA", Text},
+                                                       {"QTDE_MOTIVO_NC", Text},
+                                                       {"USUARIO", Text},
+                                                       {"INDICE_SEQUENCIA", Number},
+                                                       {"SIF", Text},
+                                                       {"PRIORIDADE", Number}};
   builder.AddAnimalLot(1);
   for (const QDate day : {kDay, kDay.addDays(1)}) {  // with rows and without
     data::ClientDataSet& cds = run(kLine, day);
@@ -382,8 +402,12 @@ TEST_F(ReportDataTest, ReportColumnsComeInTheirOrderWithTheirTypes) {
       const data::Field& f = cds.Fields(i);
       EXPECT_EQ(f.FieldName(), expected[static_cast<size_t>(i)].first) << i;
       const data::DataType t = f.GetDataType();
-      const Kind kind = data::isDateTimeType(t) ? Date : data::isNumericType(t) ? Number : data::isTextType(t) ? Text : Other;
-      EXPECT_EQ(kind, expected[static_cast<size_t>(i)].second) << f.FieldName().toStdString() << " is " << data::dataTypeName(t).toStdString();
+      const Kind kind = data::isDateTimeType(t)  ? Date
+                        : data::isNumericType(t) ? Number
+                        : data::isTextType(t)    ? Text
+                                                 : Other;
+      EXPECT_EQ(kind, expected[static_cast<size_t>(i)].second)
+          << f.FieldName().toStdString() << " is " << data::dataTypeName(t).toStdString();
     }
   }
 }
@@ -468,7 +492,7 @@ TEST_F(ReportDataTest, TheDisqualificationLegendAddsItsFourKindsPerReasonAndDay)
        [&](QDate day) {
          const qint64 g = permitOfDay(day, builder.Heads(3), "E");
          builder.AddAnimal(g, "M", 1, "FR", {"FR", "FR"});
-         builder.AddAnimal(g, "M", 1, "CT", {"CT"});  // the corral does not see CT
+         builder.AddAnimal(g, "M", 1, "CT", {"CT"});       // the corral does not see CT
          builder.AddAnimal(g, "M", 0, QString(), {"FR"});  // not disqualified
        },
        {{"1", "FRATURA", "2"}}},
@@ -573,11 +597,15 @@ TEST_F(ReportDataTest, TheEmissionDateIsPrintedOnlyForTheSetting1) {
     QString setting;  // null: no settings row
     bool expected;
   };
-  const std::vector<Case> cases{{1, "1", true}, {2, "0", false}, {3, "2", false}, {4, "null", false}, {5, QString(), false}};
+  const std::vector<Case> cases{
+      {1, "1", true}, {2, "0", false}, {3, "2", false}, {4, "null", false}, {5, QString(), false}};
   for (const Case& c : cases)
     if (!c.setting.isNull())
-      sql(QString("insert into NORVA_PEC.PARAMETROS (CODIGO_EMPRESA, DATA_EMISSAO_RELATORIO) values (%1, %2)").arg(c.company).arg(c.setting));
-  for (const Case& c : cases) EXPECT_EQ(report->LerImprimiDataEmissao(c.company), c.expected) << "company " << c.company;
+      sql(QString("insert into NORVA_PEC.PARAMETROS (CODIGO_EMPRESA, DATA_EMISSAO_RELATORIO) values (%1, %2)")
+              .arg(c.company)
+              .arg(c.setting));
+  for (const Case& c : cases)
+    EXPECT_EQ(report->LerImprimiDataEmissao(c.company), c.expected) << "company " << c.company;
 }
 
 TEST_F(ReportDataTest, LinesOfTheCurrentCompanyComeFirstAmongTheActiveSlaughterLinesAllowed) {
@@ -596,7 +624,8 @@ TEST_F(ReportDataTest, LinesOfTheCurrentCompanyComeFirstAmongTheActiveSlaughterL
                        {"11", "1", "Abate Bubalinos", "1"},
                        {"21", "2", "Abate Centro", "2"},
                        {"20", "2", "Abate Norte", "2"}};
-  EXPECT_EQ(table(report->cds_LinhaProducao, {"ID_LINHA_PRODUCAO", "CODIGO_EMPRESA", "DESCRICAO", "campo_ordem"}), expected);
+  EXPECT_EQ(table(report->cds_LinhaProducao, {"ID_LINHA_PRODUCAO", "CODIGO_EMPRESA", "DESCRICAO", "campo_ordem"}),
+            expected);
 
   lib.SetEmpresa(2);
   report->AbreLinhasProducao();

@@ -145,7 +145,8 @@ TEST_F(ReportLayoutTest, LoadsWithEveryComponentTheWindowUses) {
   for (const Case& c : cases) EXPECT_TRUE(c.found) << c.name;
 
   // Each legend reads its own pipeline.
-  const std::pair<const char*, const char*> legends[] = {{"ppSubReport1", "ppBDEPipeline2"}, {"ppSubReport2", "ppBDEPipeline3"}};
+  const std::pair<const char*, const char*> legends[] = {{"ppSubReport1", "ppBDEPipeline2"},
+                                                         {"ppSubReport2", "ppBDEPipeline3"}};
   for (const auto& [sub, pipeline] : legends) {
     auto* s = r->Find<report::TppSubReport>(sub);
     ASSERT_NE(s, nullptr) << sub;
@@ -163,9 +164,9 @@ TEST_F(ReportLayoutTest, LoadsWithEveryComponentTheWindowUses) {
 TEST_F(ReportLayoutTest, RendersTheDayWithItsSubtotalsTotalsLegendsAndFooter) {
   struct Case {
     const char* name;
-    int lots;            // one-animal lots added after the fixed three
-    bool disqualified;   // lot 2 has a disqualified animal
-    bool emission;       // the footer shows the emission date
+    int lots;           // one-animal lots added after the fixed three
+    bool disqualified;  // lot 2 has a disqualified animal
+    bool emission;      // the footer shows the emission date
     int minPages, maxPages;
   };
   const Case cases[] = {
@@ -198,11 +199,12 @@ TEST_F(ReportLayoutTest, RendersTheDayWithItsSubtotalsTotalsLegendsAndFooter) {
     const QString title = QStringLiteral("Monitoramento Diário de Animais - Ocorrências Etapa Curral");
     for (int p = 0; p < pages.size(); ++p) {
       const QString page = words(pages[p]);
-      for (const QString& s : {title, QString("Empresa: 1 - Frigorífico Um"), QString("Linha Produção: 10 - Abate Bovinos"),
-                               QString("Data do Abate: 10/05/2024"), QString("R01"), QString("Lote Curral Data de Chegada Pecuarista"),
-                               QString("Propriedade Rural Cidade"), QString("Macho"), QString("Fêmea"), QString("Habilitação"),
-                               QString("GTA"), QString("NC"), QString("Qtde - Motivo"), QString("VELDRAMO Software"),
-                               QString("Usuário: OPERADOR"), QString("Pag.: %1").arg(p + 1)})
+      for (const QString& s :
+           {title, QString("Empresa: 1 - Frigorífico Um"), QString("Linha Produção: 10 - Abate Bovinos"),
+            QString("Data do Abate: 10/05/2024"), QString("R01"), QString("Lote Curral Data de Chegada Pecuarista"),
+            QString("Propriedade Rural Cidade"), QString("Macho"), QString("Fêmea"), QString("Habilitação"),
+            QString("GTA"), QString("NC"), QString("Qtde - Motivo"), QString("VELDRAMO Software"),
+            QString("Usuário: OPERADOR"), QString("Pag.: %1").arg(p + 1)})
         EXPECT_TRUE(page.contains(s)) << "page " << p + 1 << " lacks " << s.toStdString();
       EXPECT_EQ(page.contains("Emissão: 11/05/2024 07:45"), c.emission) << "page " << p + 1;
     }
@@ -226,7 +228,8 @@ TEST_F(ReportLayoutTest, RendersTheDayWithItsSubtotalsTotalsLegendsAndFooter) {
     // Lot numbers stand in the Lote column, at the start of their row.
     for (int lot : {1, 2, 3}) {
       static const QString pattern = QStringLiteral("^\\s*%1\\s+01\\s");
-      EXPECT_TRUE(text.contains(QRegularExpression(pattern.arg(lot), QRegularExpression::MultilineOption))) << "lot " << lot;
+      EXPECT_TRUE(text.contains(QRegularExpression(pattern.arg(lot), QRegularExpression::MultilineOption)))
+          << "lot " << lot;
     }
 
     // Legends after the grand total.
@@ -246,8 +249,9 @@ TEST_F(ReportLayoutTest, RendersTheDayWithItsSubtotalsTotalsLegendsAndFooter) {
 }
 
 TEST_F(ReportLayoutTest, ALongRancherNameGrowsItsRowAndTheGridRulesFollow) {
-  builder.AddEntity(9, "Espólio de Fulano de Tal Sobrenome Comprido, representado pela inventariante Beltrana de"
-                     " Tal, em condomínio com os herdeiros");
+  builder.AddEntity(9,
+                    "Espólio de Fulano de Tal Sobrenome Comprido, representado pela inventariante Beltrana de"
+                    " Tal, em condomínio com os herdeiros");
   builder.AddAnimalLot(1, kUE, "MM");
   builder.AddAnimalLot(2, kUE, "M");
   sql("update NORVA_PEC.LOTE_ABATE set ID_ENTIDADE_PECUARISTA = 9 where SEQUENCIA = 1");
@@ -264,12 +268,14 @@ TEST_F(ReportLayoutTest, ALongRancherNameGrowsItsRowAndTheGridRulesFollow) {
     const QString& source = pages.Source(c);
     if (c.kind == report::DrawKind::Line && source.startsWith("ppLine") && !rules.count(source)) rules[source] = &c;
     // The first row's memo draws its lines one after another.
-    if (c.kind == report::DrawKind::Text && source == "ppDBMemo5" && !memoDone) ++memoLines, memoBottom = std::max(memoBottom, c.y1);
-    else if (memoLines > 0) memoDone = true;
+    if (c.kind == report::DrawKind::Text && source == "ppDBMemo5" && !memoDone)
+      ++memoLines, memoBottom = std::max(memoBottom, c.y1);
+    else if (memoLines > 0)
+      memoDone = true;
   }
   EXPECT_GE(memoLines, 3) << "the rancher's name wraps in its column";
-  const char* grid[] = {"ppLine4", "ppLine2", "ppLine20", "ppLine10", "ppLine7", "ppLine21", "ppLine22",
-                        "ppLine3", "ppLine9",  "ppLine11", "ppLine8",  "ppLine13", "ppLine5"};
+  const char* grid[] = {"ppLine4", "ppLine2", "ppLine20", "ppLine10", "ppLine7",  "ppLine21", "ppLine22",
+                        "ppLine3", "ppLine9", "ppLine11", "ppLine8",  "ppLine13", "ppLine5"};
   for (const char* name : grid) {
     ASSERT_TRUE(rules.count(name)) << name;
     const report::DrawCommand& rule = *rules[name];

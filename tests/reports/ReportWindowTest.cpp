@@ -90,7 +90,8 @@ class ReportWindowTest : public ::testing::Test {
 };
 
 TEST_F(ReportWindowTest, OpensWithTodayTheFirstLineOfTheCompanyAndPermitRanges) {
-  EXPECT_EQ(window->windowTitle(), QString::fromUtf8("R01 - Monitoramento Diário de Animais - Ocorrências Etapa Curral"));
+  EXPECT_EQ(window->windowTitle(),
+            QString::fromUtf8("R01 - Monitoramento Diário de Animais - Ocorrências Etapa Curral"));
   EXPECT_EQ(window->size(), QSize(554, 198));
   EXPECT_EQ(window->cxDateEditDataAbate()->date(), QDate::currentDate());
   EXPECT_EQ(window->DBLookupComboBoxLinha()->KeyValue().toFloat(), kLine101);
@@ -130,7 +131,8 @@ TEST_F(ReportWindowTest, ImprimeRunsTheSameStepsAndPrintsWithoutPreview) {
   EXPECT_GT(printed, 0);
   EXPECT_FALSE(framework::CF_Preview7);
   EXPECT_EQ(window->Data().Q_Relatorio.ParamByName("p_listar_gta_serie").AsValue().toFloat(), 1.0);
-  EXPECT_EQ(count("select count(*) from NORVA.CLAUSULA_IN where CHAVE = 4"), window->Data().cds_Relatorio.RecordCount());
+  EXPECT_EQ(count("select count(*) from NORVA.CLAUSULA_IN where CHAVE = 4"),
+            window->Data().cds_Relatorio.RecordCount());
 
   window->rbGTAFaixa()->setChecked(true);
   print();
@@ -196,7 +198,8 @@ TEST_F(ReportWindowTest, LogoIsReadOnceAndItsFailuresStaySilent) {
   sql("update NORVA_FIS.EMPRESA set LOGOTIPO = X'00FF00FF'");
   TF_RMonitoramentoDiarioRastreabilidadeV6 other(lib.DBXConnection);
   other.show();
-  ui::SeamOverride<report::ReportPrinting> printer([](const report::PageCache&, const QString&, QWidget*) { return true; });
+  ui::SeamOverride<report::ReportPrinting> printer(
+      [](const report::PageCache&, const QString&, QWidget*) { return true; });
   other.B_Imprime()->Click();
   EXPECT_TRUE(other.ppRelatorio().Find<report::TppImage>("ppImage1")->Picture().isNull());
   EXPECT_TRUE(errors.empty());
@@ -223,7 +226,8 @@ TEST_F(ReportWindowTest, ExportWritesThePreviewedReportToPdf) {
   const QStringList files = window->Exporta(pdf);
   ASSERT_EQ(files, QStringList{pdf});
   EXPECT_GT(QFileInfo(pdf).size(), 1000);
-  EXPECT_EQ(count("select count(*) from NORVA.CLAUSULA_IN where CHAVE = 4"), window->Data().cds_Relatorio.RecordCount());
+  EXPECT_EQ(count("select count(*) from NORVA.CLAUSULA_IN where CHAVE = 4"),
+            window->Data().cds_Relatorio.RecordCount());
   EXPECT_THROW(window->Exporta(fixture.FilePath("r01.txt")), std::exception);
 }
 

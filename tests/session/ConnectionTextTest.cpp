@@ -14,16 +14,16 @@ TEST(ConnectionText, ReadsNamesAsTheHostWritesThem) {
   };
   const Case cases[] = {
       {"SERVER NAME=ORCL\r\nUSER NAME=op\r\n", "SERVER NAME", "ORCL"},
-      {"server name=ORCL", "SERVER NAME", "ORCL"},                 // names without case
-      {"SERVER NAME = ORCL", "SERVER NAME", ""},                   // blanks make another name
-      {"SERVER NAME = ORCL", "SERVER NAME ", " ORCL"},             // ... which keeps its blanks
-      {"PASSWORD=a=b==c\r\n", "PASSWORD", "a=b==c"},               // split at the first '='
-      {"A=1\nB=2\rC=3\r\nD=4", "C", "3"},                          // LF, CR and CR LF all end lines
+      {"server name=ORCL", "SERVER NAME", "ORCL"},      // names without case
+      {"SERVER NAME = ORCL", "SERVER NAME", ""},        // blanks make another name
+      {"SERVER NAME = ORCL", "SERVER NAME ", " ORCL"},  // ... which keeps its blanks
+      {"PASSWORD=a=b==c\r\n", "PASSWORD", "a=b==c"},    // split at the first '='
+      {"A=1\nB=2\rC=3\r\nD=4", "C", "3"},               // LF, CR and CR LF all end lines
       {"A=1\nB=2\rC=3\r\nD=4", "D", "4"},
       {"DEFAULT COMPANY=15\nDEFAULT COMPANY=99", "DEFAULT COMPANY", "15"},  // the first wins
       {"no equals sign\nX=1", "no equals sign", ""},
       {"", "SERVER NAME", ""},
-      {"USER NAME=Jo\xE3o", "USER NAME", "João"},                  // Windows-1252 on entry
+      {"USER NAME=Jo\xE3o", "USER NAME", "João"},  // Windows-1252 on entry
       {"PASSWORD=\x80uro", "PASSWORD", "€uro"},
   };
   for (const auto& c : cases)

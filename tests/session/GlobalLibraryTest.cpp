@@ -1,5 +1,5 @@
-#include "DataError.h"
 #include "ConnectionText.h"
+#include "DataError.h"
 #include "FormatSettings.h"
 #include "GlobalLibrary.h"
 #include "GlobalRoutines.h"
@@ -43,8 +43,10 @@ class GlobalLibraryTest : public ::testing::Test {
   void connect(const QString& company) {
     lib.DBXConnection.SetParam("Database", path);
     lib.DBXConnection.SetParam("User_Name", "operador");
-    if (company.isNull()) lib.DBXConnection.RemoveParam("DEFAULT COMPANY");
-    else lib.DBXConnection.SetParam("DEFAULT COMPANY", company);
+    if (company.isNull())
+      lib.DBXConnection.RemoveParam("DEFAULT COMPANY");
+    else
+      lib.DBXConnection.SetParam("DEFAULT COMPANY", company);
     lib.DBXConnection.Open();
   }
   double company() {
@@ -230,12 +232,11 @@ TEST_F(SaveLogTest, WritesTheThreeFormsInWindows1252WithCrLf) {
   lib.SaveLog("FIM do dia", "");
   lib.SaveLog("INICIO e FIM", "");
   lib.SaveLog("inicio em minúsculas – €", "");
-  EXPECT_EQ(file("Notificacoes_240301.txt"),
-            QByteArray("01/03/2024 14:05:09 - Venda 12\r\n"
-                       "INICIO do dia\r\n"
-                       "FIM do dia\r\n\r\n"
-                       "INICIO e FIM\r\n"
-                       "01/03/2024 14:05:09 - inicio em min\xFAsculas \x96 \x80\r\n"));
+  EXPECT_EQ(file("Notificacoes_240301.txt"), QByteArray("01/03/2024 14:05:09 - Venda 12\r\n"
+                                                        "INICIO do dia\r\n"
+                                                        "FIM do dia\r\n\r\n"
+                                                        "INICIO e FIM\r\n"
+                                                        "01/03/2024 14:05:09 - inicio em min\xFAsculas \x96 \x80\r\n"));
   lib.SaveLog("Caixa aberto", "Caixa");
   now = QDateTime(QDate(2024, 3, 2), QTime(0, 0, 1));
   lib.SaveLog("Depois da meia-noite", "Caixa");

@@ -29,8 +29,8 @@ TEST_F(ModuleSettingsTest, RolePasswordRoundTripsInAnOwnerOnlyFile) {
   ASSERT_EQ(ModuleSettings::RolePassword(), std::optional<QString>("ABC=123;#\"X"));
   const auto perms = QFile::permissions(ModuleSettings::FilePath());
   EXPECT_TRUE(perms.testFlag(QFileDevice::ReadOwner));
-  const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                      QFileDevice::WriteOther | QFileDevice::ExeOther;
+  const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
   EXPECT_FALSE(perms & others) << "group and others must not read the secret";
   ModuleSettings::SetRolePassword("SECOND");
   EXPECT_EQ(ModuleSettings::RolePassword(), std::optional<QString>("SECOND"));

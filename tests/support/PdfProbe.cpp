@@ -24,7 +24,7 @@ QString PdfProbe::Run(const char* tool, const QStringList& args) const {
 }
 
 QString PdfProbe::Text(TextMode mode) const {
-  const QString option = mode == TextMode::Raw ? QStringLiteral("-raw")
+  const QString option = mode == TextMode::Raw         ? QStringLiteral("-raw")
                          : mode == TextMode::WordBoxes ? QStringLiteral("-bbox")
                                                        : QStringLiteral("-layout");
   return Run("pdftotext", {option, path_, QStringLiteral("-")});

@@ -8,8 +8,10 @@ ScopedConfigHome::ScopedConfigHome(const QString& folder)
 }
 
 ScopedConfigHome::~ScopedConfigHome() {
-  if (hadValue_) qputenv("XDG_CONFIG_HOME", previous_);
-  else qunsetenv("XDG_CONFIG_HOME");
+  if (hadValue_)
+    qputenv("XDG_CONFIG_HOME", previous_);
+  else
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace r01::testing

@@ -186,8 +186,10 @@ SlaughterDayBuilder::Lot SlaughterDayBuilder::AddAnimalLot(int sequence, Opt des
   l.permit = AddPermit(l.receipt, l.lot, Heads(males, females).numbered(100000 + l.lot));
   for (qsizetype i = 0; i < sexes.size(); ++i) {
     const bool out = i < disqualified.size() && disqualified[i] == u'1';
-    if (out) AddAnimal(l.permit, QString(sexes[i]), 1, QStringLiteral("FR"), {QStringLiteral("FR")});
-    else AddAnimal(l.permit, QString(sexes[i]));
+    if (out)
+      AddAnimal(l.permit, QString(sexes[i]), 1, QStringLiteral("FR"), {QStringLiteral("FR")});
+    else
+      AddAnimal(l.permit, QString(sexes[i]));
   }
   return l;
 }

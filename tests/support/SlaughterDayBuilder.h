@@ -90,16 +90,25 @@ class SlaughterDayBuilder {
     /// quantity heads of sex in corral "01", situation "C", no losses.
     Allocation(char s, int q) : sex(s), quantity(q) {}
     /// In situation s ("C": in the corral).
-    Allocation& in(const char* s) { situation = s; return *this; }
+    Allocation& in(const char* s) {
+      situation = s;
+      return *this;
+    }
     /// With r rejected, e emergency and d dead heads.
-    Allocation& losses(int r, int e, int d) { rejected = r, emergency = e, dead = d; return *this; }
+    Allocation& losses(int r, int e, int d) {
+      rejected = r, emergency = e, dead = d;
+      return *this;
+    }
     /// In corral c.
-    Allocation& atCorral(const char* c) { corral = c; return *this; }
-    char sex;                      ///< 'M' or 'F'
-    int quantity;                  ///< heads allocated
-    const char* situation = "C";   ///< SITUACAO
+    Allocation& atCorral(const char* c) {
+      corral = c;
+      return *this;
+    }
+    char sex;                     ///< 'M' or 'F'
+    int quantity;                 ///< heads allocated
+    const char* situation = "C";  ///< SITUACAO
     int rejected = 0, emergency = 0, dead = 0;
-    const char* corral = "01";     ///< CURRAL
+    const char* corral = "01";  ///< CURRAL
   };
   /// Writes the receipt item and its corral allocation to the lot.
   void Allocate(qint64 receipt, qint64 lot, const Allocation& a);
@@ -107,13 +116,19 @@ class SlaughterDayBuilder {
   /// A permit's head count (FAIXA1_M and FAIXA1_F; the other age bands stay null).
   struct Permit {
     /// With permit number n.
-    Permit& numbered(qint64 n) { number = n; return *this; }
+    Permit& numbered(qint64 n) {
+      number = n;
+      return *this;
+    }
     /// Disqualified for the reason code.
-    Permit& disqualifiedFor(const QString& code) { disqualified = 1, reason = code; return *this; }
+    Permit& disqualifiedFor(const QString& code) {
+      disqualified = 1, reason = code;
+      return *this;
+    }
     Opt males, females;
-    Opt number;        ///< null: not numbered
+    Opt number;  ///< null: not numbered
     int disqualified = 0;
-    QString reason;    ///< MOTIVO_DESCLASSIFICACAO
+    QString reason;  ///< MOTIVO_DESCLASSIFICACAO
   };
   /// A permit of males and females, not numbered, not disqualified.
   static Permit Heads(Opt males, Opt females = 0);

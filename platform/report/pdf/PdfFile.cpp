@@ -57,20 +57,23 @@ void PdfFile::WriteStream(int id, const QByteArray& entries, QByteArrayView data
 
 void PdfFile::Finish(int catalog, int info, const QByteArray& documentId) {
   for (size_t i = 1; i < offsets_.size(); ++i)
-    if (offsets_[i] < 0) throw ReportError(QStringLiteral("PDF '%1': object %2 was never written").arg(FileName()).arg(i));
+    if (offsets_[i] < 0)
+      throw ReportError(QStringLiteral("PDF '%1': object %2 was never written").arg(FileName()).arg(i));
   const qint64 xref = position();
-  QByteArray table = "xref\n0 " + QByteArray::number(static_cast<qsizetype>(offsets_.size())) + "\n0000000000 65535 f \n";
+  QByteArray table =
+      "xref\n0 " + QByteArray::number(static_cast<qsizetype>(offsets_.size())) + "\n0000000000 65535 f \n";
   char entry[24];
   for (size_t i = 1; i < offsets_.size(); ++i) {
     std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(offsets_[i]));
     table.append(entry, 20);
   }
-  table += "trailer\n<< /Size " + QByteArray::number(static_cast<qsizetype>(offsets_.size())) + " /Root " + QByteArray::number(catalog) +
-           " 0 R /Info " + QByteArray::number(info) + " 0 R /ID [<" + documentId + "> <" + documentId + ">] >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
+  table += "trailer\n<< /Size " + QByteArray::number(static_cast<qsizetype>(offsets_.size())) + " /Root " +
+           QByteArray::number(catalog) + " 0 R /Info " + QByteArray::number(info) + " 0 R /ID [<" + documentId + "> <" +
+           documentId + ">] >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
   Write(table);
   flush();
-  if (!file_.flush()) throw ReportError(QStringLiteral("PDF '%1' could not be completed: %2").arg(FileName(), file_.errorString()));
+  if (!file_.flush())
+    throw ReportError(QStringLiteral("PDF '%1' could not be completed: %2").arg(FileName(), file_.errorString()));
   file_.close();
 }
 

@@ -66,8 +66,8 @@ class PdfFile {
 
   QFile file_;
   QByteArray buffer_;
-  qint64 written_ = 0;             // bytes already in the file
-  std::vector<qint64> offsets_;    // by object number; -1 while not written
+  qint64 written_ = 0;           // bytes already in the file
+  std::vector<qint64> offsets_;  // by object number; -1 while not written
 };
 
 }  // namespace r01::report

@@ -36,9 +36,9 @@ PdfFont::PdfFont(std::shared_ptr<const TrueTypeFont> font, int id, QByteArray re
       used_(static_cast<size_t>(font_->GlyphCount()), false),
       unicode_(static_cast<size_t>(font_->GlyphCount()), 0) {
   widths_.reserve(used_.size());
-  for (size_t g = 0; g < used_.size(); ++g) widths_.push_back(std::round(perMille(font_->Advance(static_cast<quint32>(g)), font_->UnitsPerEm())));
+  for (size_t g = 0; g < used_.size(); ++g)
+    widths_.push_back(std::round(perMille(font_->Advance(static_cast<quint32>(g)), font_->UnitsPerEm())));
 }
-
 
 QByteArray PdfFont::subsetTag() const {
   quint32 h = 2166136261u;  // FNV-1a over the glyphs used and the face's name
@@ -103,7 +103,8 @@ void PdfFont::Write(PdfFile& file) const {
   const QByteArray baseFont = '/' + subsetTag() + '+' + f.PostScriptName().toLatin1();
   const int cidFont = file.Reserve(), descriptor = file.Reserve(), program = file.Reserve(), cmap = file.Reserve();
 
-  QByteArray type0 = "<< /Type /Font /Subtype /Type0 /BaseFont " + baseFont + " /Encoding /Identity-H /DescendantFonts [";
+  QByteArray type0 =
+      "<< /Type /Font /Subtype /Type0 /BaseFont " + baseFont + " /Encoding /Identity-H /DescendantFonts [";
   PdfSyntax::AppendInt(type0, cidFont);
   type0 += " 0 R] /ToUnicode ";
   PdfSyntax::AppendInt(type0, cmap);

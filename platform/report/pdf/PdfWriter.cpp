@@ -80,7 +80,8 @@ bool PdfWriter::writePage(int page) {
     }
   }
   const int contents = file_.Reserve();
-  file_.WriteStream(contents, QByteArray(), QByteArrayView(content_.data(), static_cast<qsizetype>(content_.size())), kContentCompression);
+  file_.WriteStream(contents, QByteArray(), QByteArrayView(content_.data(), static_cast<qsizetype>(content_.size())),
+                    kContentCompression);
   const int id = file_.Reserve();
   QByteArray dict = "<< /Type /Page /Parent ";
   PdfSyntax::AppendInt(dict, pages_);
@@ -151,14 +152,17 @@ void PdfWriter::finish(const QString& title) {
   const QDateTime now = QDateTime::currentDateTimeUtc();
   const int info = file_.Reserve();
   file_.BeginObject(info);
-  file_.Write("<< /Title " + PdfSyntax::TextString(title) + " /Creator " + PdfSyntax::TextString(QStringLiteral("r01")) +
-              " /Producer " + PdfSyntax::TextString(QStringLiteral("r01 report engine")) + " /CreationDate (" + PdfSyntax::Date(now) + ") >>");
+  file_.Write("<< /Title " + PdfSyntax::TextString(title) + " /Creator " +
+              PdfSyntax::TextString(QStringLiteral("r01")) + " /Producer " +
+              PdfSyntax::TextString(QStringLiteral("r01 report engine")) + " /CreationDate (" + PdfSyntax::Date(now) +
+              ") >>");
   file_.EndObject();
 
-  const QByteArray id = QCryptographicHash::hash((file_.FileName() + u'|' + title + u'|' + now.toString(Qt::ISODateWithMs)).toUtf8(),
-                                                 QCryptographicHash::Md5)
-                            .toHex()
-                            .toUpper();
+  const QByteArray id =
+      QCryptographicHash::hash((file_.FileName() + u'|' + title + u'|' + now.toString(Qt::ISODateWithMs)).toUtf8(),
+                               QCryptographicHash::Md5)
+          .toHex()
+          .toUpper();
   file_.Finish(catalog, info, id);
 }
 
@@ -196,8 +200,10 @@ void PdfWriter::color(QRgb c, bool stroke) {
   num(qRed(c) / 255.0);
   num(qGreen(c) / 255.0);
   num(qBlue(c) / 255.0);
-  if (stroke) put("RG\n");
-  else put("rg\n");
+  if (stroke)
+    put("RG\n");
+  else
+    put("rg\n");
 }
 
 // Opacities go through a graphics state dictionary per pair of values.
@@ -336,7 +342,8 @@ int PdfWriter::imageIndex(quint32 ref) {
     const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
     QByteArray pixels;
     pixels.reserve(qsizetype(w) * h * 3);
-    for (int row = 0; row < h; ++row) pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(row)), qsizetype(w) * 3);
+    for (int row = 0; row < h; ++row)
+      pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(row)), qsizetype(w) * 3);
     QByteArray dict = imageDict(w, h, "/DeviceRGB") + " /Interpolate true";
     if (smask) {
       dict += " /SMask ";
@@ -358,7 +365,8 @@ int PdfWriter::fontFor(int face, const FontStyle& style) {
   int& slot = faceFonts_[static_cast<size_t>(face)];
   if (slot < 0) {
     const QRawFont& raw = shaper_.Face(face);
-    const QString key = raw.familyName() + u'|' + raw.styleName() + u'|' + QString::number(raw.weight()) + u'|' + QString::number(raw.style());
+    const QString key = raw.familyName() + u'|' + raw.styleName() + u'|' + QString::number(raw.weight()) + u'|' +
+                        QString::number(raw.style());
     auto it = fontIndex_.constFind(key);
     if (it != fontIndex_.constEnd()) {
       slot = it.value();
@@ -369,7 +377,8 @@ int PdfWriter::fontFor(int face, const FontStyle& style) {
         return -1;
       }
       slot = static_cast<int>(fonts_.size());
-      fonts_.push_back(std::make_unique<PdfFont>(std::move(program), file_.Reserve(), "F" + QByteArray::number(slot + 1)));
+      fonts_.push_back(
+          std::make_unique<PdfFont>(std::move(program), file_.Reserve(), "F" + QByteArray::number(slot + 1)));
       fontOperands_.push_back('/' + fonts_.back()->ResourceName() + ' ');
       fontIndex_.insert(key, slot);
     }
@@ -425,13 +434,16 @@ bool PdfWriter::text(const DrawCommand& c) {
 // Glyphs on the baseline: one TJ, with adjustments where the layout's
 // positions leave the font's advances. Each text has its own BT, so the
 // first run's Td moves from the page origin.
-void PdfWriter::glyphRow(const PdfFont& font, double size, const TextShaper::Run& run, double x0, double y0, bool first) {
+void PdfWriter::glyphRow(const PdfFont& font, double size, const TextShaper::Run& run, double x0, double y0,
+                         bool first) {
   const double start = run.positions.front().x() * kPtPerPx;
   if (!first) put("1 0 0 1 ");  // a later run: placed absolutely
   num(x0 + start);
   num(y0);
-  if (first) put("Td [(");
-  else put("Tm [(");
+  if (first)
+    put("Td [(");
+  else
+    put("Tm [(");
   double pen = 0;  // where the viewer's pen stands, from the run's start
   for (size_t i = 0; i < run.glyphs.size(); ++i) {
     const double target = run.positions[i].x() * kPtPerPx - start;

@@ -96,11 +96,13 @@ class PdfWriter {
   double y(double mm) const;
   // Content-stream output.
   template <size_t N>
-  void put(const char (&text)[N]) { content_.append(text, N - 1); }
+  void put(const char (&text)[N]) {
+    content_.append(text, N - 1);
+  }
   void put(const QByteArray& bytes) { content_.append(bytes.constData(), static_cast<size_t>(bytes.size())); }
-  void num(double v);          // a number and a space
-  void integer(qint64 v);      // the same for a whole number
-  void glyph(quint32 g);       // a glyph id inside a literal string
+  void num(double v);      // a number and a space
+  void integer(qint64 v);  // the same for a whole number
+  void glyph(quint32 g);   // a glyph id inside a literal string
   // Graphics state, written when it changes.
   void color(QRgb c, bool stroke);
   void setAlpha(int fill, int stroke);
@@ -123,10 +125,10 @@ class PdfWriter {
   const PageCache& cache_;
   PdfFile file_;
   TextShaper shaper_;
-  int width_ = 0, height_ = 0;            // page size in points
-  int pages_ = 0, resources_ = 0;         // object numbers of the page tree and the resources
+  int width_ = 0, height_ = 0;     // page size in points
+  int pages_ = 0, resources_ = 0;  // object numbers of the page tree and the resources
   std::vector<int> pageIds_;
-  std::string content_;                   // the page being written
+  std::string content_;  // the page being written
   GraphicsState state_;
   std::vector<std::unique_ptr<PdfFont>> fonts_;
   std::vector<QByteArray> fontOperands_;  // "/F1 " by index in fonts_

@@ -59,8 +59,8 @@ quint32 glyphOf(const QRawFont& raw, char32_t cp) {
 struct TextShaper::Style {
   FontStyle style;
   QFont font;
-  int face = -1;            // the font's own face at its reference size
-  bool plainOk = false;     // texts may be placed from the character map
+  int face = -1;                           // the font's own face at its reference size
+  bool plainOk = false;                    // texts may be placed from the character map
   std::unique_ptr<QFontMetricsF> metrics;  // made when first needed
   QHash<quint32, double> kerns;            // by character pair: what the pair adds to its advances
 };
@@ -162,7 +162,8 @@ bool TextShaper::simple(Style& s, const QString& text, double width, Shaped& out
       const quint32 pair = (quint32(text[i - 1].unicode()) << 16) | text[i].unicode();
       auto k = s.kerns.constFind(pair);
       if (k == s.kerns.constEnd()) {
-        const double kern = s.metrics->horizontalAdvance(text.mid(i - 1, 2)) - advances[static_cast<size_t>(i - 1)].x() - advances[static_cast<size_t>(i)].x();
+        const double kern = s.metrics->horizontalAdvance(text.mid(i - 1, 2)) -
+                            advances[static_cast<size_t>(i - 1)].x() - advances[static_cast<size_t>(i)].x();
         k = s.kerns.insert(pair, kern);
       }
       shift += k.value();
@@ -205,15 +206,19 @@ void TextShaper::layout(const Style& s, const QString& text, Shaped& out) {
       const quint32 g = glyphOf(raw, cp);
       if (g == 0) continue;
       auto found = byGlyph.find(g);
-      if (found == byGlyph.end()) byGlyph.insert(g, cp);
-      else if (cp < found.value()) found.value() = cp;
+      if (found == byGlyph.end())
+        byGlyph.insert(g, cp);
+      else if (cp < found.value())
+        found.value() = cp;
     }
     const QList<quint32> glyphs = glyphRun.glyphIndexes();
     const QList<QPointF> positions = glyphRun.positions();
     for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
-      placed.push_back({face, glyphs[i], QPointF(positions[i].x(), positions[i].y() - baseline), byGlyph.value(glyphs[i], 0)});
+      placed.push_back(
+          {face, glyphs[i], QPointF(positions[i].x(), positions[i].y() - baseline), byGlyph.value(glyphs[i], 0)});
   }
-  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.position.x() < b.position.x(); });
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const Placed& a, const Placed& b) { return a.position.x() < b.position.x(); });
   for (const Placed& p : placed) {
     if (out.runs.empty() || out.runs.back().face != p.face) {
       out.runs.emplace_back();

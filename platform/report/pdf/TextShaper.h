@@ -81,7 +81,7 @@ class TextShaper {
   int FaceCount() const { return static_cast<int>(faces_.size()); }
 
  private:
-  struct Style;                                   // a FontStyle's font, face and ligature check
+  struct Style;  // a FontStyle's font, face and ligature check
   struct Key {
     int font = 0;
     QString text;
@@ -89,12 +89,12 @@ class TextShaper {
     friend size_t qHash(const Key& k, size_t seed = 0) noexcept { return qHashMulti(seed, k.font, k.text); }
   };
   Style& style(int fontKey, const FontStyle& f);
-  int faceIndex(const QRawFont& raw);             // same face and size, same index
+  int faceIndex(const QRawFont& raw);  // same face and size, same index
   bool simple(Style& s, const QString& text, double width, Shaped& out);
   void layout(const Style& s, const QString& text, Shaped& out);
 
-  QImage device_;                                 // 1 pixel at the reference resolution
-  std::vector<std::unique_ptr<Style>> styles_;    // by font key
+  QImage device_;                               // 1 pixel at the reference resolution
+  std::vector<std::unique_ptr<Style>> styles_;  // by font key
   std::vector<QRawFont> faces_;
   QHash<Key, Shaped> cache_;
 };

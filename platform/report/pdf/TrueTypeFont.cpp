@@ -16,9 +16,7 @@ quint16 u16(const QByteArray& b, qsizetype at) {
   return static_cast<quint16>((p[0] << 8) | p[1]);
 }
 qint16 s16(const QByteArray& b, qsizetype at) { return static_cast<qint16>(u16(b, at)); }
-quint32 u32(const QByteArray& b, qsizetype at) {
-  return (static_cast<quint32>(u16(b, at)) << 16) | u16(b, at + 2);
-}
+quint32 u32(const QByteArray& b, qsizetype at) { return (static_cast<quint32>(u16(b, at)) << 16) | u16(b, at + 2); }
 
 void put16(QByteArray& b, qsizetype at, quint16 v) {
   b[at] = static_cast<char>(v >> 8);
@@ -42,7 +40,8 @@ quint32 checksum(const char* data, qsizetype size) {
   quint32 sum = 0;
   const auto* p = reinterpret_cast<const uchar*>(data);
   qsizetype i = 0;
-  for (; i + 4 <= size; i += 4) sum += (quint32(p[i]) << 24) | (quint32(p[i + 1]) << 16) | (quint32(p[i + 2]) << 8) | p[i + 3];
+  for (; i + 4 <= size; i += 4)
+    sum += (quint32(p[i]) << 24) | (quint32(p[i + 1]) << 16) | (quint32(p[i + 2]) << 8) | p[i + 3];
   if (i < size) {
     quint32 last = 0;
     for (int k = 0; k < 4; ++k) last = (last << 8) | (i + k < size ? p[i + k] : 0);
@@ -109,8 +108,10 @@ bool TrueTypeFont::read(const QRawFont& raw) {
   maxp_ = raw.fontTable("maxp");
   hmtx_ = raw.fontTable("hmtx");
   loca_ = raw.fontTable("loca");
-  if (loca_.isEmpty() || raw.fontTable("glyf").isEmpty()) return fail(QStringLiteral("no TrueType outlines (glyf/loca)"));
-  if (head_.size() < 54 || hhea_.size() < 36 || maxp_.size() < 6) return fail(QStringLiteral("short head, hhea or maxp table"));
+  if (loca_.isEmpty() || raw.fontTable("glyf").isEmpty())
+    return fail(QStringLiteral("no TrueType outlines (glyf/loca)"));
+  if (head_.size() < 54 || hhea_.size() < 36 || maxp_.size() < 6)
+    return fail(QStringLiteral("short head, hhea or maxp table"));
   cvt_ = raw.fontTable("cvt ");
   fpgm_ = raw.fontTable("fpgm");
   prep_ = raw.fontTable("prep");
@@ -123,7 +124,8 @@ bool TrueTypeFont::read(const QRawFont& raw) {
   longLoca_ = s16(head_, 50) == 1;
   numGlyphs_ = u16(maxp_, 4);
   numHMetrics_ = u16(hhea_, 34);
-  if (numGlyphs_ == 0 || numHMetrics_ == 0 || numHMetrics_ > numGlyphs_) return fail(QStringLiteral("inconsistent glyph counts"));
+  if (numGlyphs_ == 0 || numHMetrics_ == 0 || numHMetrics_ > numGlyphs_)
+    return fail(QStringLiteral("inconsistent glyph counts"));
   if (loca_.size() < qsizetype(numGlyphs_ + 1) * (longLoca_ ? 4 : 2)) return fail(QStringLiteral("short loca table"));
   if (hmtx_.size() < qsizetype(numHMetrics_) * 4) return fail(QStringLiteral("short hmtx table"));
   ascent_ = s16(hhea_, 4);
@@ -188,9 +190,12 @@ void TrueTypeFont::addComponents(const QByteArray& glyf, quint32 glyph, std::vec
       addComponents(glyf, part, keep, depth + 1);
     }
     at += 4 + ((flags & kArgsAreWords) ? 4 : 2);
-    if (flags & kHaveScale) at += 2;
-    else if (flags & kXYScale) at += 4;
-    else if (flags & kTwoByTwo) at += 8;
+    if (flags & kHaveScale)
+      at += 2;
+    else if (flags & kXYScale)
+      at += 4;
+    else if (flags & kTwoByTwo)
+      at += 8;
     if (!(flags & kMoreComponents)) return;
   }
 }
@@ -222,7 +227,8 @@ QByteArray TrueTypeFont::Subset(const std::vector<bool>& used) const {
   // left side bearings after them.
   const int hMetrics = std::min(numHMetrics_, count);
   QByteArray hmtx = hmtx_.left(qsizetype(hMetrics) * 4);
-  for (int g = hMetrics; g < count; ++g) append16(hmtx, static_cast<quint16>(s16(hmtx_, qsizetype(numHMetrics_) * 4 + 2 * qsizetype(g - numHMetrics_))));
+  for (int g = hMetrics; g < count; ++g)
+    append16(hmtx, static_cast<quint16>(s16(hmtx_, qsizetype(numHMetrics_) * 4 + 2 * qsizetype(g - numHMetrics_))));
 
   QByteArray head = head_.left(54), hhea = hhea_.left(36), maxp = maxp_;
   put32(head, 8, 0);   // checkSumAdjustment, set below
@@ -237,7 +243,7 @@ QByteArray TrueTypeFont::Subset(const std::vector<bool>& used) const {
 
   std::vector<std::pair<QByteArray, QByteArray>> tables = {
       {"OS/2", os2_}, {"cvt ", cvt_}, {"fpgm", fpgm_}, {"glyf", glyf}, {"head", head}, {"hhea", hhea},
-      {"hmtx", hmtx}, {"loca", loca}, {"maxp", maxp}, {"post", post}, {"prep", prep_}};
+      {"hmtx", hmtx}, {"loca", loca}, {"maxp", maxp},  {"post", post}, {"prep", prep_}};
   std::erase_if(tables, [](const auto& t) { return t.second.isEmpty(); });
   std::sort(tables.begin(), tables.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 

@@ -70,7 +70,7 @@ class TrueTypeFont {
   QByteArray Subset(const std::vector<bool>& used) const;
 
  private:
-  bool read(const QRawFont& raw);                        // false with problem_ set
+  bool read(const QRawFont& raw);  // false with problem_ set
   // The glyf entry of a glyph in the glyf table.
   QByteArray glyphData(const QByteArray& glyf, quint32 glyph) const;
   void addComponents(const QByteArray& glyf, quint32 glyph, std::vector<bool>& keep, int depth) const;

@@ -13,7 +13,8 @@ namespace {
 // A source data set over fixed rows, standing in for a query.
 class FixedDataSet : public DataSet {
  public:
-  FixedDataSet(std::vector<QString> names, std::vector<std::vector<Value>> rows) : names_(std::move(names)), rows_(std::move(rows)) {}
+  FixedDataSet(std::vector<QString> names, std::vector<std::vector<Value>> rows)
+      : names_(std::move(names)), rows_(std::move(rows)) {}
   void Open() override {
     RowData d;
     d.names = names_;
@@ -57,15 +58,14 @@ TEST(ClientDataSet, SortsByIndexFieldsStablyWithNullsFirstAndNumbersByValue) {
   };
   // ID, A, B: A mixes whole and floating numbers and nulls; B is text.
   const std::vector<std::vector<Value>> rows{
-      {I(1), I(2), T("b")}, {I(2), F(1.5), T("a")}, {I(3), I(10), T("a")}, {I(4), N, T("c")},
-      {I(5), F(2.0), T("a")}, {I(6), I(2), N},      {I(7), N, T("a")},
+      {I(1), I(2), T("b")},   {I(2), F(1.5), T("a")}, {I(3), I(10), T("a")}, {I(4), N, T("c")},
+      {I(5), F(2.0), T("a")}, {I(6), I(2), N},        {I(7), N, T("a")},
   };
   const Case cases[] = {
-      {"", {1, 2, 3, 4, 5, 6, 7}},                 // provider order
-      {"A", {4, 7, 2, 1, 5, 6, 3}},                // nulls first, 2 == 2.0 keeps input order, 10 after 2
-      {"a;b", {7, 4, 2, 6, 5, 1, 3}},              // second key breaks ties, null text first
-      {"B;A", {6, 7, 2, 5, 3, 1, 4}},
-      {" B ; ID ", {6, 2, 3, 5, 7, 1, 4}},
+      {"", {1, 2, 3, 4, 5, 6, 7}},     // provider order
+      {"A", {4, 7, 2, 1, 5, 6, 3}},    // nulls first, 2 == 2.0 keeps input order, 10 after 2
+      {"a;b", {7, 4, 2, 6, 5, 1, 3}},  // second key breaks ties, null text first
+      {"B;A", {6, 7, 2, 5, 3, 1, 4}}, {" B ; ID ", {6, 2, 3, 5, 7, 1, 4}},
   };
   for (const auto& c : cases) {
     Fixture f(rows);

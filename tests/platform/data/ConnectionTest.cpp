@@ -36,8 +36,7 @@ class ConnectionTest : public ::testing::Test {
     conn.ExecSQL(
         "create table NORVA__LOTE (ID NUMBER(10,0) primary key, SEQ NUMBER(4,0), PESO NUMBER(15,3), "
         "NOME VARCHAR2(60), DATA DATE, FOTO BLOB)");
-    conn.ExecSQL(
-        "insert into NORVA.LOTE values (1, 12, 450.5, 'Boi ''Bravo''', '2024-03-01 08:15:00', null)");
+    conn.ExecSQL("insert into NORVA.LOTE values (1, 12, 450.5, 'Boi ''Bravo''', '2024-03-01 08:15:00', null)");
     conn.ExecSQL("insert into NORVA.LOTE values (2, 7, null, null, null, null)");
     conn.Close();
   }
@@ -97,18 +96,21 @@ TEST_F(ConnectionTest, ChangingAParameterClosesTheConnectionAndItsQueries) {
 
 TEST_F(ConnectionTest, FieldsFollowDeclaredTypesAndMapRules) {
   Query q(&conn);
-  q.SetSQLText("select ID, SEQ, PESO, NOME, DATA, FOTO, SEQ * 2 DOBRO, PESO * 2 PESO2, 'x' || NOME ROTULO from NORVA.LOTE order by ID");
+  q.SetSQLText(
+      "select ID, SEQ, PESO, NOME, DATA, FOTO, SEQ * 2 DOBRO, PESO * 2 PESO2, 'x' || NOME ROTULO from NORVA.LOTE order "
+      "by ID");
   q.Open();
   struct Expect {
     const char* field;
     DataType type;
   };
-  const Expect expected[] = {{"ID", DataType::BCD},          {"SEQ", DataType::Int16},      {"PESO", DataType::BCD},
-                             {"NOME", DataType::WideString}, {"DATA", DataType::DateTimeStamp}, {"FOTO", DataType::Blob},
-                             {"DOBRO", DataType::FmtBCD},    {"PESO2", DataType::Double},
-                             {"ROTULO", DataType::WideString}};
+  const Expect expected[] = {
+      {"ID", DataType::BCD},          {"SEQ", DataType::Int16},          {"PESO", DataType::BCD},
+      {"NOME", DataType::WideString}, {"DATA", DataType::DateTimeStamp}, {"FOTO", DataType::Blob},
+      {"DOBRO", DataType::FmtBCD},    {"PESO2", DataType::Double},       {"ROTULO", DataType::WideString}};
   for (const auto& e : expected)
-    EXPECT_EQ(dataTypeName(q.FieldByName(e.field).GetDataType()).toStdString(), dataTypeName(e.type).toStdString()) << e.field;
+    EXPECT_EQ(dataTypeName(q.FieldByName(e.field).GetDataType()).toStdString(), dataTypeName(e.type).toStdString())
+        << e.field;
   EXPECT_EQ(q.FieldByName("nome").AsString(), "Boi 'Bravo'");
   EXPECT_DOUBLE_EQ(q.FieldByName("DATA").AsDateTime(), DateTimeConv::encode(QDate(2024, 3, 1), QTime(8, 15)));
   EXPECT_EQ(q.FieldByName("SEQ").AsValue().kind(), Value::Kind::Integer);
@@ -315,17 +317,16 @@ TEST(OracleOnSqlite, TranslatedStatementsRunEndToEnd) {
   SqliteConnection::Profile profile;
   profile.catalog = catalog;
   profile.setup = [](sqlite3* db, const ConnectionParams&) {
-                                      sqlite3_create_function_v2(
-                                          db, "NORVA__SET_NLS_PARAMETERS", 0, SQLITE_UTF8, nullptr,
-                                          [](sqlite3_context* ctx, int, sqlite3_value**) {
-                                            ++nlsCalls;
-                                            sqlite3_result_null(ctx);
-                                          },
-                                          nullptr, nullptr, nullptr);
-                                      sqlite3_create_function_v2(
-                                          db, "NORVA__PKG_NORVA__GET_EMPRESA", 0, SQLITE_UTF8, nullptr,
-                                          [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, 7); },
-                                          nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(
+        db, "NORVA__SET_NLS_PARAMETERS", 0, SQLITE_UTF8, nullptr,
+        [](sqlite3_context* ctx, int, sqlite3_value**) {
+          ++nlsCalls;
+          sqlite3_result_null(ctx);
+        },
+        nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(
+        db, "NORVA__PKG_NORVA__GET_EMPRESA", 0, SQLITE_UTF8, nullptr,
+        [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, 7); }, nullptr, nullptr, nullptr);
   };
   SqliteConnection::InstallProfile(profile);
   Connection conn;
@@ -346,7 +347,8 @@ TEST(OracleOnSqlite, TranslatedStatementsRunEndToEnd) {
     const char* expected;  // first column of the single row, as text
   };
   const Case cases[] = {
-      {"select CIDADE.DESCRICAO || '-' || CIDADE.UF from NORVA_FIN.CEP join NORVA_FIN.CIDADE on CIDADE.ID_CIDADE = CEP.CODIGO_CIDADE",
+      {"select CIDADE.DESCRICAO || '-' || CIDADE.UF from NORVA_FIN.CEP join NORVA_FIN.CIDADE on CIDADE.ID_CIDADE = "
+       "CEP.CODIGO_CIDADE",
        "Cuiabá-MT"},
       {"select NORVA_FIN.CEP.CEP from NORVA_FIN.CEP", "78000000"},
       {"select trim(user) from dual", "OPERADOR"},

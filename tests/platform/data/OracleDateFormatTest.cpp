@@ -21,12 +21,9 @@ TEST(OracleDateFormat, RefusesUnknownElementsAndUnclosedQuotes) {
     const char* format;
     const char* why;
   } cases[] = {
-      {"YYYY-MON", "unsupported element 'MON'"},
-      {"DD/Month", "unsupported element 'Month'"},
-      {"YYYY Q", "unsupported element 'Q'"},
-      {"HH23", "unsupported element '23'"},
-      {"dd_mm", "unsupported element '_mm'"},
-      {"YYYY \"x", "unterminated quoted text"},
+      {"YYYY-MON", "unsupported element 'MON'"}, {"DD/Month", "unsupported element 'Month'"},
+      {"YYYY Q", "unsupported element 'Q'"},     {"HH23", "unsupported element '23'"},
+      {"dd_mm", "unsupported element '_mm'"},    {"YYYY \"x", "unterminated quoted text"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
@@ -96,18 +93,18 @@ TEST(OracleDateFormat, ReadsAsOracleWithoutExactMatching) {
     const char* expected;
   } cases[] = {
       {"5/3/2024 8:5", "dd/mm/yyyy hh24:mi", "2024-03-05 08:05:00"},
-      {"05-03-2024", "dd/mm/yyyy", "2024-03-05 00:00:00"},      // any punctuation for any separator
+      {"05-03-2024", "dd/mm/yyyy", "2024-03-05 00:00:00"},         // any punctuation for any separator
       {"  05 / 03 /  2024", "dd/mm/yyyy", "2024-03-05 00:00:00"},  // blanks before elements skipped
-      {"05032024", "ddmmyyyy", "2024-03-05 00:00:00"},          // elements take their width
-      {"2024", "yyyy", "2024-07-01 00:00:00"},                  // month from the clock, day 1
+      {"05032024", "ddmmyyyy", "2024-03-05 00:00:00"},             // elements take their width
+      {"2024", "yyyy", "2024-07-01 00:00:00"},                     // month from the clock, day 1
       {"15", "dd", "2024-07-15 00:00:00"},
-      {"99", "yy", "2099-07-01 00:00:00"},                      // the clock's century
+      {"99", "yy", "2099-07-01 00:00:00"},  // the clock's century
       {"12:30 A.M.", "hh:mi am", "2024-07-01 00:30:00"},
       {"12:30 pm", "HH12:MI AM", "2024-07-01 12:30:00"},
-      {"12", "hh", "2024-07-01 12:00:00"},                      // HH alone: as it stands
+      {"12", "hh", "2024-07-01 12:00:00"},  // HH alone: as it stands
       {"Dia 05", "\"Dia\" dd", "2024-07-05 00:00:00"},
-      {"dia 05", "\" Dia \"dd", "2024-07-05 00:00:00"},         // quoted text trimmed, case ignored
-      {"05/03", "dd/mm/yyyy hh24", "2024-03-05 00:00:00"},      // ends early: defaults for the rest
+      {"dia 05", "\" Dia \"dd", "2024-07-05 00:00:00"},     // quoted text trimmed, case ignored
+      {"05/03", "dd/mm/yyyy hh24", "2024-03-05 00:00:00"},  // ends early: defaults for the rest
       {"05/03/2024 ", "dd/mm/yyyy", "2024-03-05 00:00:00"},
       {"05/03/2024 x", "dd/mm/yyyy", "error goes on after the format ends ('x')"},
       {"05x03", "dd/mm", "error a separator is expected at position 3"},
@@ -172,7 +169,8 @@ TEST(OracleDateFormat, AsksTheClockOnlyForWhatTheTextLeavesOut) {
   QString why;
   const std::optional<OracleDateFormat> format = OracleDateFormat::parse(QStringLiteral("dd/mm"), why);
   ASSERT_TRUE(format);
-  EXPECT_FALSE(format->read(QStringLiteral("05/03"), [] { return QDateTime(); }, why));
+  EXPECT_FALSE(format->read(
+      QStringLiteral("05/03"), [] { return QDateTime(); }, why));
   EXPECT_TRUE(why.contains(QStringLiteral("clock gave no valid date"))) << text(why);
 }
 

@@ -27,8 +27,8 @@ TEST(OracleNumberFormat, FormatsThroughDigitMasks) {
       {0, "9,990", "     0"},
       {-99, "99", "-99"},
       {0.5, ".99", " .50"},
-      {0.5, "99", "  1"},     // no fraction slots: rounded to whole
-      {0.4, "99", "  0"},     // a number shows at least one digit
+      {0.5, "99", "  1"},         // no fraction slots: rounded to whole
+      {0.4, "99", "  0"},         // a number shows at least one digit
       {-0.004, "0.00", " 0.00"},  // rounds to zero, which has no sign
       {0.25, "9.9", "  .3"},
       // FM: no padding, no sign column, trailing zeros kept only where the mask says 0.

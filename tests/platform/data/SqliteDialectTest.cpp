@@ -16,9 +16,7 @@ SqliteDialect dialect() {
   return SqliteDialect(c);
 }
 
-QString translate(const QString& sql) {
-  return dialect().translate(sql, SqlTokenizer::parameterNames(sql)).text;
-}
+QString translate(const QString& sql) { return dialect().translate(sql, SqlTokenizer::parameterNames(sql)).text; }
 
 struct Case {
   const char* oracle;
@@ -28,14 +26,16 @@ struct Case {
 TEST(SqliteDialect, TranslatesEachConstruct) {
   const Case cases[] = {
       // schema-qualified tables, with an alias added where the text has none
-      {"select * from NORVA_PEC.LOTE_ABATE l where l.DATA = :data", "SELECT * FROM NORVA_PEC__LOTE_ABATE L WHERE L.DATA = ?1"},
+      {"select * from NORVA_PEC.LOTE_ABATE l where l.DATA = :data",
+       "SELECT * FROM NORVA_PEC__LOTE_ABATE L WHERE L.DATA = ?1"},
       {"select CEP.CEP from norva_fin.cep join x on 1=1", "SELECT CEP.CEP FROM NORVA_FIN__CEP AS CEP JOIN X ON 1=1"},
       {"select * from NORVA_FIN.CEP, NORVA_FIN.CIDADE where 1=1",
        "SELECT * FROM NORVA_FIN__CEP AS CEP, NORVA_FIN__CIDADE AS CIDADE WHERE 1=1"},
       {"select * from (select 1 from NORVA_FIN.CEP)", "SELECT * FROM (SELECT 1 FROM NORVA_FIN__CEP AS CEP)"},
       {"select NORVA_FIN.CEP.cep from NORVA_FIN.CEP", "SELECT CEP.CEP FROM NORVA_FIN__CEP AS CEP"},
       // routines, with parentheses added when called without them
-      {"select NORVA_PEC.PKG_LOTE_ABATE.CURRAIS(l.ID) from t l", "SELECT NORVA_PEC__PKG_LOTE_ABATE__CURRAIS(L.ID) FROM T L"},
+      {"select NORVA_PEC.PKG_LOTE_ABATE.CURRAIS(l.ID) from t l",
+       "SELECT NORVA_PEC__PKG_LOTE_ABATE__CURRAIS(L.ID) FROM T L"},
       {"where c = NORVA.PKG_NORVA.GET_EMPRESA and d = 1", "WHERE C = NORVA__PKG_NORVA__GET_EMPRESA() AND D = 1"},
       // Oracle built-ins
       {"select sysdate from dual", "SELECT ORA_SYSDATE() AS SYSDATE "},
@@ -70,9 +70,11 @@ TEST(SqliteDialect, TranslatesEachConstruct) {
       // literals and comments pass untouched
       {"SELECT 'NORVA_PEC.LOTE_ABATE sysdate :p from dual' /* from dual nvl( :q */ -- user :r\n FROM T",
        "SELECT 'NORVA_PEC.LOTE_ABATE sysdate :p from dual' /* from dual nvl( :q */ -- user :r\n FROM T"},
-      {"SELECT \"NORVA_PEC\".x, 'delete t' FROM OTHER.TABLE_X", "SELECT \"NORVA_PEC\".X, 'delete t' FROM OTHER.TABLE_X"},
+      {"SELECT \"NORVA_PEC\".x, 'delete t' FROM OTHER.TABLE_X",
+       "SELECT \"NORVA_PEC\".X, 'delete t' FROM OTHER.TABLE_X"},
   };
-  for (const auto& c : cases) EXPECT_EQ(translate(QString::fromUtf8(c.oracle)), QString::fromUtf8(c.sqlite)) << c.oracle;
+  for (const auto& c : cases)
+    EXPECT_EQ(translate(QString::fromUtf8(c.oracle)), QString::fromUtf8(c.sqlite)) << c.oracle;
 }
 
 TEST(SqliteDialect, MapsEngineOffsetsBackToTheOriginalText) {
@@ -85,8 +87,10 @@ TEST(SqliteDialect, MapsEngineOffsetsBackToTheOriginalText) {
 TEST(Dialect, MasksThePasswordOfRoleStatements) {
   EXPECT_EQ(Dialect::maskSecrets(u"SET ROLE NORVA_USER IDENTIFIED BY SECRET99"),
             QStringLiteral("SET ROLE NORVA_USER IDENTIFIED BY ***"));
-  EXPECT_EQ(Dialect::maskSecrets(u"set role r identified by \"x y\";"), QStringLiteral("set role r identified by ***;"));
-  EXPECT_EQ(Dialect::maskSecrets(u"select 'IDENTIFIED BY x' from t"), QStringLiteral("select 'IDENTIFIED BY x' from t"));
+  EXPECT_EQ(Dialect::maskSecrets(u"set role r identified by \"x y\";"),
+            QStringLiteral("set role r identified by ***;"));
+  EXPECT_EQ(Dialect::maskSecrets(u"select 'IDENTIFIED BY x' from t"),
+            QStringLiteral("select 'IDENTIFIED BY x' from t"));
 }
 
 }  // namespace

@@ -170,7 +170,8 @@ TEST(BandEngine, HeaderFooterAndPageNumbersFollowThePages) {
   EXPECT_EQ(PagesOf(f.report, "varPage"), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(Strings(f.report, "hdrN"), Q({"1", "7", "13"}));
   EXPECT_EQ(Strings(f.report, "ftrN"), Q({"6", "12", "13"}));
-  for (const auto& t : Texts(f.report, "varPage")) EXPECT_NEAR(t.top, 80.0, 1e-3) << "the footer sits on the bottom margin";
+  for (const auto& t : Texts(f.report, "varPage"))
+    EXPECT_NEAR(t.top, 80.0, 1e-3) << "the footer sits on the bottom margin";
   EXPECT_EQ(f.pipe->Position(), 1) << "the pipeline returns to the row it was on";
 }
 
@@ -209,8 +210,8 @@ TEST(BandEngine, EventsFireInPrintingOrder) {
   bind(summary.BeforePrint, "summary");
   bind(f.report.Band(BandKind::PageFooter)->BeforePrint, "footer");
   ASSERT_TRUE(f.report.Generate());
-  EXPECT_EQ(fired, Q({"report", "header", "groupHeader", "detail", "groupFooter", "groupHeader", "detail", "groupFooter", "summary",
-                      "footer"}));
+  EXPECT_EQ(fired, Q({"report", "header", "groupHeader", "detail", "groupFooter", "groupHeader", "detail",
+                      "groupFooter", "summary", "footer"}));
 }
 
 TEST(BandEngine, UnboundEventsAreListed) {
@@ -271,7 +272,8 @@ TEST(BandEngine, DetailBandGrowsWithItsMemoAndStretchedRulesFollow) {
   EXPECT_NEAR(rules[1].second.y2 - rules[1].second.y1, 10.0, 1e-3);
   const auto fixedRules = Commands(f.report, "ruleFixed", DrawKind::Line);
   ASSERT_EQ(fixedRules.size(), 2u);
-  EXPECT_NEAR(fixedRules[0].second.y2 - fixedRules[0].second.y1, 10.0, 1e-3) << "only rules that stretch with the band grow";
+  EXPECT_NEAR(fixedRules[0].second.y2 - fixedRules[0].second.y1, 10.0, 1e-3)
+      << "only rules that stretch with the band grow";
 }
 
 TEST(BandEngine, BandTallerThanAPageIsCutAtThePageEnd) {
@@ -307,7 +309,8 @@ TEST(BandEngine, ErrorsNameTheComponent) {
     const char* expected;
   };
   const Case cases[] = {
-      {"unknown field", [](Fixture& f) { f.report.Find<TppDBText>("txtN")->DataField = "NOPE"; }, "field 'NOPE' not found"},
+      {"unknown field", [](Fixture& f) { f.report.Find<TppDBText>("txtN")->DataField = "NOPE"; },
+       "field 'NOPE' not found"},
       {"no source", [](Fixture& f) { f.pipe->SetDataSource(nullptr); }, "plRows (TppDBPipeline): no data source"},
       {"no break field", [](Fixture& f) { f.group->BreakField.clear(); }, "grpG (TppGroup): no break field"},
   };

@@ -37,7 +37,8 @@ TEST(Formatter, WritesNumbersInDisplayFormats) {
       {0.1, "", "0.1", "0,1"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Formatter::Number(c.value, c.format, ReportFormats{}), QString::fromUtf8(c.c)) << c.value << " " << c.format;
+    EXPECT_EQ(Formatter::Number(c.value, c.format, ReportFormats{}), QString::fromUtf8(c.c))
+        << c.value << " " << c.format;
     EXPECT_EQ(Formatter::Number(c.value, c.format, Brazilian()), QString::fromUtf8(c.br)) << c.value << " " << c.format;
   }
 }
@@ -60,7 +61,8 @@ TEST(Formatter, WritesDatesInDisplayFormats) {
       {when, "", "05/03/2024 14:07:09"},
       {midnight, "", "05/03/2024"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Formatter::DateTime(c.value, c.format, ReportFormats{}), QString::fromUtf8(c.expected)) << c.format;
+  for (const Case& c : cases)
+    EXPECT_EQ(Formatter::DateTime(c.value, c.format, ReportFormats{}), QString::fromUtf8(c.expected)) << c.format;
   ReportFormats dotted;
   dotted.dateSeparator = u'.';
   EXPECT_EQ(Formatter::DateTime(when, "dd/mm/yyyy", dotted), "05.03.2024");
@@ -84,7 +86,9 @@ TEST(Formatter, WritesFieldValuesByKind) {
       {Value::text("SIF 123"), false, "#,##0", "SIF 123"},
       {Value::integer(42), false, "", "42"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Formatter::Value(c.value, c.isDate, c.format, ReportFormats{}), QString::fromUtf8(c.expected)) << c.expected;
+  for (const Case& c : cases)
+    EXPECT_EQ(Formatter::Value(c.value, c.isDate, c.format, ReportFormats{}), QString::fromUtf8(c.expected))
+        << c.expected;
 }
 
 }  // namespace

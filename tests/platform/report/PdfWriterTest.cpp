@@ -101,7 +101,8 @@ struct Sheet {
     detail->Height = 70;
     for (int i = 0; i < rows; ++i) data.push_back({I(i + 1)});
   }
-  TppLabel& Label(const char* name, const QString& caption, double top, TextAlign align, const FontStyle& font = FontStyle()) {
+  TppLabel& Label(const char* name, const QString& caption, double top, TextAlign align,
+                  const FontStyle& font = FontStyle()) {
     auto& l = detail->Add<TppLabel>(name);
     l.SetBounds(5, top, 70, 6);
     l.Caption = caption;
@@ -137,7 +138,8 @@ TEST(PdfWriter, WritesAWellFormedFileWithOnePagePerReportPage) {
   ASSERT_TRUE(pdf.file.startsWith("%PDF-1.4\n"));
   ASSERT_FALSE(pdf.offsets.empty()) << "no cross-reference table found";
   for (const auto& [id, offset] : pdf.offsets)
-    EXPECT_EQ(pdf.file.mid(offset, QByteArray::number(id).size() + 7), QByteArray::number(id) + " 0 obj\n") << "object " << id;
+    EXPECT_EQ(pdf.file.mid(offset, QByteArray::number(id).size() + 7), QByteArray::number(id) + " 0 obj\n")
+        << "object " << id;
   EXPECT_TRUE(pdf.trailer.contains("/Size " + QByteArray::number(static_cast<qsizetype>(pdf.offsets.size()) + 1)));
   EXPECT_TRUE(pdf.file.endsWith("%%EOF\n"));
   const std::vector<int> trees = pdf.With("/Type /Pages");
@@ -153,7 +155,8 @@ TEST(PdfWriter, WritesAWellFormedFileWithOnePagePerReportPage) {
   if (info.isNull()) GTEST_SKIP() << "pdfinfo is not installed (poppler-utils)";
   EXPECT_TRUE(probe.Errors().isEmpty()) << probe.Errors().toStdString();
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
-  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Relatório de teste\\n")))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Relatório de teste\\n"))))
+      << info.toStdString();
 }
 
 TEST(PdfWriter, TextReadsBackWhereTheLayoutPutIt) {
@@ -172,10 +175,11 @@ TEST(PdfWriter, TextReadsBackWhereTheLayoutPutIt) {
     FontStyle font;
   };
   const std::vector<Case> cases = {
-      {"lblKerned", "AVATAR To Wave", TextAlign::Left, italic},             // kerning pairs
-      {"lblRight", "Tay Vô Ação 1.234,50", TextAlign::Right, bold},          // kerning, accents, right edge
+      {"lblKerned", "AVATAR To Wave", TextAlign::Left, italic},            // kerning pairs
+      {"lblRight", "Tay Vô Ação 1.234,50", TextAlign::Right, bold},        // kerning, accents, right edge
       {"lblCentre", "Fêmea EFy* (Y) \\", TextAlign::Center, FontStyle()},  // glyph ids with bytes escaped in strings
-      {"lblFallback", QString::fromUtf8("Conferido \u2713 ok"), TextAlign::Left, FontStyle()},  // a glyph from another face
+      {"lblFallback", QString::fromUtf8("Conferido \u2713 ok"), TextAlign::Left,
+       FontStyle()},  // a glyph from another face
   };
   double top = 0;
   for (const Case& c : cases) {
@@ -195,7 +199,8 @@ TEST(PdfWriter, TextReadsBackWhereTheLayoutPutIt) {
   // em, hence the tolerance; a missed kerning pair is 0.5 pt or more).
   const QString boxes = probe.Text(PdfProbe::TextMode::WordBoxes);
   ASSERT_FALSE(boxes.isNull());
-  static const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+  static const QRegularExpression word(
+      QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
   std::vector<std::tuple<double, double, QString>> words;
   for (auto m = word.globalMatch(boxes); m.hasNext();) {
     const auto w = m.next();
@@ -205,7 +210,8 @@ TEST(PdfWriter, TextReadsBackWhereTheLayoutPutIt) {
     const auto drawn = Texts(s.report, c.name);
     ASSERT_EQ(drawn.size(), 1u) << c.name;
     const QStringList parts = c.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    auto first = std::find_if(words.begin(), words.end(), [&](const auto& w) { return std::get<2>(w) == parts.front().toHtmlEscaped(); });
+    auto first = std::find_if(words.begin(), words.end(),
+                              [&](const auto& w) { return std::get<2>(w) == parts.front().toHtmlEscaped(); });
     ASSERT_NE(first, words.end()) << c.name;
     EXPECT_NEAR(std::get<0>(*first), drawn[0].left * kPtPerMm, 0.1) << c.name;
     if (c.align == TextAlign::Right) {
@@ -238,12 +244,14 @@ TEST(PdfWriter, EmbedsSubsetsHoldingTheGlyphsDrawn) {
 
   const std::vector<int> descriptors = pdf.With("/Type /FontDescriptor");
   ASSERT_EQ(descriptors.size(), 1u);
-  EXPECT_TRUE(QString::fromLatin1(pdf.body.at(descriptors.front())).contains(QRegularExpression(QStringLiteral("/FontName /[A-Z]{6}\\+\\S+"))));
+  EXPECT_TRUE(QString::fromLatin1(pdf.body.at(descriptors.front()))
+                  .contains(QRegularExpression(QStringLiteral("/FontName /[A-Z]{6}\\+\\S+"))));
   ASSERT_EQ(pdf.With("/ToUnicode").size(), 1u);
 
   const QString fonts = PdfProbe(file).Fonts();
   if (fonts.isNull()) GTEST_SKIP() << "pdffonts is not installed (poppler-utils)";
-  EXPECT_TRUE(fonts.contains(QRegularExpression(QStringLiteral("CID TrueType\\s+Identity-H\\s+yes\\s+yes\\s+yes")))) << fonts.toStdString();
+  EXPECT_TRUE(fonts.contains(QRegularExpression(QStringLiteral("CID TrueType\\s+Identity-H\\s+yes\\s+yes\\s+yes"))))
+      << fonts.toStdString();
 }
 
 TEST(PdfWriter, ImagesKeepTheirPixelsAndAreStoredOnce) {
@@ -272,7 +280,9 @@ TEST(PdfWriter, ImagesKeepTheirPixelsAndAreStoredOnce) {
   for (int y = 0; y < 23; ++y)
     for (int x = 0; x < 37; ++x) {
       const qsizetype i = qsizetype(y) * 37 + x;
-      ASSERT_EQ(QColor(uchar(rgb[i * 3]), uchar(rgb[i * 3 + 1]), uchar(rgb[i * 3 + 2])), QColor(picture.pixel(x, y)).toRgb()) << x << "," << y;
+      ASSERT_EQ(QColor(uchar(rgb[i * 3]), uchar(rgb[i * 3 + 1]), uchar(rgb[i * 3 + 2])),
+                QColor(picture.pixel(x, y)).toRgb())
+          << x << "," << y;
       ASSERT_EQ(uchar(alpha[i]), qAlpha(picture.pixel(x, y))) << x << "," << y;
     }
 }
@@ -287,8 +297,11 @@ TEST(PdfWriter, ShapingFromTheCharacterMapAgreesWithQtsLayout) {
   FontStyle bold;
   bold.bold = true;
   const std::vector<std::pair<FontStyle, QString>> cases = {
-      {FontStyle(), "plain text 0123"},  {FontStyle(), "AVATAR To Wave, Yo"}, {bold, "LTA Ty Vá PA"},
-      {FontStyle(), "Ação São Félix"},  {FontStyle(), QString::fromUtf8("\u2713 mixed faces")},
+      {FontStyle(), "plain text 0123"},
+      {FontStyle(), "AVATAR To Wave, Yo"},
+      {bold, "LTA Ty Vá PA"},
+      {FontStyle(), "Ação São Félix"},
+      {FontStyle(), QString::fromUtf8("\u2713 mixed faces")},
       {FontStyle(), "a\u0301 combining"},
   };
   int key = 0;
@@ -306,9 +319,11 @@ TEST(PdfWriter, ShapingFromTheCharacterMapAgreesWithQtsLayout) {
       const QList<quint32> glyphs = run.glyphIndexes();
       const QList<QPointF> positions = run.positions();
       for (qsizetype g = 0; g < glyphs.size(); ++g)
-        expected.emplace_back(positions[g].x(), positions[g].y() - line.ascent(), glyphs[g], run.rawFont().familyName());
+        expected.emplace_back(positions[g].x(), positions[g].y() - line.ascent(), glyphs[g],
+                              run.rawFont().familyName());
     }
-    std::stable_sort(expected.begin(), expected.end(), [](const Glyph& a, const Glyph& b) { return std::get<0>(a) < std::get<0>(b); });
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const Glyph& a, const Glyph& b) { return std::get<0>(a) < std::get<0>(b); });
     for (const TextShaper::Run& run : shaped.runs)
       for (size_t g = 0; g < run.glyphs.size(); ++g)
         got.emplace_back(run.positions[g].x(), run.positions[g].y(), run.glyphs[g], shaper.Face(run.face).familyName());
@@ -319,7 +334,8 @@ TEST(PdfWriter, ShapingFromTheCharacterMapAgreesWithQtsLayout) {
       EXPECT_NEAR(std::get<0>(got[g]), std::get<0>(expected[g]), 0.02) << text.toStdString() << " glyph " << g;
       EXPECT_NEAR(std::get<1>(got[g]), std::get<1>(expected[g]), 0.02) << text.toStdString() << " glyph " << g;
     }
-    for (size_t r = 1; r < shaped.runs.size(); ++r) EXPECT_NE(shaped.runs[r].face, shaped.runs[r - 1].face) << "runs split by face";
+    for (size_t r = 1; r < shaped.runs.size(); ++r)
+      EXPECT_NE(shaped.runs[r].face, shaped.runs[r - 1].face) << "runs split by face";
   }
 }
 

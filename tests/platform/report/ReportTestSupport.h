@@ -22,7 +22,8 @@ inline data::Value T(const char* v) { return data::Value::text(QString::fromUtf8
 
 // Rows served to a pipeline through a data source.
 struct BoundRows {
-  BoundRows(TppDBPipeline& pipeline, const std::vector<QString>& names, const std::vector<std::vector<data::Value>>& rows)
+  BoundRows(TppDBPipeline& pipeline, const std::vector<QString>& names,
+            const std::vector<std::vector<data::Value>>& rows)
       : dataSet(names, rows) {
     dataSet.Name = pipeline.Name + QStringLiteral("Rows");
     source.SetDataSet(&dataSet);

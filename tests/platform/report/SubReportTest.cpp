@@ -126,7 +126,14 @@ TEST(SubReport, KeepsItsContentTogetherWhenItFitsOnePageAndBreaksBetweenBandsOth
   const Case cases[] = {
       {"kept together", true, 5, 2, 20, {2, 2, 2, 2, 2}, 2, 20 + 25 + 2},
       {"split", false, 5, 1, 67, {1, 1, 2, 2, 2}, 2, 20 + 12 + 2},
-      {"taller than a page", true, 20, 1, 67, {1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3}, 3, 20 + 12 + 2},
+      {"taller than a page",
+       true,
+       20,
+       1,
+       67,
+       {1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3},
+       3,
+       20 + 12 + 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -31,7 +31,8 @@ TEST(Memo, WrapsBetweenWordsOrAnywhere) {
   OneBand probe;
   const FontStyle font;
   const double tenLetters = probe.measure.Width(font, "abcdefghij") + 0.05;
-  const double twoWords = std::max(probe.measure.Width(font, "alpha beta"), probe.measure.Width(font, "gamma delta")) + 0.3;
+  const double twoWords =
+      std::max(probe.measure.Width(font, "alpha beta"), probe.measure.Width(font, "gamma delta")) + 0.3;
   struct Case {
     const char* text;
     double width;
@@ -41,7 +42,11 @@ TEST(Memo, WrapsBetweenWordsOrAnywhere) {
   };
   const Case cases[] = {
       {"alpha beta gamma delta", twoWords, WrapMode::Words, {"alpha beta", "gamma delta"}, 2},
-      {"abcdefghijklmnopqrstuvwxyz", tenLetters, WrapMode::Words, {"abcdefghij"}, 1},  // a long word stays whole, cut to the box
+      {"abcdefghijklmnopqrstuvwxyz",
+       tenLetters,
+       WrapMode::Words,
+       {"abcdefghij"},
+       1},  // a long word stays whole, cut to the box
       {"to abcdefghijklmnopqrstuvwxyz go", tenLetters, WrapMode::Words, {"to", "abcdefghij", "go"}, 3},
       {"one\n\ntwo\n", twoWords, WrapMode::Words, {"one", "two"}, 3},
       {"abcdefghijklmnopqrstuvwxyz", tenLetters, WrapMode::Anywhere, {}, -1},
