@@ -589,6 +589,33 @@ TEST_F(ReportDataTest, TheDisqualificationLegendComesByReasonCode) {
   EXPECT_TRUE(report->cdsLegendaHabilitacoes.Active());
 }
 
+TEST_F(ReportDataTest, ARunBindsOpensRefillsAndReadsTheSettingOfTheCurrentLinesCompany) {
+  builder.AddCompany(2, "Frigorífico Dois", "2222", "Cuiabá", "MT");
+  builder.AllowCompany("OPERADOR", 2);
+  builder.AddLine(20, 2, "Abate Norte", "2222", QString());
+  sql("insert into NORVA_PEC.PARAMETROS (CODIGO_EMPRESA, DATA_EMISSAO_RELATORIO) values (1, 1)");
+  sql("insert into NORVA_PEC.PARAMETROS (CODIGO_EMPRESA, DATA_EMISSAO_RELATORIO) values (2, 0)");
+  builder.AddAnimalLot(8, kUE, "MMF");
+  report->InsereClausula(4, "CHN", 50);  // a previous run's row
+  const data::TDateTime day = data::DateTimeConv::encode(kDay);
+
+  report->AbreLinhasProducao();  // the current row is line 10 of company 1
+  EXPECT_TRUE(report->ExecutaRelatorio(kLine, day, 1)) << "company 1 prints the emission date";
+  EXPECT_EQ(report->Q_Relatorio.ParamByName("P_LISTAR_GTA_SERIE").AsValue().toFloat(), 1.0);
+  ASSERT_EQ(report->cds_Relatorio.RecordCount(), 1);
+  EXPECT_EQ(report->cds_Relatorio.RecNo(), 1);
+  data::Query q(&lib.DBXConnection);
+  q.SetSQLText("select CHAVE, CARACTER, NUMERO from NORVA.CLAUSULA_IN order by CHAVE, CARACTER");
+  q.Open();
+  EXPECT_EQ(table(q, {"CHAVE", "CARACTER", "NUMERO"}), (Table{{"4", "UE", "3"}})) << "key 4 refilled";
+
+  report->cds_LinhaProducao.Last();  // line 20 of company 2
+  EXPECT_FALSE(report->ExecutaRelatorio(kLine, day, 0)) << "the setting follows the current line's company";
+  report->cds_LinhaProducao.Close();
+  EXPECT_FALSE(report->ExecutaRelatorio(kLine, day, 0)) << "no line list: company 0, no settings";
+  EXPECT_EQ(report->cds_Relatorio.RecordCount(), 1);
+}
+
 // --- settings and lines ------------------------------------------------------------
 
 TEST_F(ReportDataTest, TheEmissionDateIsPrintedOnlyForTheSetting1) {
