@@ -3,6 +3,7 @@
 #include "ConnectionText.h"
 #include "DemoDayGenerator.h"
 #include "HostDatabase.h"
+#include "HostSchema.h"
 
 #include <QTemporaryDir>
 
@@ -25,7 +26,7 @@ const QString& GeneratedDay::Database(int animals) {
   c.SetParam(QStringLiteral("Database"), path);
   c.SetParam(QStringLiteral("OpenMode"), QStringLiteral("Create"));
   c.SetParam(QStringLiteral("User_Name"), QStringLiteral("OPERADOR"));
-  r01::hostdb::HostDatabase::Create(c, kPassword);
+  r01::hostdb::HostSchema::CreateDatabase(c, kPassword);
   r01::hostdb::DemoDayGenerator::Options options;
   options.seed = 7;
   options.animals = animals;

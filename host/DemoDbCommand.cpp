@@ -6,6 +6,7 @@
 #include "Connection.h"
 #include "DemoDayGenerator.h"
 #include "HostDatabase.h"
+#include "HostSchema.h"
 #include "HostSession.h"
 #include "ModuleSettings.h"
 
@@ -122,7 +123,7 @@ void DemoDbCommand::build(const Request& request, CommandIo& io) {
     connection.SetParam(QStringLiteral("Database"), scratch.fileName());
     connection.SetParam(QStringLiteral("OpenMode"), QStringLiteral("Create"));
     connection.SetParam(QStringLiteral("User_Name"), request.user);
-    r01::hostdb::HostDatabase::Create(connection, password);
+    r01::hostdb::HostSchema::CreateDatabase(connection, password);
     if (!request.empty) {
       DemoDayGenerator::Progress progress;
       if (request.animals >= kProgressFrom)

@@ -2,11 +2,9 @@
 // The stand-in host database as a whole: what every SQLite connection gets
 // (catalog, session state, session-private scratch table, stored routines,
 // the application role enforced by an authorizer) and the operations that
-// build and open such a database. Everything but Create belongs to what the
-// module links (r01_hostdb); Create, which builds the schema, to the tools
-// (r01_hostdb_tools), so only programs that call it need them.
-
-#include "HostSchema.h"
+// open such a database and define its role. All of it belongs to what the
+// module links (r01_hostdb); building a database is one of the tools
+// (HostSchema::CreateDatabase in r01_hostdb_tools).
 
 #include <QString>
 
@@ -27,17 +25,6 @@ class HostDatabase {
   /// private scratch table, the report routines, the role statements
   /// (CREATE ROLE, SET ROLE) and the role authorizer.
   static void InstallSqliteProfile();
-
-  /// Builds a fresh host database on connection: the schema, then the
-  /// application role protected by rolePassword (stored as a salted hash).
-  /// Leaves the role enabled in the connection's session. Building the
-  /// schema is one of the tools (HostSchema): a caller links
-  /// r01_hostdb_tools; the module itself never builds a database.
-  static void Create(r01::data::Connection& connection, const QString& rolePassword) {
-    HostSchema::Create(connection);
-    CreateRole(connection, rolePassword);
-    EnableRole(connection, rolePassword);
-  }
 
   /// Defines the application role, protected by rolePassword (stored as a
   /// salted hash), in the connection's database ("CREATE ROLE NORVA_USER

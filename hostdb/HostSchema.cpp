@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DataError.h"
+#include "HostDatabase.h"
 #include "SqlTokenizer.h"
 
 #include <QFile>
@@ -49,6 +50,12 @@ void HostSchema::Create(r01::data::Connection& connection) {
     if (connection.InTransaction()) connection.Rollback();
     throw;
   }
+}
+
+void HostSchema::CreateDatabase(r01::data::Connection& connection, const QString& rolePassword) {
+  Create(connection);
+  HostDatabase::CreateRole(connection, rolePassword);
+  HostDatabase::EnableRole(connection, rolePassword);
 }
 
 }  // namespace r01::hostdb

@@ -3,6 +3,7 @@
 // Oracle DDL file (sql/schema.sql, a resource of this library) that each
 // engine's dialect spells for its engine.
 
+#include <QString>
 #include <QStringList>
 
 namespace r01::data {
@@ -19,6 +20,10 @@ class HostSchema {
   /// Runs every statement on connection, in one transaction.
   /// Throws r01::data::DataError naming the failing statement.
   static void Create(r01::data::Connection& connection);
+  /// Builds a fresh host database on connection: the schema, then the
+  /// application role protected by rolePassword (stored as a salted hash).
+  /// Leaves the role enabled in the connection's session.
+  static void CreateDatabase(r01::data::Connection& connection, const QString& rolePassword);
   /// Splits Oracle SQL text into statements at ';' outside literals and comments.
   static QStringList Split(const QString& text);
 };

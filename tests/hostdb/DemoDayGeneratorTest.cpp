@@ -34,7 +34,7 @@ struct Day {
     conn.SetParam("Database", path);
     conn.SetParam("OpenMode", "Create");
     conn.SetParam("User_Name", options.userName);
-    hostdb::HostDatabase::Create(conn, kPassword);
+    hostdb::HostSchema::CreateDatabase(conn, kPassword);
     summary = DemoDayGenerator::Generate(conn, options, progress);
   }
 
@@ -418,7 +418,7 @@ TEST(DemoDayGenerator, RefusesUnusableOptionsBeforeWritingAnything) {
     data::Connection conn;
     conn.SetParam("Database", dir.filePath("day.db"));
     conn.SetParam("OpenMode", "Create");
-    hostdb::HostDatabase::Create(conn, kPassword);
+    hostdb::HostSchema::CreateDatabase(conn, kPassword);
     EXPECT_THROW(DemoDayGenerator::Generate(conn, c.options), std::invalid_argument);
     data::Query q(&conn);
     q.SetSQLText("SELECT COUNT(*) FROM NORVA_FIS.EMPRESA");

@@ -1,6 +1,7 @@
 #include "Connection.h"
 #include "DataError.h"
 #include "HostDatabase.h"
+#include "HostSchema.h"
 #include "Query.h"
 #include "RoleSecret.h"
 #include "SqliteConnection.h"
@@ -27,7 +28,7 @@ class HostSessionTest : public ::testing::Test {
     Connection builder;
     builder.SetParam("Database", path);
     builder.SetParam("OpenMode", "Create");
-    hostdb::HostDatabase::Create(builder, kPassword);
+    hostdb::HostSchema::CreateDatabase(builder, kPassword);
     builder.ExecSQL("insert into NORVA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) values ('OPERADOR', 15)");
   }
   void TearDown() override { data::SqliteConnection::InstallProfile({}); }

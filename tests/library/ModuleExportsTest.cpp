@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "HostDatabase.h"
+#include "HostSchema.h"
 #include "ModuleSettings.h"
 #include "SqliteConnection.h"
 
@@ -34,7 +35,7 @@ TEST(ModuleExports, LoadConnectSwitchCompanyAndRelease) {
     data::Connection builder;
     builder.SetParam("Database", db);
     builder.SetParam("OpenMode", "Create");
-    hostdb::HostDatabase::Create(builder, kPassword);
+    hostdb::HostSchema::CreateDatabase(builder, kPassword);
     builder.ExecSQL("insert into NORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (15, 'Frigorífico')");
   }
 

@@ -4,6 +4,7 @@
 #include "GlobalLibrary.h"
 #include "GlobalRoutines.h"
 #include "HostDatabase.h"
+#include "HostSchema.h"
 #include "Query.h"
 #include "SqliteConnection.h"
 #include "Windows1252.h"
@@ -32,7 +33,7 @@ class GlobalLibraryTest : public ::testing::Test {
     data::Connection builder;
     builder.SetParam("Database", path);
     builder.SetParam("OpenMode", "Create");
-    hostdb::HostDatabase::Create(builder, kPassword);
+    hostdb::HostSchema::CreateDatabase(builder, kPassword);
     builder.ExecSQL("insert into NORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (15, 'Frigorífico Teste')");
     builder.ExecSQL("insert into NORVA.CLAUSULA_IN (CHAVE) values (4)");  // another session's row
     lib.RolePasswordSource = [this] { return password; };

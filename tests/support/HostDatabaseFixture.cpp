@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "GlobalLibrary.h"
 #include "HostDatabase.h"
+#include "HostSchema.h"
 #include "ModuleSettings.h"
 
 namespace r01::testing {
@@ -15,7 +16,7 @@ HostDatabaseFixture::HostDatabaseFixture() : config_(dir_.filePath(QStringLitera
   c.SetParam(QStringLiteral("Database"), path_);
   c.SetParam(QStringLiteral("OpenMode"), QStringLiteral("Create"));
   c.SetParam(QStringLiteral("User_Name"), QStringLiteral("OPERADOR"));
-  r01::hostdb::HostDatabase::Create(c, RolePassword());
+  r01::hostdb::HostSchema::CreateDatabase(c, RolePassword());
 }
 
 HostDatabaseFixture::~HostDatabaseFixture() = default;
