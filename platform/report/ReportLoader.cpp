@@ -212,8 +212,8 @@ FontStyle ReportLoader::font(const QJsonValue& v, const QString& path) const {
 void ReportLoader::loadReport(TppReport& report, const QJsonObject& o, const QString& path, bool top) {
   if (top) {
     checkKeys(o, path,
-              {"name", "documentName", "page", "device", "outputFile", "pngDpi", "noData", "formats", "beforePrint",
-               "pipelines", "pipeline", "fonts", "bands", "groups"});
+              {"name", "documentName", "title", "page", "device", "outputFile", "pngDpi", "noData", "formats",
+               "beforePrint", "pipelines", "pipeline", "fonts", "bands", "groups"});
   } else {
     checkKeys(o, path, {"name", "beforePrint", "pipeline", "bands", "groups"});
   }
@@ -225,6 +225,7 @@ void ReportLoader::loadReport(TppReport& report, const QJsonObject& o, const QSt
 
   if (top) {
     report.DocumentName = text(o, "documentName", path, report.DocumentName);
+    report.Title = text(o, "title", path, report.Title);
     report.OutputFileName = text(o, "outputFile", path);
     report.PngDpi = number(o, "pngDpi", path, report.PngDpi);
     report.Device = choice(o, "device", path, kDevices).value_or(report.Device);

@@ -52,7 +52,7 @@ void ReportRenderer::ensurePages() {
 
 void ReportRenderer::WritePdf(const QString& fileName) {
   ensurePages();
-  PdfDevice::Write(report_.Pages(), fileName, report_.DocumentName);
+  PdfDevice::Write(report_.Pages(), fileName, report_.PdfTitle());
 }
 
 QStringList ReportRenderer::WritePng(const QString& fileName, double dpi) {

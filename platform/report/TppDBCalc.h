@@ -41,6 +41,8 @@ class TppDBCalc : public TppText {
   void Accumulate();
   /// The total in DisplayFormat.
   QString Text(const LayoutContext& ctx) const override;
+  /// A total is a number: it shrinks to fit its box instead of being cut.
+  bool IsNumber() const override { return true; }
 
  private:
   double total_ = 0;

@@ -84,6 +84,11 @@ bool TppDBPipeline::IsDateField(const QString& field) {
   return data::isDateTimeType(DataSet().Fields(col).GetDataType());
 }
 
+bool TppDBPipeline::IsNumericField(const QString& field) {
+  const int col = column(field);
+  return data::isNumericType(DataSet().Fields(col).GetDataType());
+}
+
 TppDBPipeline& TppDBPipeline::For(const TppPrintable& item, TppDBPipeline* chosen) {
   if (chosen) return *chosen;
   if (TppDBPipeline* p = item.Band().Report().Pipeline) return *p;

@@ -57,6 +57,8 @@ class TppDBPipeline : public TppComponent {
   const data::Value& Value(const QString& field);
   /// True when the field holds date-times.
   bool IsDateField(const QString& field);
+  /// True when the field holds numbers (integers, floating, decimals).
+  bool IsNumericField(const QString& field);
 
   /// The pipeline an item reads: chosen, else the main pipeline of the
   /// item's report; throws ReportError naming the item when there is none.

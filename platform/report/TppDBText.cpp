@@ -11,4 +11,6 @@ QString TppDBText::Text(const LayoutContext& ctx) const {
   return Formatter::Value(p.Value(DataField), p.IsDateField(DataField), DisplayFormat, ctx.formats);
 }
 
+bool TppDBText::IsNumber() const { return TppDBPipeline::For(*this, DataPipeline).IsNumericField(DataField); }
+
 }  // namespace r01::report

@@ -1,5 +1,6 @@
 #pragma once
-// A field of the current row as one line of text.
+// A field of the current row as one line of text. A numeric field's text
+// is a number: it shrinks to fit its box instead of being cut (see TppText).
 
 #include "TppText.h"
 
@@ -21,6 +22,8 @@ class TppDBText : public TppText {
 
   /// The field's value as text.
   QString Text(const LayoutContext& ctx) const override;
+  /// True when the field is numeric: its text is never cut.
+  bool IsNumber() const override;
 };
 
 }  // namespace r01::report

@@ -162,7 +162,7 @@ QStringList TppReport::Print() {
       else
         PrinterDevice::PrintToDefault(pages_, DocumentName);
       return {};
-    case DeviceType::Pdf: PdfDevice::Write(pages_, OutputFileName, DocumentName); return {OutputFileName};
+    case DeviceType::Pdf: PdfDevice::Write(pages_, OutputFileName, PdfTitle()); return {OutputFileName};
     case DeviceType::Png: return PngDevice::Write(pages_, OutputFileName, PngDpi);
   }
   return {};

@@ -55,7 +55,8 @@ class TppReport : public TppComponent {
   QString TypeName() const override { return owner_ ? QStringLiteral("TppChildReport") : QStringLiteral("TppReport"); }
 
   PageSetup PageSettings;                             ///< paper, orientation, margins
-  QString DocumentName = QStringLiteral("Report");    ///< title of print jobs and PDF files
+  QString DocumentName = QStringLiteral("Report");    ///< name of print jobs; title of PDF files without Title
+  QString Title;                                      ///< the report's title, written into PDF files
   DeviceType Device = DeviceType::Screen;             ///< where Print() sends the pages
   QString OutputFileName;                             ///< file for the PDF and PNG devices
   double PngDpi = 150;                                ///< resolution of PNG pages
@@ -65,6 +66,8 @@ class TppReport : public TppComponent {
   TppDBPipeline* Pipeline = nullptr;  ///< main data: one detail band per row; nullptr prints the detail once
   bool ShowPrintDialog = true;        ///< the printer device asks with the print dialog first
 
+  /// The title PDF files carry: Title, else DocumentName.
+  const QString& PdfTitle() const { return Title.isEmpty() ? DocumentName : Title; }
   /// The sub-report owning a child report, else nullptr.
   TppSubReport* Owner() const { return owner_; }
   /// The top-level report.

@@ -90,6 +90,13 @@ TEST_F(host_RenderCommand, WritesTheReportOfTheLineAndDateToPdfAndPng) {
   EXPECT_EQ(grand.captured(1).toInt() + grand.captured(2).toInt(), grand.captured(3).toInt());
   EXPECT_EQ(grand.captured(3).toLongLong(), head);
 
+  // The document carries the report's title, not the print job's name.
+  EXPECT_EQ(QRegularExpression(QStringLiteral("^Title:\\s+(.*)$"), QRegularExpression::MultilineOption)
+                .match(probe.Info())
+                .captured(1)
+                .toStdString(),
+            "R01 - Monitoramento Diário de Animais - Ocorrências Etapa Curral");
+
   const int pages = probe.PageCount();
   EXPECT_EQ(pages, text.count(u'\f'));
   ASSERT_GE(pages, 10);

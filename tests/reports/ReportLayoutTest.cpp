@@ -1,13 +1,15 @@
 // The monitoring report's layout: it loads, it holds what the window's
 // events act on, and a small slaughter day rendered through it to PDF reads
 // back (pdftotext) with the headings, lots, subtotals, grand totals,
-// legends and footer the window's handlers call for. Expected totals come
-// from the report rows themselves, not from the drawing.
+// legends and footer the window's handlers call for; so does a generated
+// 40,000-head day, whose grand totals need five digits. Expected totals
+// come from the report rows themselves, not from the drawing.
 
 #include "ReportData.h"
 #include "ReportLayout.h"
 
 #include "DateTime.h"
+#include "DemoDayGenerator.h"
 #include "GlobalLibrary.h"
 #include "HostDatabaseFixture.h"
 #include "PdfProbe.h"
@@ -51,6 +53,71 @@ report::TppComponent& item(report::TppReport& r, const char* name) {
 // Whitespace-separated words of a text, for checks that do not depend on spacing.
 QString words(const QString& s) { return s.simplified(); }
 
+// Runs the report of line on day as the window does (rows, scratch rows,
+// handlers) and writes it to a PDF; returns the report, its pages generated.
+std::unique_ptr<report::TppReport> renderDay(monitoring::TReportData& data, int line, QDate day, bool emission,
+                                             const QString& pdf) {
+  data.DefineParametrosRelatorio(line, data::DateTimeConv::encode(day), 0);
+  data.AbreRelatorio();
+  data.PreencheHabilitacoes();
+  auto r = monitoring::ReportLayout::Load();
+  monitoring::ReportLayout::ConnectPipelines(*r, data);
+  report::TppReport* rp = r.get();
+  r->BindHandler("ppRelatorioBeforePrint", [](report::TppComponent&) {});
+  r->BindHandler("ppHeaderBand1BeforePrint", [rp, emission](report::TppComponent&) {
+    item(*rp, "ppLabel3").Visible = emission;
+    item(*rp, "ppSystemVariable1").Visible = emission;
+  });
+  r->BindHandler("ppSummaryBand1BeforePrint", [&data, rp, line, day](report::TppComponent&) {
+    data.ReabreLegendas(line, data::DateTimeConv::encode(day));
+    item(*rp, "ppSubReport1").Visible = !data.cdsLegenda.IsEmpty();
+  });
+  r->SetPrintDateTime(kPrinted);
+  r->Device = report::DeviceType::Pdf;
+  r->OutputFileName = pdf;
+  r->Print();
+  return r;
+}
+
+// Sums of males, females and total per lot block of the report's rows, in
+// report order, and over the whole report (last entry).
+std::vector<std::vector<qint64>> blockSums(data::ClientDataSet& rows) {
+  std::vector<std::vector<qint64>> out;
+  std::vector<qint64> grand(3, 0);
+  QString block;
+  for (rows.First(); !rows.Eof(); rows.Next()) {
+    const QString key = rows.FieldByName("SEQUENCIA_QUEBRA").AsString();
+    if (out.empty() || key != block) out.push_back(std::vector<qint64>(3, 0));
+    block = key;
+    const char* fields[] = {"QUANTIDADE_BOI", "QUANTIDADE_VACA", "QUANTIDADE_TOTAL"};
+    for (int i = 0; i < 3; ++i) {
+      const auto v = rows.FieldByName(fields[i]).AsInteger();
+      out.back()[i] += v;
+      grand[i] += v;
+    }
+  }
+  out.push_back(grand);
+  return out;
+}
+
+// The sums a PDF's text (pdftotext -layout) shows, in the order of
+// blockSums: every subtotal line (three numbers alone on a line), then the
+// numbers after "Total Geral" (none when it is missing).
+std::vector<std::vector<qint64>> printedSums(const QString& text) {
+  std::vector<std::vector<qint64>> printed;
+  static const QRegularExpression subtotal(QStringLiteral("^\\s*(\\d+)\\s+(\\d+)\\s+(\\d+)\\s*$"));
+  static const QRegularExpression grand(QStringLiteral("Total Geral\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)"));
+  std::vector<qint64> grandPrinted;
+  for (const QString& line : text.split(u'\n')) {
+    if (const auto m = subtotal.match(line); m.hasMatch())
+      printed.push_back({m.captured(1).toLongLong(), m.captured(2).toLongLong(), m.captured(3).toLongLong()});
+    if (const auto m = grand.match(line); m.hasMatch())
+      grandPrinted = {m.captured(1).toLongLong(), m.captured(2).toLongLong(), m.captured(3).toLongLong()};
+  }
+  printed.push_back(grandPrinted);
+  return printed;
+}
+
 // A host database with the standard catalogue (one company, line and farm,
 // the destinations UE and CHN); lots are added per test; the report's data
 // side runs on it.
@@ -71,51 +138,8 @@ class ReportLayoutTest : public ::testing::Test {
 
   void sql(const QString& statement) { lib.DBXConnection.ExecSQL(statement); }
 
-  // Runs the report as the window does (rows, scratch rows, handlers) and
-  // writes it to a PDF; returns the report, its pages generated.
   std::unique_ptr<report::TppReport> render(bool emission, const QString& pdf) {
-    data->DefineParametrosRelatorio(kLine, data::DateTimeConv::encode(kDay), 0);
-    data->AbreRelatorio();
-    data->PreencheHabilitacoes();
-    auto r = monitoring::ReportLayout::Load();
-    monitoring::ReportLayout::ConnectPipelines(*r, *data);
-    report::TppReport* rp = r.get();
-    r->BindHandler("ppRelatorioBeforePrint", [](report::TppComponent&) {});
-    r->BindHandler("ppHeaderBand1BeforePrint", [rp, emission](report::TppComponent&) {
-      item(*rp, "ppLabel3").Visible = emission;
-      item(*rp, "ppSystemVariable1").Visible = emission;
-    });
-    r->BindHandler("ppSummaryBand1BeforePrint", [this, rp](report::TppComponent&) {
-      data->ReabreLegendas(kLine, data::DateTimeConv::encode(kDay));
-      item(*rp, "ppSubReport1").Visible = !data->cdsLegenda.IsEmpty();
-    });
-    r->SetPrintDateTime(kPrinted);
-    r->Device = report::DeviceType::Pdf;
-    r->OutputFileName = pdf;
-    r->Print();
-    return r;
-  }
-
-  // Sums of males, females and total per lot block, in report order, and
-  // over the whole report (last entry).
-  std::vector<std::vector<qint64>> blockSums() {
-    std::vector<std::vector<qint64>> out;
-    std::vector<qint64> grand(3, 0);
-    QString block;
-    data::ClientDataSet& cds = data->cds_Relatorio;
-    for (cds.First(); !cds.Eof(); cds.Next()) {
-      const QString key = cds.FieldByName("SEQUENCIA_QUEBRA").AsString();
-      if (out.empty() || key != block) out.push_back(std::vector<qint64>(3, 0));
-      block = key;
-      const char* fields[] = {"QUANTIDADE_BOI", "QUANTIDADE_VACA", "QUANTIDADE_TOTAL"};
-      for (int i = 0; i < 3; ++i) {
-        const auto v = cds.FieldByName(fields[i]).AsInteger();
-        out.back()[i] += v;
-        grand[i] += v;
-      }
-    }
-    out.push_back(grand);
-    return out;
+    return renderDay(*data, kLine, kDay, emission, pdf);
   }
 
   r01::testing::HostDatabaseFixture fixture;
@@ -209,20 +233,9 @@ TEST_F(ReportLayoutTest, RendersTheDayWithItsSubtotalsTotalsLegendsAndFooter) {
       EXPECT_EQ(page.contains("Emissão: 11/05/2024 07:45"), c.emission) << "page " << p + 1;
     }
 
-    // Subtotal lines (three numbers alone on a line) follow the blocks, then the grand total.
-    const auto sums = blockSums();
-    std::vector<std::vector<qint64>> printed;
-    static const QRegularExpression subtotal(QStringLiteral("^\\s*(\\d+)\\s+(\\d+)\\s+(\\d+)\\s*$"));
-    static const QRegularExpression grand(QStringLiteral("Total Geral\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)"));
-    std::vector<qint64> grandPrinted;
-    for (const QString& line : text.split(u'\n')) {
-      if (const auto m = subtotal.match(line); m.hasMatch())
-        printed.push_back({m.captured(1).toLongLong(), m.captured(2).toLongLong(), m.captured(3).toLongLong()});
-      if (const auto m = grand.match(line); m.hasMatch())
-        grandPrinted = {m.captured(1).toLongLong(), m.captured(2).toLongLong(), m.captured(3).toLongLong()};
-    }
-    printed.push_back(grandPrinted);
-    EXPECT_EQ(printed, sums);
+    // Subtotal lines follow the blocks, then the grand total.
+    const auto sums = blockSums(data->cds_Relatorio);
+    EXPECT_EQ(printedSums(text), sums);
     EXPECT_EQ(sums.size(), static_cast<size_t>(4 + c.lots)) << "three lots plus the grand total, at least";
 
     // Lot numbers stand in the Lote column, at the start of their row.
@@ -284,6 +297,41 @@ TEST_F(ReportLayoutTest, ALongRancherNameGrowsItsRowAndTheGridRulesFollow) {
     EXPECT_GT(rule.y2, memoBottom) << name << " reaches below the memo's last line";
     EXPECT_NEAR(rule.y2, rules["ppLine4"]->y2, 0.01) << name << " ends with the others";
   }
+}
+
+// A generated 40,000-head day: its grand totals need five digits where the
+// layout's boxes were drawn for four; every subtotal and total prints whole.
+class ReportLayoutDemoDayTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fixture.OpenSession(lib); }
+  void TearDown() override {
+    lib.DBXConnection.Close();
+    data::SqliteConnection::InstallProfile({});
+  }
+  r01::testing::HostDatabaseFixture fixture;
+  session::TGlobal_Library lib;
+};
+
+TEST_F(ReportLayoutDemoDayTest, EverySubtotalAndTotalOfALargeDayPrintsWhole) {
+  const QDate day(2024, 3, 15);
+  hostdb::DemoDayGenerator::Options options;
+  options.animals = 40000;
+  options.date = day;
+  hostdb::DemoDayGenerator::Generate(lib.DBXConnection, options);
+  monitoring::TReportData data(lib.DBXConnection);
+  const QString pdf = fixture.FilePath("R01-40000.pdf");
+  renderDay(data, 101, day, true, pdf);
+  const QString text = r01::testing::PdfProbe(pdf).Text();
+  if (text.isNull()) GTEST_SKIP() << "pdftotext is not installed";
+
+  const auto sums = blockSums(data.cds_Relatorio);
+  ASSERT_GT(sums.size(), 300u) << "hundreds of lot blocks";
+  ASSERT_GE(sums.back()[2], 10000) << "a grand total of five digits";
+  const auto printed = printedSums(text);
+  ASSERT_EQ(printed.size(), sums.size());
+  for (size_t i = 0; i < sums.size(); ++i)
+    EXPECT_EQ(printed[i], sums[i]) << (i + 1 < sums.size() ? "subtotal of block " + std::to_string(i + 1)
+                                                           : "Total Geral");
 }
 
 }  // namespace

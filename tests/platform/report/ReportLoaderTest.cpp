@@ -25,6 +25,7 @@ namespace {
 const char* const kLayout = R"({
   "name": "rptTest",
   "documentName": "Test report",
+  "title": "Daily monitoring",
   "page": {"paper": "A4", "orientation": "landscape", "margins": 6.35},
   "device": "PDF",
   "outputFile": "out.pdf",
@@ -79,6 +80,7 @@ TEST(ReportLoader, BuildsEveryKindOfComponentFromALayout) {
   ReportLoader::LoadJson(r, kLayout, "test.json");
   EXPECT_EQ(r.Name, "rptTest");
   EXPECT_EQ(r.DocumentName, "Test report");
+  EXPECT_EQ(r.PdfTitle(), "Daily monitoring");
   EXPECT_EQ(r.Device, DeviceType::Pdf);
   EXPECT_NEAR(r.PageSettings.PageWidth(), 297, 1e-6);
   EXPECT_NEAR(r.PageSettings.PrintableWidth(), 284.3, 1e-6);

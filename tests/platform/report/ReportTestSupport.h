@@ -12,7 +12,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace r01::report::test {
@@ -28,6 +30,25 @@ struct BoundRows {
     dataSet.Name = pipeline.Name + QStringLiteral("Rows");
     source.SetDataSet(&dataSet);
     pipeline.SetDataSource(&source);
+  }
+  // Rows whose columns carry types (names alone leave them unknown).
+  BoundRows(TppDBPipeline& pipeline, const std::vector<std::pair<QString, data::DataType>>& columns,
+            const std::vector<std::vector<data::Value>>& rows)
+      : dataSet(Typed(columns, rows)) {
+    dataSet.Name = pipeline.Name + QStringLiteral("Rows");
+    source.SetDataSet(&dataSet);
+    pipeline.SetDataSource(&source);
+  }
+  static data::RowData Typed(const std::vector<std::pair<QString, data::DataType>>& columns,
+                             const std::vector<std::vector<data::Value>>& rows) {
+    data::RowData out;
+    for (const auto& [name, type] : columns) {
+      out.names.push_back(name);
+      out.types.push_back({type});
+    }
+    out.cells = data::RowStore(static_cast<int>(columns.size()));
+    for (const auto& row : rows) std::copy(row.begin(), row.end(), out.cells.AppendRow());
+    return out;
   }
   MemoryDataSet dataSet;
   data::DataSource source;
@@ -46,6 +67,7 @@ struct DrawnText {
   QString source;  // the item that drew it
   QString text;
   double left, baseline, right, top;  // mm on the page
+  FontStyle font;                     // the font it was drawn in
 };
 
 // Every text drawn, in page and painting order; only those of item source when given.
@@ -55,7 +77,7 @@ inline std::vector<DrawnText> Texts(const TppReport& r, const QString& source = 
   for (int p = 0; p < cache.PageCount(); ++p)
     for (const DrawCommand& c : cache.Commands(p))
       if (c.kind == DrawKind::Text && (source.isEmpty() || cache.Source(c) == source))
-        out.push_back({p + 1, cache.Source(c), cache.Text(c), c.x1, c.y1, c.x2, c.y2});
+        out.push_back({p + 1, cache.Source(c), cache.Text(c), c.x1, c.y1, c.x2, c.y2, cache.Font(c.font)});
   return out;
 }
 

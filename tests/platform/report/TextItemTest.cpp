@@ -4,6 +4,7 @@
 #include "LayoutContext.h"
 #include "ReportTestSupport.h"
 #include "TextMeasure.h"
+#include "TppDBCalc.h"
 #include "TppDBText.h"
 #include "TppImage.h"
 #include "TppLabel.h"
@@ -135,6 +136,109 @@ TEST(TextItem, OneLineIsAlignedAndCutToItsBoxOrPrintedWhole) {
     EXPECT_EQ(texts[0].text, c.shown);
     EXPECT_NEAR(texts[0].left, c.x, 1e-3);
     EXPECT_NEAR(texts[0].baseline - texts[0].top, b.measure.Ascent(font), 1e-4);
+  }
+}
+
+// A number is never cut: a sum or a data text over a numeric field that is
+// too wide for its box prints whole in a smaller font, on its neighbours'
+// baseline, and below the smallest size runs out of the box on the side
+// away from its alignment. Digits in a text field are cut like any text.
+TEST(TextItem, ANumberTooWideForItsBoxShrinksOrRunsOutButIsNeverCut) {
+  using r01::data::DataType;
+  TextMeasure measure;
+  const FontStyle bold9{"Arial", 9, true};
+  const double totalBox = 8.467;  // the report's "Total" column under its grand total
+  const double threeDigits = measure.Width(bold9, "000");
+  const double fiveDigits = measure.Width(bold9, "14358");
+  enum Kind { Sum, NumberField, TextField };
+  enum Fit { Designed, Shrunk, Smallest };
+  struct Case {
+    const char* what;
+    Kind kind;
+    std::vector<qint64> rows;  // summed, or the one row printed
+    TextAlign align;
+    double width;
+    QString shown;
+    Fit fit;
+  };
+  const Case cases[] = {
+      {"five-digit total", Sum, {8616, 5742}, TextAlign::Right, totalBox, "14358", Shrunk},
+      {"six-digit total", Sum, {86160, 57420}, TextAlign::Right, totalBox, "143580", Shrunk},
+      {"six-digit total, room for three digits",
+       Sum,
+       {86160, 57420},
+       TextAlign::Right,
+       threeDigits,
+       "143580",
+       Smallest},
+      {"numeric field, left", NumberField, {143580}, TextAlign::Left, threeDigits, "143580", Smallest},
+      {"numeric field, centred", NumberField, {143580}, TextAlign::Center, threeDigits, "143580", Smallest},
+      {"numeric field, five digits", NumberField, {14358}, TextAlign::Right, totalBox, "14358", Shrunk},
+      {"overflow within a pixel", Sum, {14358}, TextAlign::Right, fiveDigits - 0.2, "14358", Designed},
+      {"digits of a text field",
+       TextField,
+       {143580},
+       TextAlign::Right,
+       totalBox,
+       measure.Cut(bold9, "143580", totalBox),
+       Designed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OneBand b;
+    TppDBPipeline& p = b.report.AddPipeline("pl");
+    b.report.Pipeline = &p;
+    std::vector<std::vector<r01::data::Value>> rows;
+    for (qint64 v : c.rows) rows.push_back({I(v), r01::data::Value::text(QString::number(v))});
+    BoundRows bound(p, {{"N", DataType::Int32}, {"S", DataType::WideString}}, rows);
+    TppBand& band = c.kind == Sum ? b.report.AddBand(BandKind::Summary, "bndSummary") : *b.detail;
+    TppText* item = nullptr;
+    if (c.kind == Sum) {
+      auto& sum = band.Add<TppDBCalc>("item");
+      sum.DataField = "N";
+      item = &sum;
+    } else {
+      auto& text = band.Add<TppDBText>("item");
+      text.DataField = c.kind == NumberField ? "N" : "S";
+      item = &text;
+    }
+    item->SetBounds(40, 1, c.width, 4);
+    item->Alignment = c.align;
+    item->Font = bold9;
+    auto& label = band.Add<TppLabel>("label");  // a neighbour in the designed font
+    label.SetBounds(5, 1, 30, 4);
+    label.Caption = "Total Geral";
+    label.Font = bold9;
+    ASSERT_TRUE(b.report.Generate());
+
+    const auto texts = Texts(b.report, "item");
+    ASSERT_EQ(texts.size(), 1u);
+    const DrawnText& t = texts[0];
+    EXPECT_EQ(t.text.toStdString(), c.shown.toStdString());
+    EXPECT_NEAR(t.right - t.left, measure.Width(t.font, t.text), 1e-3) << "the run is as wide as its text";
+    EXPECT_NEAR(t.baseline, Texts(b.report, "label").at(0).baseline, 1e-4);
+    const double left = 10 + 40, right = left + c.width;
+    switch (c.fit) {
+      case Designed: EXPECT_EQ(t.font.size, 9); break;
+      case Shrunk: {
+        EXPECT_LT(t.font.size, 9);
+        EXPECT_GE(t.font.size, TppText::kMinNumberSize);
+        EXPECT_GE(t.left, left - 1e-4) << "fits its box";
+        FontStyle larger = t.font;
+        larger.size += 0.1;
+        EXPECT_GT(measure.Width(larger, t.text), c.width) << "shrinks no more than it must";
+        break;
+      }
+      case Smallest:
+        EXPECT_EQ(t.font.size, TppText::kMinNumberSize);
+        EXPECT_GT(t.right - t.left, c.width);
+        break;
+    }
+    // Aligned as designed; a number wider than its box runs out on the other side.
+    auto edge = [&c](double l, double r) {
+      return c.align == TextAlign::Left ? l : c.align == TextAlign::Right ? r : (l + r) / 2;
+    };
+    EXPECT_NEAR(edge(t.left, t.right), edge(left, right), 1e-4);
   }
 }
 
