@@ -116,14 +116,28 @@ TEST_F(Preview7Test, PageFieldGoesToTheTypedPageOnEnterAndOnTab) {
     QTest::keyClicks(preview.NumEdit1(), "5");
     key(preview, Qt::Key_Tab);
     EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), 5);
+  });
+  EXPECT_TRUE(errors.empty());
+}
 
-    // Beyond the last page: the last page shows and the field follows it.
-    preview.NumEdit1()->setFocus();
-    preview.NumEdit1()->selectAll();
-    QTest::keyClicks(preview.NumEdit1(), "99");
+TEST_F(Preview7Test, PageFieldTakesPagesOfTwoAndThreeDigits) {
+  NumberedRows fifteenPages(60);
+  runPreview(preview, fifteenPages.report, [&] {
+    ASSERT_EQ(preview.ppViewer1()->PageCount(), 15);
+    key(preview, Qt::Key_G, Qt::ControlModifier);
+    QTest::keyClicks(preview.NumEdit1(), "12");
+    EXPECT_EQ(preview.NumEdit1()->text(), "12");
     key(preview, Qt::Key_Return);
-    EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), 6);
-    EXPECT_EQ(preview.NumEdit1()->text(), "6");
+    EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), 12);
+
+    // Three digits fit too; beyond the last page the last page shows and
+    // the field follows it.
+    preview.NumEdit1()->selectAll();
+    QTest::keyClicks(preview.NumEdit1(), "444");
+    EXPECT_EQ(preview.NumEdit1()->text(), "444");
+    key(preview, Qt::Key_Return);
+    EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), 15);
+    EXPECT_EQ(preview.NumEdit1()->text(), "15");
   });
   EXPECT_TRUE(errors.empty());
 }
