@@ -64,6 +64,7 @@ class TppReport : public TppComponent {
   QString BeforePrint;                                ///< event fired when generation starts
   TppDBPipeline* Pipeline = nullptr;  ///< main data: one detail band per row; nullptr prints the detail once
   bool ShowPrintDialog = true;        ///< the printer device asks with the print dialog first
+  StatusTexts Status;                 ///< the progress messages generation reports
 
   /// The sub-report owning a child report, else nullptr.
   TppSubReport* Owner() const { return owner_; }
@@ -119,7 +120,7 @@ class TppReport : public TppComponent {
 
   /// Lays out every page into the cache. Returns false when cancelled (the
   /// pages made so far stay). Throws ReportError, or whatever a handler or
-  /// the data layer throws, leaving no pages.
+  /// the data layer throws, leaving no pages and Status.failed reported.
   bool Generate();
   /// True when the cache holds a complete generation.
   bool PagesReady() const { return ready_; }
