@@ -10,6 +10,7 @@
 #include "HourglassCursor.h"
 #include "MenuItem.h"
 #include "MessageBoxes.h"
+#include "ModuleApplication.h"
 #include "SeamOverride.h"
 #include "SpeedButton.h"
 
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -202,6 +204,18 @@ TEST_F(UiLayerTest, DefaultErrorDisplayShowsAnErrorBox) {
   EXPECT_EQ(boxes[0].kind, MessageBoxes::Kind::Error);
   EXPECT_EQ(boxes[0].text, "ORA-01017: usuário/senha inválidos");
   EXPECT_EQ(boxes[0].title, "R01");
+}
+
+TEST_F(UiLayerTest, JoiningTheApplicationTranslatesQtsDialogsOnce) {
+  // The test's own QApplication stands for a host's.
+  ASSERT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), "Print") << "no translations before";
+  ModuleApplication& app = ModuleApplication::Instance();
+  EXPECT_FALSE(app.EnsureQtApplication());
+  EXPECT_FALSE(app.EnsureQtApplication());
+  EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), "Imprimir");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancelar");
+  EXPECT_EQ(qApp->findChildren<QTranslator*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+  ModuleApplication::Release();
 }
 
 TEST_F(UiLayerTest, MessageBoxesCarryTheirKindAndTheAnswer) {
