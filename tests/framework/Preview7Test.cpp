@@ -109,6 +109,22 @@ TEST_F(Preview7Test, OpensOnTheFirstPageAtPageWidthWithThePagesGenerated) {
   EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(Preview7Test, PageAndZoomGroupsKeepTheirPlacesAndSizes) {
+  struct Case {
+    const char* name;
+    QRect geometry;  // within its parent
+  };
+  const Case cases[] = {
+      {"Panel2", {0, 0, 155, 49}},           {"NumEdit1", {61, 19, 34, 24}}, {"Panel3", {158, 0, 138, 49}},
+      {"AdrockComboBox1", {7, 21, 124, 21}}, {"Label3", {51, 3, 120, 13}},
+  };
+  for (const Case& c : cases) {
+    auto* control = preview.findChild<QWidget*>(QString::fromLatin1(c.name));
+    ASSERT_NE(control, nullptr) << c.name;
+    EXPECT_EQ(control->geometry(), c.geometry) << c.name;
+  }
+}
+
 TEST_F(Preview7Test, StatusLineSpeaksPortugueseWhileGeneratingAndAfter) {
   QStringList whileGenerating;
   fixture.onRow = [&] { whileGenerating << preview.L_Status()->text(); };
