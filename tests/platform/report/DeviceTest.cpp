@@ -4,16 +4,21 @@
 #include "PdfProbe.h"
 #include "PngDevice.h"
 #include "PrinterDevice.h"
+#include "ReportPrinting.h"
 #include "ReportRenderer.h"
 #include "ReportTestSupport.h"
 #include "TppDBText.h"
 #include "TppLabel.h"
 #include "TppShape.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +119,39 @@ TEST(Devices, PrinterPrintsTheSamePages) {
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(dir.filePath("printed.pdf"));
   PrinterDevice::Print(t.report.Pages(), printer, t.report.DocumentName);
+  EXPECT_EQ(PdfProbe(dir.filePath("printed.pdf")).PageCount(), 2);
+}
+
+// Whether a cancel box (a progress dialog) was shown, and with which text.
+struct CancelBoxWatch : QObject {
+  CancelBoxWatch() { qApp->installEventFilter(this); }
+  ~CancelBoxWatch() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (auto* box = qobject_cast<QProgressDialog*>(watched); box && event->type() == QEvent::Show)
+      shown << box->labelText();
+    return false;
+  }
+  QStringList shown;
+};
+
+TEST(Devices, PrintingThroughTheDialogShowsTheCancelBoxAtOnce) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TwoPages t;
+  ReportRenderer renderer(t.report);
+  renderer.SetRows("plRows", t.rows());
+  ASSERT_EQ(renderer.Generate(), 2);
+  CancelBoxWatch watch;
+  // The user accepts the print dialog; the printer writes a file here.
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+    dialog->printer()->setOutputFileName(dir.filePath("printed.pdf"));
+    dialog->done(QDialog::Accepted);
+  });
+  EXPECT_TRUE(ReportPrinting::PrintWithDialog(t.report.Pages(), t.report.DocumentName, nullptr));
+  EXPECT_EQ(watch.shown, QStringList{"Imprimindo Device test"});
   EXPECT_EQ(PdfProbe(dir.filePath("printed.pdf")).PageCount(), 2);
 }
 
