@@ -108,20 +108,6 @@ TEST(Devices, PngPagesAreDrawnAtTheirResolution) {
   EXPECT_THROW(renderer.WritePng(dir.filePath("nodir/x.png"), 50), ReportError);
 }
 
-TEST(Devices, PrinterPrintsTheSamePages) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  TwoPages t;
-  ReportRenderer renderer(t.report);
-  renderer.SetRows("plRows", t.rows());
-  ASSERT_EQ(renderer.Generate(), 2);
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(dir.filePath("printed.pdf"));
-  PrinterDevice::Print(t.report.Pages(), printer, t.report.DocumentName);
-  EXPECT_EQ(PdfProbe(dir.filePath("printed.pdf")).PageCount(), 2);
-}
-
 // Whether a cancel box (a progress dialog) was shown, and with which text.
 struct CancelBoxWatch : QObject {
   CancelBoxWatch() { qApp->installEventFilter(this); }
@@ -134,25 +120,32 @@ struct CancelBoxWatch : QObject {
   QStringList shown;
 };
 
-TEST(Devices, PrintingThroughTheDialogShowsTheCancelBoxAtOnce) {
+TEST(Devices, PrinterPrintsTheSamePagesAndItsCancelBoxAppearsAtOnce) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   TwoPages t;
   ReportRenderer renderer(t.report);
   renderer.SetRows("plRows", t.rows());
   ASSERT_EQ(renderer.Generate(), 2);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath("printed.pdf"));
+  PrinterDevice::Print(t.report.Pages(), printer, t.report.DocumentName);
+  EXPECT_EQ(PdfProbe(dir.filePath("printed.pdf")).PageCount(), 2);
+
+  // Through the print dialog, which the user accepts: the cancel box shows
+  // as the job starts, however short the job.
   CancelBoxWatch watch;
-  // The user accepts the print dialog; the printer writes a file here.
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
-    dialog->printer()->setOutputFileName(dir.filePath("printed.pdf"));
+    dialog->printer()->setOutputFileName(dir.filePath("dialog.pdf"));
     dialog->done(QDialog::Accepted);
   });
   EXPECT_TRUE(ReportPrinting::PrintWithDialog(t.report.Pages(), t.report.DocumentName, nullptr));
   EXPECT_EQ(watch.shown, QStringList{"Imprimindo Device test"});
-  EXPECT_EQ(PdfProbe(dir.filePath("printed.pdf")).PageCount(), 2);
+  EXPECT_EQ(PdfProbe(dir.filePath("dialog.pdf")).PageCount(), 2);
 }
 
 }  // namespace
