@@ -407,11 +407,14 @@ void TNumEdit::deliver(QChar key) {
 }
 
 bool TNumEdit::fits(const QString& text) const {
-  // The room the edit has for text without scrolling; 1 pixel for the caret.
+  // The room the edit has for text without scrolling must hold the text's
+  // advance and the 1-pixel caret after it, and the ink of these very
+  // characters where a glyph reaches past its advance.
   const QMargins margins = textMargins();
   const QFontMetrics metrics = fontMetrics();
   const int room = clientRect().width() - margins.left() - margins.right() - 2 * kInnerMargin;
-  return metrics.horizontalAdvance(text) + 1 + std::max(0, -metrics.minRightBearing()) <= room;
+  const QRect ink = metrics.tightBoundingRect(text);
+  return std::max(metrics.horizontalAdvance(text) + 1, ink.x() + ink.width()) <= room;
 }
 
 void TNumEdit::insertFitting(const QString& typed) {

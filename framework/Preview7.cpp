@@ -32,6 +32,18 @@ namespace {
 constexpr const char16_t* kZoomTexts[] = {
     u"Largura da Página", u"Página Inteira", u"Tamanho Normal", u"10%", u"25%", u"50%", u"75%", u"100%", u"150%"};
 
+// What the status line shows while the report generates and after.
+report::StatusTexts statusTexts() {
+  report::StatusTexts texts;
+  texts.generating = QStringLiteral("Gerando %1");
+  texts.generatingPage = QStringLiteral("Gerando página %1");
+  texts.generated = QStringLiteral("%1 página(s) gerada(s)");
+  texts.noData = QStringLiteral("Sem dados: %1 página(s)");
+  texts.cancelled = QStringLiteral("Cancelado após %1 página(s)");
+  texts.failed = QStringLiteral("Falha ao gerar o relatório");
+  return texts;
+}
+
 // The shortest decimal text of a value, as a float-to-text conversion
 // writes it: whole numbers below 10^15 without exponent or decimals.
 QString shortestText(long double value) {
@@ -113,6 +125,7 @@ TCF_Preview7::TCF_Preview7(QWidget* owner) : QWidget(owner, Qt::Window), ui_(std
 TCF_Preview7::~TCF_Preview7() { ui_->ppViewer1->SetReport(nullptr); }
 
 void TCF_Preview7::Execute(report::TppReport& Report) {
+  Report.Root().Status = statusTexts();  // the status line speaks the user's language
   ui_->ppViewer1->SetReport(&Report);
   ui::ModalLoop::Run(this, true);
 }

@@ -59,8 +59,9 @@ class TCF_Preview7 : public QWidget {
   /// Detaches the viewer from its report.
   ~TCF_Preview7() override;
 
-  /// Attaches Report to the viewer and shows the window modally, maximised;
-  /// returns when the window closes. It neither creates nor frees the window.
+  /// Gives Report the status line's Portuguese progress texts, attaches it to
+  /// the viewer and shows the window modally, maximised; returns when the
+  /// window closes. It neither creates nor frees the window.
   void Execute(report::TppReport& Report);
   /// The whole life of a preview: a new window owned by owner, stored in
   /// CF_Preview7, Execute(Report), and the window released when Execute

@@ -64,7 +64,7 @@ constexpr DestinationInfo kDestinations[] = {
     {1, "UE", "Exportação União Europeia", 1, "UE", 3},
     {2, "CHN", "Exportação China", 2, "CHINA", 3},
     {3, "MI", "Mercado Interno", 4, "GERAL", std::nullopt},
-    {4, "MI", "Mercado Interno - Varejo Regional", 5, "GERAL", std::nullopt},
+    {4, "MIR", "Mercado Interno - Varejo Regional", 5, "GERAL", std::nullopt},
     {5, "SAN", "Abate Sanitário", 8, "SANIT", std::nullopt},
     {6, "GRX", "Graxaria (condenados)", std::nullopt, nullptr, std::nullopt},
     {7, "CNS", "Conserva", 6, nullptr, std::nullopt},

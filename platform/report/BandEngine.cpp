@@ -94,7 +94,7 @@ bool BandEngine::Run() {
                           .arg(setup.PageWidth())
                           .arg(setup.PageHeight()));
   cache_.SetPageSize({setup.PageWidth(), setup.PageHeight()});
-  report_.ReportStatus(QStringLiteral("Generating %1").arg(report_.DocumentName));
+  report_.ReportStatus(report_.Status.generating.arg(report_.DocumentName));
   try {
     prepare();
     fire(report_.BeforePrint, report_);
@@ -108,7 +108,7 @@ bool BandEngine::Run() {
       pipeline_->First();
       if (pipeline_->IsEmpty()) {
         if (report_.NoData == NoDataBehavior::BlankPage) cache_.AddPage();
-        report_.ReportStatus(QStringLiteral("No data: %1 page(s)").arg(cache_.PageCount()));
+        report_.ReportStatus(report_.Status.noData.arg(cache_.PageCount()));
         return true;
       }
     }
@@ -118,10 +118,10 @@ bool BandEngine::Run() {
     printBand(report_.Band(BandKind::Summary));
     finishPage();
   } catch (const Cancelled&) {
-    report_.ReportStatus(QStringLiteral("Cancelled after %1 page(s)").arg(cache_.PageCount()));
+    report_.ReportStatus(report_.Status.cancelled.arg(cache_.PageCount()));
     return false;
   }
-  report_.ReportStatus(QStringLiteral("%1 page(s) generated").arg(cache_.PageCount()));
+  report_.ReportStatus(report_.Status.generated.arg(cache_.PageCount()));
   return true;
 }
 
@@ -337,7 +337,7 @@ void BandEngine::startPage() {
   const PageSetup& setup = report_.PageSettings;
   page_ = cache_.AddPage();
   ctx_.pageNumber = page_ + 1;
-  report_.ReportStatus(QStringLiteral("Generating page %1").arg(ctx_.pageNumber));
+  report_.ReportStatus(report_.Status.generatingPage.arg(ctx_.pageNumber));
   pageHasContent_ = false;
   y_ = setup.marginTop;
   const TppBand* footer = report_.Band(BandKind::PageFooter);

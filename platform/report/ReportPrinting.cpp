@@ -31,7 +31,8 @@ bool printInteractively(const PageCache& pages, const QString& title, QWidget* p
   QProgressDialog progress(QStringLiteral("Imprimindo %1").arg(title), QStringLiteral("Cancelar"), 0, last - first + 1,
                            parent);
   progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(500);
+  progress.setMinimumDuration(0);
+  progress.show();  // at once, not after a guess of how long the job takes
   return PrinterDevice::Print(pages, printer, title, first - 1, last - 1, [&](int done) {
     progress.setValue(done);
     return !progress.wasCanceled();

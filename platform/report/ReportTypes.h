@@ -86,4 +86,15 @@ struct ReportFormats {
   QString longTimeFormat = QStringLiteral("hh:nn:ss");     ///< appended for a date-time with a time of day
 };
 
+/// The progress messages a generation reports (TppReport::ReportStatus). The
+/// engine's own are English; whoever shows them to a person gives its own.
+struct StatusTexts {
+  QString generating = QStringLiteral("Generating %1");              ///< %1: the document name
+  QString generatingPage = QStringLiteral("Generating page %1");     ///< %1: the page begun
+  QString generated = QStringLiteral("%1 page(s) generated");        ///< %1: the pages made
+  QString noData = QStringLiteral("No data: %1 page(s)");            ///< %1: the pages made (0 or a blank one)
+  QString cancelled = QStringLiteral("Cancelled after %1 page(s)");  ///< %1: the pages made
+  QString failed = QStringLiteral("Generation failed");              ///< an error ended the generation
+};
+
 }  // namespace r01::report

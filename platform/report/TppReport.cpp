@@ -134,6 +134,7 @@ bool TppReport::Generate() {
   } catch (...) {
     pages_.Clear();
     if (viewer_) viewer_->PagesChanged();
+    ReportStatus(Status.failed);
     throw;
   }
   return ready_;

@@ -65,6 +65,7 @@ class TppReport : public TppComponent {
   QString BeforePrint;                                ///< event fired when generation starts
   TppDBPipeline* Pipeline = nullptr;  ///< main data: one detail band per row; nullptr prints the detail once
   bool ShowPrintDialog = true;        ///< the printer device asks with the print dialog first
+  StatusTexts Status;                 ///< the progress messages generation reports
 
   /// The title PDF files carry: Title, else DocumentName.
   const QString& PdfTitle() const { return Title.isEmpty() ? DocumentName : Title; }
@@ -122,7 +123,7 @@ class TppReport : public TppComponent {
 
   /// Lays out every page into the cache. Returns false when cancelled (the
   /// pages made so far stay). Throws ReportError, or whatever a handler or
-  /// the data layer throws, leaving no pages.
+  /// the data layer throws, leaving no pages and Status.failed reported.
   bool Generate();
   /// True when the cache holds a complete generation.
   bool PagesReady() const { return ready_; }

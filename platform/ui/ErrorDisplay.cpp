@@ -11,14 +11,27 @@ ErrorDisplay::Handler& installed() {
   static ErrorDisplay::Handler handler;
   return handler;
 }
+
+// Characters of a first line the box shows before cutting it.
+constexpr int kSummaryLength = 300;
+
+// What the box says at first: the message's first line, cut with an
+// ellipsis when it is too long for a few lines of a box.
+QString summary(const QString& message) {
+  QString first = message.section(u'\n', 0, 0).trimmed();
+  if (first.size() > kSummaryLength) first = first.left(kSummaryLength - 1).trimmed() + QChar(0x2026);
+  return first;
+}
 }  // namespace
 
 void ErrorDisplay::Show(const QString& message) noexcept {
   try {
     if (const Handler& handler = installed())
       handler(message);
-    else
+    else if (const QString shown = summary(message); shown == message)
       MessageBoxes::Error(message);
+    else
+      MessageBoxes::Error(shown, nullptr, message);
   } catch (...) {
     qWarning().noquote() << "error display failed:" << message;
   }

@@ -1,8 +1,11 @@
 #pragma once
 // The application's error display: where an exception ends up when a handler
 // run by the dispatcher raises one (other than the silent abort). By default
-// it shows the message in an error box (MessageBoxes::Error); tests install a
-// handler that records the messages instead.
+// it shows an error box (MessageBoxes::Error) that stays within the screen:
+// the message's first line — for a database error the driver's message —
+// and, behind the box's details button, the whole message (the statement
+// that failed, for instance). Tests install a handler that records the
+// messages instead.
 
 #include <QString>
 

@@ -30,18 +30,25 @@ bool showModalBox(const MessageBoxes::Request& request) {
       break;
   }
   QMessageBox box(icon, request.title, request.text, buttons, request.parent);
+  if (!request.details.isEmpty()) box.setDetailedText(request.details);  // a fixed-height, scrolling area
   const int answer = box.exec();
   return answer == QMessageBox::Ok || answer == QMessageBox::Yes;
 }
 }  // namespace
 
-void MessageBoxes::Information(const QString& text, QWidget* parent) { Show({Kind::Information, {}, text, parent}); }
+void MessageBoxes::Information(const QString& text, QWidget* parent) {
+  Show({Kind::Information, {}, text, parent, {}});
+}
 
-void MessageBoxes::Warning(const QString& text, QWidget* parent) { Show({Kind::Warning, {}, text, parent}); }
+void MessageBoxes::Warning(const QString& text, QWidget* parent) { Show({Kind::Warning, {}, text, parent, {}}); }
 
-void MessageBoxes::Error(const QString& text, QWidget* parent) { Show({Kind::Error, {}, text, parent}); }
+void MessageBoxes::Error(const QString& text, QWidget* parent, const QString& details) {
+  Show({Kind::Error, {}, text, parent, details});
+}
 
-bool MessageBoxes::Question(const QString& text, QWidget* parent) { return Show({Kind::Question, {}, text, parent}); }
+bool MessageBoxes::Question(const QString& text, QWidget* parent) {
+  return Show({Kind::Question, {}, text, parent, {}});
+}
 
 bool MessageBoxes::Show(Request request) {
   if (request.title.isEmpty()) request.title = QGuiApplication::applicationDisplayName();

@@ -1,6 +1,7 @@
 #pragma once
 // The module's message boxes (information, warning, error, yes/no question),
-// all shown through one replaceable handler. The default handler shows a
+// all shown through one replaceable handler. A box never outgrows the
+// screen: long details scroll in their own area. The default handler shows a
 // modal QMessageBox; tests install one that records each request and answers
 // it, so no real dialog ever blocks them.
 
@@ -29,6 +30,7 @@ class MessageBoxes {
     QString title;    ///< window title (the application's name unless given)
     QString text;     ///< the message
     QWidget* parent;  ///< window the box is modal to; may be null
+    QString details;  ///< shown on request below the message ("" for none)
   };
 
   /// Shows a box and answers it: true for Yes (questions) or OK, false for No
@@ -39,8 +41,9 @@ class MessageBoxes {
   static void Information(const QString& text, QWidget* parent = nullptr);
   /// A warning box with an OK button.
   static void Warning(const QString& text, QWidget* parent = nullptr);
-  /// An error box with an OK button.
-  static void Error(const QString& text, QWidget* parent = nullptr);
+  /// An error box with an OK button; details, when given, wait behind the
+  /// box's button that shows them.
+  static void Error(const QString& text, QWidget* parent = nullptr, const QString& details = QString());
   /// A question with Yes and No buttons; true when the answer is Yes.
   static bool Question(const QString& text, QWidget* parent = nullptr);
   /// Shows request through the installed handler and returns its answer. An

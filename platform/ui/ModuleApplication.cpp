@@ -1,11 +1,36 @@
 #include "ModuleApplication.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <QtDebug>
 
 namespace r01::ui {
 
 namespace {
 ModuleApplication* instance = nullptr;
+
+// The object name of the translator the module installs, so that a module
+// loaded again finds it on the application instead of adding another.
+constexpr const char* kTranslatorName = "r01QtTranslations";
+}  // namespace
+
+QLocale ModuleApplication::Locale() { return QLocale(QLocale::Portuguese, QLocale::Brazil); }
+
+void ModuleApplication::installQtTranslations() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app->findChild<QTranslator*>(QLatin1String(kTranslatorName), Qt::FindDirectChildrenOnly)) return;
+  // Left to the application: it outlives the module and keeps translating
+  // the dialogs of a later load.
+  auto* translator = new QTranslator(app);
+  translator->setObjectName(QLatin1String(kTranslatorName));
+  if (!translator->load(Locale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    qWarning().noquote() << "Qt's Brazilian Portuguese translations (qtbase_pt_BR.qm) are missing:"
+                         << "Qt's dialogs will show English texts";
+    return;  // stays as the marker: one warning per process
+  }
+  QCoreApplication::installTranslator(translator);
 }
 
 ModuleApplication& ModuleApplication::Instance() {
@@ -21,7 +46,10 @@ void ModuleApplication::Release() noexcept {
 }
 
 bool ModuleApplication::EnsureQtApplication() {
-  if (QCoreApplication::instance()) return false;
+  if (QCoreApplication::instance()) {
+    installQtTranslations();
+    return false;
+  }
   // Without a display, windows still work on the offscreen platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -30,6 +58,7 @@ bool ModuleApplication::EnsureQtApplication() {
   static char name[] = "r01";
   static char* argv[] = {name, nullptr};
   ownApp_ = std::make_unique<QApplication>(argc, argv);
+  installQtTranslations();
   return true;
 }
 

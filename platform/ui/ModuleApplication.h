@@ -4,8 +4,12 @@
 // QApplication per process before any widget exists; a host that has one
 // keeps it, otherwise the module creates its own — on the offscreen
 // platform when the process has no display — and leaves it to the process
-// when the module is unloaded (see Shutdown).
+// when the module is unloaded (see Shutdown). Either way the module speaks
+// Brazilian Portuguese: Qt's own dialogs (print dialog, calendar, message
+// box buttons) get Qt's Brazilian Portuguese translations, whatever the
+// machine's locale.
 
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -23,8 +27,11 @@ class ModuleApplication : public QObject {
   static ModuleApplication& Instance();
   /// Shuts the instance down and deletes it (at unload); Instance() makes a new one.
   static void Release() noexcept;
-  /// Makes sure a QApplication exists; returns true when the module created it.
+  /// Makes sure a QApplication exists, with Qt's Brazilian Portuguese
+  /// translations installed once; returns true when the module created it.
   bool EnsureQtApplication();
+  /// The locale of the module's texts, dates and calendars: Brazilian Portuguese.
+  static QLocale Locale();
   /// The hidden main window the module's windows sit under (created on first call).
   QWidget* EnsureMainWindow();
   /// True when the module created the process's QApplication.
@@ -36,6 +43,7 @@ class ModuleApplication : public QObject {
 
  private:
   ModuleApplication() = default;
+  static void installQtTranslations();
   std::unique_ptr<QApplication> ownApp_;
   QPointer<QWidget> mainWindow_;
 };

@@ -40,20 +40,27 @@ namespace ui = r01::ui;
 namespace {
 
 // Twenty-four rows, four a page: six pages. Counts its generations; fails
-// one when told.
+// one on page 3 when told; calls onRow before each row prints.
 struct SixPages : NumberedRows {
   SixPages() : NumberedRows(24) {
     report.BeforePrint = "reportBeforePrint";
     report.BindHandler("reportBeforePrint", [this](TppComponent&) {
       ++generations;
-      if (failNext) {
+      rows = 0;
+    });
+    report.Band(BandKind::Detail)->BeforePrint = "detailBeforePrint";
+    report.BindHandler("detailBeforePrint", [this](TppComponent&) {
+      if (onRow) onRow();
+      if (++rows == 10 && failNext) {
         failNext = false;
         throw std::runtime_error("the rows could not be read");
       }
     });
   }
   int generations = 0;
+  int rows = 0;
   bool failNext = false;
+  std::function<void()> onRow;
 };
 
 // Shows the preview of report modally and runs body inside its modal loop
@@ -96,9 +103,39 @@ TEST_F(Preview7Test, OpensOnTheFirstPageAtPageWidthWithThePagesGenerated) {
     EXPECT_EQ(preview.NumEdit1()->text(), "1");
     EXPECT_EQ(preview.AdrockComboBox1()->currentText(), QString::fromUtf8("Largura da Página"));
     EXPECT_EQ(preview.ppViewer1()->Zoom(), ZoomSetting::PageWidth);
-    EXPECT_EQ(preview.L_Status()->text(), "6 page(s) generated");
+    EXPECT_EQ(preview.L_Status()->text(), QString::fromUtf8("6 página(s) gerada(s)"));
   });
   EXPECT_FALSE(preview.isVisible());
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(Preview7Test, PageAndZoomGroupsKeepTheirPlacesAndSizes) {
+  struct Case {
+    const char* name;
+    QRect geometry;  // within its parent
+  };
+  const Case cases[] = {
+      {"Panel2", {0, 0, 155, 49}},           {"NumEdit1", {61, 19, 34, 24}}, {"Panel3", {158, 0, 138, 49}},
+      {"AdrockComboBox1", {7, 21, 124, 21}}, {"Label3", {51, 3, 120, 13}},
+  };
+  for (const Case& c : cases) {
+    auto* control = preview.findChild<QWidget*>(QString::fromLatin1(c.name));
+    ASSERT_NE(control, nullptr) << c.name;
+    EXPECT_EQ(control->geometry(), c.geometry) << c.name;
+  }
+}
+
+TEST_F(Preview7Test, StatusLineSpeaksPortugueseWhileGeneratingAndAfter) {
+  QStringList whileGenerating;
+  fixture.onRow = [&] { whileGenerating << preview.L_Status()->text(); };
+  runPreview(preview, fixture.report, [] {});
+  EXPECT_TRUE(whileGenerating.contains(QString::fromUtf8("Gerando página 1")));
+  EXPECT_TRUE(whileGenerating.contains(QString::fromUtf8("Gerando página 6")));
+
+  NumberedRows noRows(0);
+  TCF_Preview7 empty;
+  runPreview(empty, noRows.report,
+             [&] { EXPECT_EQ(empty.L_Status()->text(), QString::fromUtf8("Sem dados: 1 página(s)")); });
   EXPECT_TRUE(errors.empty());
 }
 
@@ -116,14 +153,28 @@ TEST_F(Preview7Test, PageFieldGoesToTheTypedPageOnEnterAndOnTab) {
     QTest::keyClicks(preview.NumEdit1(), "5");
     key(preview, Qt::Key_Tab);
     EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), 5);
+  });
+  EXPECT_TRUE(errors.empty());
+}
 
-    // Beyond the last page: the last page shows and the field follows it.
-    preview.NumEdit1()->setFocus();
-    preview.NumEdit1()->selectAll();
-    QTest::keyClicks(preview.NumEdit1(), "99");
+TEST_F(Preview7Test, PageFieldTakesPagesOfTwoAndThreeDigits) {
+  NumberedRows fifteenPages(60);
+  runPreview(preview, fifteenPages.report, [&] {
+    ASSERT_EQ(preview.ppViewer1()->PageCount(), 15);
+    key(preview, Qt::Key_G, Qt::ControlModifier);
+    QTest::keyClicks(preview.NumEdit1(), "12");
+    EXPECT_EQ(preview.NumEdit1()->text(), "12");
     key(preview, Qt::Key_Return);
-    EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), 6);
-    EXPECT_EQ(preview.NumEdit1()->text(), "6");
+    EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), 12);
+
+    // Three digits fit too; beyond the last page the last page shows and
+    // the field follows it.
+    preview.NumEdit1()->selectAll();
+    QTest::keyClicks(preview.NumEdit1(), "444");
+    EXPECT_EQ(preview.NumEdit1()->text(), "444");
+    key(preview, Qt::Key_Return);
+    EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), 15);
+    EXPECT_EQ(preview.NumEdit1()->text(), "15");
   });
   EXPECT_TRUE(errors.empty());
 }
@@ -236,12 +287,14 @@ TEST_F(Preview7Test, FailedGenerationIsRetriedWhenThePageFieldIsEnteredAgain) {
     EXPECT_EQ(errors[0], "the rows could not be read");
     EXPECT_FALSE(preview.Executed());
     EXPECT_EQ(preview.ppViewer1()->PageCount(), 0);
+    EXPECT_EQ(preview.L_Status()->text(), QString::fromUtf8("Falha ao gerar o relatório"));
     key(preview, Qt::Key_Z, Qt::ControlModifier);  // to the zoom list
     key(preview, Qt::Key_G, Qt::ControlModifier);  // back to the page field
     EXPECT_TRUE(preview.Executed());
     EXPECT_EQ(fixture.generations, 2);
     EXPECT_EQ(preview.ppViewer1()->PageCount(), 6);
     EXPECT_EQ(preview.NumEdit1()->text(), "1");
+    EXPECT_EQ(preview.L_Status()->text(), QString::fromUtf8("6 página(s) gerada(s)"));
   });
 }
 

@@ -294,6 +294,14 @@ TEST_F(DemoDayGeneratorDay, EvenASmallDayShowsEveryCaseTheReportHandles) {
   EXPECT_EQ(day_->scalar("SELECT COUNT(DISTINCT SERIE) FROM NORVA_PEC.GTA"), 2);
 }
 
+// The destination legend sums head by code: a code two destinations share
+// would sum both, and a newcomer would read the demo's legend as wrong.
+TEST_F(DemoDayGeneratorDay, EachDestinationHasItsOwnCode) {
+  EXPECT_GT(day_->scalar("SELECT COUNT(*) FROM NORVA_PEC.DESTINO_ABATE"), 1);
+  EXPECT_EQ(day_->scalar("SELECT COUNT(DISTINCT SIGLA) FROM NORVA_PEC.DESTINO_ABATE"),
+            day_->scalar("SELECT COUNT(*) FROM NORVA_PEC.DESTINO_ABATE"));
+}
+
 TEST_F(DemoDayGeneratorDay, CompaniesCarryTheirSettingsAndLogos) {
   const struct {
     int company;
@@ -355,10 +363,10 @@ TEST(DemoDayGenerator, EachSeedWritesTheSameDayAsAlways) {
     const char* sha256;
   };
   const Case cases[] = {
-      {1, 4000, "6fbe0a228c88a5e0df3eb591c43e54b62a07076c29f9c9d4b262f5ec92eba23a"},
-      {7, 200, "4146c032a53636de4a396f9a5150a37ef8321efdd27bdc9c3ec384f7b3101824"},
-      {42, 1234, "a93e2c7efdbe3a6d95dee9c8a4a6a5ceb5489c744cc79385d3d5f2c1e6b4b409"},
-      {3, DemoDayGenerator::kMinAnimals, "2c323f49adaffb9cc3fb6a64ce46367b48c1621cd5ae8dab54125c4493cd6665"},
+      {1, 4000, "29c2bdfa8a9574021a6f8ba56e0f94f4179012b221b766894f9411ec14a00b74"},
+      {7, 200, "e6294633e1753ce70176013b44900f16cdbc4194c36004e67daa0cbab2f44715"},
+      {42, 1234, "b155005fd4e178de4ab1a323d68f680362d4e36fad148a6fe55ad9e4137abdfc"},
+      {3, DemoDayGenerator::kMinAnimals, "c9a257070ca19b7b3237d32a5c280d3885f24fd1e9ec11bb81499cfbc1023cb6"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seed);

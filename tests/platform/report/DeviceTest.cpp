@@ -4,16 +4,21 @@
 #include "PdfProbe.h"
 #include "PngDevice.h"
 #include "PrinterDevice.h"
+#include "ReportPrinting.h"
 #include "ReportRenderer.h"
 #include "ReportTestSupport.h"
 #include "TppDBText.h"
 #include "TppLabel.h"
 #include "TppShape.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -103,7 +108,19 @@ TEST(Devices, PngPagesAreDrawnAtTheirResolution) {
   EXPECT_THROW(renderer.WritePng(dir.filePath("nodir/x.png"), 50), ReportError);
 }
 
-TEST(Devices, PrinterPrintsTheSamePages) {
+// Whether a cancel box (a progress dialog) was shown, and with which text.
+struct CancelBoxWatch : QObject {
+  CancelBoxWatch() { qApp->installEventFilter(this); }
+  ~CancelBoxWatch() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (auto* box = qobject_cast<QProgressDialog*>(watched); box && event->type() == QEvent::Show)
+      shown << box->labelText();
+    return false;
+  }
+  QStringList shown;
+};
+
+TEST(Devices, PrinterPrintsTheSamePagesAndItsCancelBoxAppearsAtOnce) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   TwoPages t;
@@ -115,6 +132,20 @@ TEST(Devices, PrinterPrintsTheSamePages) {
   printer.setOutputFileName(dir.filePath("printed.pdf"));
   PrinterDevice::Print(t.report.Pages(), printer, t.report.DocumentName);
   EXPECT_EQ(PdfProbe(dir.filePath("printed.pdf")).PageCount(), 2);
+
+  // Through the print dialog, which the user accepts: the cancel box shows
+  // as the job starts, however short the job.
+  CancelBoxWatch watch;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+    dialog->printer()->setOutputFileName(dir.filePath("dialog.pdf"));
+    dialog->done(QDialog::Accepted);
+  });
+  EXPECT_TRUE(ReportPrinting::PrintWithDialog(t.report.Pages(), t.report.DocumentName, nullptr));
+  EXPECT_EQ(watch.shown, QStringList{"Imprimindo Device test"});
+  EXPECT_EQ(PdfProbe(dir.filePath("dialog.pdf")).PageCount(), 2);
 }
 
 }  // namespace

@@ -10,13 +10,20 @@
 #include "HourglassCursor.h"
 #include "MenuItem.h"
 #include "MessageBoxes.h"
+#include "ModuleApplication.h"
 #include "SeamOverride.h"
 #include "SpeedButton.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -202,6 +209,56 @@ TEST_F(UiLayerTest, DefaultErrorDisplayShowsAnErrorBox) {
   EXPECT_EQ(boxes[0].kind, MessageBoxes::Kind::Error);
   EXPECT_EQ(boxes[0].text, "ORA-01017: usuário/senha inválidos");
   EXPECT_EQ(boxes[0].title, "R01");
+}
+
+TEST_F(UiLayerTest, ErrorBoxShowsTheFirstLineAndKeepsTheStatementInItsDetails) {
+  SeamOverride<ErrorDisplay> defaultDisplay{{}};
+  SeamOverride<MessageBoxes> realBoxes{{}};
+  // A database error as the data layer words it, with a long statement.
+  const QString first = "no such column: L.QTDE_TOTAL (code 1) at line 400, column 12";
+  QString message = first + "\nStatement:\nselect";
+  for (int line = 1; line <= 400; ++line) message += QString("\n       , L.COLUNA_%1 as COLUNA_%1").arg(line);
+  message += "\n  from LOTE L";
+
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    seen = true;
+    EXPECT_EQ(box->text(), first);
+    EXPECT_TRUE(box->detailedText().contains("L.COLUNA_400 as COLUNA_400"));
+    const QRect screen = box->screen()->availableGeometry();
+    QAbstractButton* ok = box->button(QMessageBox::Ok);
+    auto withinTheScreen = [&](const char* when) {
+      EXPECT_TRUE(screen.contains(box->frameGeometry())) << when;
+      ASSERT_NE(ok, nullptr);
+      EXPECT_TRUE(ok->isVisible()) << when;
+      EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()))) << when;
+    };
+    withinTheScreen("details hidden");
+    for (QAbstractButton* button : box->buttons())
+      if (box->buttonRole(button) == QMessageBox::ActionRole) button->click();  // shows the details
+    auto* details = box->findChild<QTextEdit*>();
+    ASSERT_NE(details, nullptr);
+    EXPECT_TRUE(details->isVisible());
+    withinTheScreen("details shown");
+    ok->click();
+  });
+  ErrorDisplay::Show(message);
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(UiLayerTest, JoiningTheApplicationTranslatesQtsDialogsOnce) {
+  // The test's own QApplication stands for a host's.
+  ASSERT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), "Print") << "no translations before";
+  ModuleApplication& app = ModuleApplication::Instance();
+  EXPECT_FALSE(app.EnsureQtApplication());
+  EXPECT_FALSE(app.EnsureQtApplication());
+  EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), "Imprimir");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancelar");
+  EXPECT_EQ(qApp->findChildren<QTranslator*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+  ModuleApplication::Release();
 }
 
 TEST_F(UiLayerTest, MessageBoxesCarryTheirKindAndTheAnswer) {
