@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 using namespace r01;
@@ -21,39 +22,25 @@ namespace {
 
 const double kLine = 101;
 
-// The report's layer-1 receipt summary and layer-2 joins and filters over
-// the animal records, grouped by lot and permit, counting heads by sex.
-const char* const kPlainGroupedScan = R"(
-select L.ID_LOTE_ABATE,
-       recebimento.ID_GTA,
-       sum(case when D.SEXO = 'M' then 1 else 0 end) QUANTIDADE_BOI,
-       sum(case when D.SEXO = 'F' then 1 else 0 end) QUANTIDADE_VACA
-  from NORVA_PEC.LOTE_ABATE L
-  join (select rs.ID_LOTE_ABATE, rs.ID_GTA
-          from (select l.ID_LOTE_ABATE, g.ID_GTA, max(r.ID_PROPRIEDADE_RURAL) ID_PROPRIEDADE_RURAL
-                  from NORVA_PEC.LOTE_ABATE l
-                  join NORVA_PEC.LOTE_ABATE_CURRAL lc on lc.ID_LOTE_ABATE = l.ID_LOTE_ABATE
-                  join NORVA_PEC.ITEM_RECEBIMENTO_GADO ir on ir.ID_ITEM_RECEBIMENTO_GADO = lc.ID_ITEM_RECEBIMENTO_GADO
-                  join NORVA_PEC.RECEBIMENTO_GADO r on r.ID_RECEBIMENTO_GADO = ir.ID_RECEBIMENTO_GADO
-                  join NORVA_PEC.ORDEM_COMPRA_GADO oc on oc.ID_ORDEM_COMPRA_GADO = r.ID_ORDEM_COMPRA_GADO
-                  join NORVA_PEC.GTA g on g.ID_RECEBIMENTO_GADO = r.ID_RECEBIMENTO_GADO
-                 where oc.ID_LINHA_PRODUCAO = :id_linha_producao
-                   and lc.SITUACAO = 'C'
-                   and l.DATA = :data_abate
-                 group by l.ID_LOTE_ABATE, g.ID_GTA) rs
-          join NORVA_PEC.PROPRIEDADE_RURAL pr on pr.ID_PROPRIEDADE_RURAL = rs.ID_PROPRIEDADE_RURAL
-          join NORVA_FIN.CEP on CEP.CEP = pr.CEP
-          join NORVA_FIN.CIDADE ci on ci.ID_CIDADE = CEP.CODIGO_CIDADE) recebimento
-    on recebimento.ID_LOTE_ABATE = L.ID_LOTE_ABATE
-  join NORVA_PEC.ORDEM_COMPRA_GADO O on O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO
-  join NORVA_PCP.LINHA_PRODUCAO LI on LI.ID_LINHA_PRODUCAO = O.ID_LINHA_PRODUCAO
-  join NORVA_FIS.EMPRESA E on E.CODIGO_EMPRESA = O.CODIGO_EMPRESA
-  left join NORVA_VEN.ENTIDADE A on A.ID_ENTIDADE = O.ID_ENTIDADE_ACESSOR
-  join NORVA_PEC.DIA D on D.ID_GTA = recebimento.ID_GTA
- where LI.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
-   and L.DATA = :DATA_ABATE
- group by L.ID_LOTE_ABATE, recebimento.ID_GTA
-)";
+// The floor: the report statement's first branch of per-animal rows, from
+// its lot table through its join of the animal records (taken from the
+// statement itself, so both read the same way), with the line and date
+// filters, grouped by lot and permit and counting heads by sex instead of
+// calling the destination function.
+QString plainGroupedScan() {
+  const QString report = monitoring::TReportData::Statement(QStringLiteral("Q_Relatorio"));
+  const int from = report.indexOf(QStringLiteral("from NORVA_PEC.LOTE_ABATE L\n"));
+  const int to = report.indexOf(QStringLiteral("join NORVA_PEC.DESTINO_ABATE DA"), from);
+  if (from < 0 || to < 0) throw std::runtime_error("Q_Relatorio no longer has the per-animal branch the floor reads");
+  return QStringLiteral(
+             "select L.ID_LOTE_ABATE, recebimento.ID_GTA,\n"
+             "       sum(case when D.SEXO = 'M' then 1 else 0 end) QUANTIDADE_BOI,\n"
+             "       sum(case when D.SEXO = 'F' then 1 else 0 end) QUANTIDADE_VACA\n") +
+         report.mid(from, to - from) +
+         QStringLiteral(
+             " where LI.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO and L.DATA = :DATA_ABATE\n"
+             " group by L.ID_LOTE_ABATE, recebimento.ID_GTA");
+}
 
 void BM_ReportRowsAndLegends(benchmark::State& state) {
   const int animals = static_cast<int>(state.range(0));
@@ -82,7 +69,7 @@ void BM_PlainGroupedScan(benchmark::State& state) {
   const int animals = static_cast<int>(state.range(0));
   auto lib = bench::GeneratedDay::Session(animals);
   data::Query scan(&lib->DBXConnection);
-  scan.SetSQLText(QString::fromUtf8(kPlainGroupedScan));
+  scan.SetSQLText(plainGroupedScan());
   scan.ParamByName(QStringLiteral("ID_LINHA_PRODUCAO")).SetAsFloat(kLine);
   scan.ParamByName(QStringLiteral("DATA_ABATE")).SetAsDateTime(data::DateTimeConv::encode(bench::GeneratedDay::Date()));
   int groups = 0;
