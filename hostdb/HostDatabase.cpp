@@ -24,7 +24,7 @@ void HostDatabase::InstallSqliteProfile() {
   profile.catalog = HostCatalog::Catalog();
   profile.setup = [](sqlite3* db, const r01::data::ConnectionParams& params) {
     SqliteSession::Install(db, params);
-    SqliteReportFunctions::Install(db);
+    SqliteReportFunctions::Install(db, SqliteSession::RoleCheck(db));
   };
   profile.explainError = [](sqlite3* db) { return SqliteSession::TakeRefusal(db); };
   profile.roles.setRole = SqliteSession::SetRole;

@@ -2,11 +2,30 @@
 //
 // Operations. Install registers six SQL functions on one connection, all
 // sharing one Session: that connection's cache of prepared statements, one
-// slot per statement. A slot is prepared on first use and kept; each call
-// binds it, steps it to the end and resets it, clearing the bindings, when
-// it returns, so no cached statement holds a read transaction between
-// calls. The SQL selects and orders the rows; the C++ side folds runs of
-// permit numbers, orders corral labels and joins the list items.
+// slot per statement, and its ReportLookupCache of what the functions read
+// during the statement running now. A slot is prepared on first use and
+// kept; each run binds it, steps it to the end and resets it, clearing the
+// bindings, so no cached statement holds a read transaction between calls.
+// The SQL selects the rows; the C++ side folds runs of permit numbers, orders
+// corral labels and joins the list items. A call first asks the session's
+// role check (see below), then answers from the lookup cache when it can
+// and otherwise runs its statements and keeps what they returned.
+//
+// Lookup cache lifetime. What the functions read is kept for one statement
+// on the connection at most: the cache is cleared when any other statement
+// starts on the connection (the trace event SQLITE_TRACE_STMT of a
+// statement that is not one of the functions' own), when the connection
+// changes a row (the update hook), when a call finds the role not enabled,
+// and when the connection closes. So a write made between two runs, or by
+// a statement run while another is half-way, is seen by the next call, as
+// is a row the running statement itself changed. Other connections cannot
+// change what an open statement reads (SQLite keeps its snapshot).
+//
+// Role. Install takes the session's check of the application role; every
+// call asks it before reading anything, cached or not, and fails, clearing
+// the cache, when it says no. The statements' authorizer runs only when a
+// slot is prepared, so this check is what keeps a session that dropped the
+// role (SET ROLE NONE) from reading host tables through a prepared slot.
 //
 // Lifetime. Every registration holds a reference to its Session; the engine
 // gives it back through xDestroy when the function is replaced or deleted or
@@ -16,8 +35,9 @@
 // cache alone would keep sqlite3_close_v2 from ever completing. The Session
 // therefore takes the connection's close trace event, raised at the start of
 // a close, and finalizes its statements there. Invariant: while a statement
-// is cached, that hook is in place; a Session that goes away while its
-// connection stays open removes it.
+// is cached or the lookup cache holds anything, the trace and update hooks
+// are in place; a Session that goes away while its connection stays open
+// removes them.
 //
 // Arguments. Ids are bound as 64-bit integers: an integer as it is, a real
 // when it is whole, a text when it reads as a whole number (Oracle converts
@@ -26,12 +46,15 @@
 // report writes it.
 //
 // Costs. One prepare per statement and connection (the engine prepares again
-// after a schema change); per call, the indexed lookups of its statement and
-// for the list functions a sort of the rows they return.
+// after a schema change). Per statement run of the report, one lookup of
+// each lot, permit, rancher and order it names and one read of each
+// permit's animal records; every further call is a few hash lookups. Per
+// started statement a trace callback, per changed row an update callback.
 
 #include "SqliteReportFunctions.h"
 
 #include "DataError.h"
+#include "ReportLookupCache.h"
 #include "SqliteDialect.h"
 
 #include <sqlite3.h>
@@ -44,6 +67,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -69,7 +93,18 @@ std::string numberText(double v) {
 // ---------------------------------------------------------------------------
 // Statements
 
-enum Slot { kPermits, kCorrals, kLotRancher, kOrderOwner, kNonConformities, kDestination, kSlotCount };
+enum Slot {
+  kPermits,
+  kCorrals,
+  kLotRancher,
+  kOrderOwner,
+  kNonConformities,
+  kLotDestination,
+  kPermitDisqualified,
+  kPermitAnimals,
+  kAnimalDisqualified,
+  kSlotCount
+};
 
 // The permits of lot ?1 taken into account for order ?2 (all when ?2 is
 // NULL): those whose receipt belongs to the order or is missing.
@@ -106,15 +141,21 @@ const std::array<const char*, kSlotCount> kSql = {
     " JOIN NORVA_PEC__MOTIVO_DESCLASSIFICACAO M ON M.SIGLA = P.MOTIVO_DESCLASSIFICACAO"
     " WHERE P.DESCLASSIFICADO = 1)"
     " SELECT SUM(QTD), MAX(DESCRICAO) FROM N GROUP BY CODIGO HAVING SUM(QTD) <> 0 ORDER BY CODIGO",
-    // kDestination: ?1 permit, ?2 animal, ?3 lot.
+    // kLotDestination: lot ?1's base destination (its first registration's
+    // destination, else its own) and where that one sends disqualified
+    // animals; no row when the lot is unknown.
     "WITH B AS (SELECT COALESCE((SELECT R.PROCEDENCIA_CURRAL FROM NORVA_PEC__REGISTRO_ABATE R"
     " WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE AND R.PROCEDENCIA_CURRAL IS NOT NULL"
-    " ORDER BY R.ID_REGISTRO_ABATE LIMIT 1), L.ID_DESTINO_ABATE) AS BASE,"
-    " (EXISTS (SELECT 1 FROM NORVA_PEC__DIA D WHERE ?2 <> 0 AND D.ID_DIA = ?2 AND D.DESCLASSIFICADO = 1)"
-    " OR EXISTS (SELECT 1 FROM NORVA_PEC__GTA G WHERE G.ID_GTA = ?1 AND G.DESCLASSIFICADO = 1)) AS DQ"
-    " FROM NORVA_PEC__LOTE_ABATE L WHERE L.ID_LOTE_ABATE = ?3)"
-    " SELECT CASE WHEN DQ THEN (SELECT D.ID_DESTINO_DESCLASSIFICADO FROM NORVA_PEC__DESTINO_ABATE D"
-    " WHERE D.ID_DESTINO_ABATE = B.BASE) ELSE BASE END FROM B",
+    " ORDER BY R.ID_REGISTRO_ABATE LIMIT 1), L.ID_DESTINO_ABATE) AS BASE"
+    " FROM NORVA_PEC__LOTE_ABATE L WHERE L.ID_LOTE_ABATE = ?1)"
+    " SELECT BASE, (SELECT D.ID_DESTINO_DESCLASSIFICADO FROM NORVA_PEC__DESTINO_ABATE D"
+    " WHERE D.ID_DESTINO_ABATE = B.BASE) FROM B",
+    // kPermitDisqualified
+    "SELECT EXISTS (SELECT 1 FROM NORVA_PEC__GTA G WHERE G.ID_GTA = ?1 AND G.DESCLASSIFICADO = 1)",
+    // kPermitAnimals: permit ?1's animal records and whether each is disqualified.
+    "SELECT D.ID_DIA, D.DESCLASSIFICADO = 1 FROM NORVA_PEC__DIA D WHERE D.ID_GTA = ?1",
+    // kAnimalDisqualified
+    "SELECT EXISTS (SELECT 1 FROM NORVA_PEC__DIA D WHERE D.ID_DIA = ?1 AND D.DESCLASSIFICADO = 1)",
 };
 
 #undef R01_LOT_PERMITS
@@ -134,12 +175,15 @@ constexpr int kFunctionCount = 6;
 
 class Session {
  public:
-  explicit Session(sqlite3* db) : db_(db) {
+  Session(sqlite3* db, std::function<bool()> roleEnabled) : db_(db), roleEnabled_(std::move(roleEnabled)) {
     for (int i = 0; i < kFunctionCount; ++i) bindings_[static_cast<size_t>(i)] = {this, i};
   }
   ~Session() {
     finalizeAll();
-    if (hooked_) sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+    if (hooked_) {
+      sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+      sqlite3_update_hook(db_, nullptr, nullptr);
+    }
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -152,6 +196,32 @@ class Session {
 
   sqlite3* db() const { return db_; }
 
+  // The lookup cache of the statement running now; hooks in place.
+  ReportLookupCache& cache() {
+    hook();
+    return cache_;
+  }
+
+  // Whether the session may read host tables now; clears the cache when not.
+  bool mayRead() {
+    if (!roleEnabled_ || roleEnabled_()) return true;
+    cache_.Clear();
+    return false;
+  }
+
+  // Marks a function call in progress: statements starting meanwhile are
+  // the functions' own and leave the cache alone.
+  class Call {
+   public:
+    explicit Call(Session& s) : s_(s) { ++s_.depth_; }
+    ~Call() { --s_.depth_; }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+   private:
+    Session& s_;
+  };
+
   // The statement of slot, prepared on first use. Throws on failure.
   sqlite3_stmt* statement(Slot slot) {
     sqlite3_stmt*& s = statements_[slot];
@@ -161,34 +231,48 @@ class Session {
       s = nullptr;
       throw std::runtime_error(sqlite3_errmsg(db_));
     }
-    if (!hooked_) {
-      sqlite3_trace_v2(db_, SQLITE_TRACE_CLOSE, &Session::onTrace, this);
-      hooked_ = true;
-    }
+    hook();
     return s;
   }
 
  private:
+  void hook() {
+    if (hooked_) return;
+    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT | SQLITE_TRACE_CLOSE, &Session::onTrace, this);
+    sqlite3_update_hook(db_, &Session::onUpdate, this);
+    hooked_ = true;
+  }
   void finalizeAll() {
     for (sqlite3_stmt*& s : statements_) {
       sqlite3_finalize(s);
       s = nullptr;
     }
   }
-  // The connection is closing: let it.
   static int onTrace(unsigned type, void* self, void*, void*) {
-    if (type == SQLITE_TRACE_CLOSE) {
-      auto* session = static_cast<Session*>(self);
+    auto* session = static_cast<Session*>(self);
+    if (type == SQLITE_TRACE_STMT) {
+      // Another statement begins: what the cache holds may be out of date.
+      if (session->depth_ == 0) session->cache_.Clear();
+    } else if (type == SQLITE_TRACE_CLOSE) {
+      // The connection is closing: let it.
+      session->cache_.Clear();
       session->finalizeAll();
+      sqlite3_update_hook(session->db_, nullptr, nullptr);
       session->hooked_ = false;
     }
     return 0;
   }
+  static void onUpdate(void* self, int, const char*, const char*, sqlite3_int64) {
+    static_cast<Session*>(self)->cache_.Clear();
+  }
 
   sqlite3* db_;
+  std::function<bool()> roleEnabled_;
   std::array<sqlite3_stmt*, kSlotCount> statements_{};
   std::array<Binding, kFunctionCount> bindings_;
+  ReportLookupCache cache_;
   int refs_ = 0;
+  int depth_ = 0;
   bool hooked_ = false;
 };
 
@@ -271,14 +355,36 @@ void resultText(sqlite3_context* ctx, const std::optional<std::string>& text) {
 // ---------------------------------------------------------------------------
 // The functions
 
-// GTA_LOTE_ABATE(order, lot, mode)
-void permitsOfLot(Session& session, sqlite3_context* ctx, sqlite3_value** argv) {
-  const auto order = idArgument(argv[0], "order");
-  const auto lot = idArgument(argv[1], "lot");
-  const auto mode = idArgument(argv[2], "mode");
-  if (!lot) return sqlite3_result_null(ctx);
-  const bool fold = mode == 0;
+using Key = ReportLookupCache::Key;
+using Text = ReportLookupCache::Text;
 
+// The key of function's call with ids (nullopt for NULL).
+Key keyOf(int function, std::initializer_list<std::optional<Int>> ids) {
+  Key key;
+  key.function = function;
+  unsigned i = 0;
+  for (const std::optional<Int>& id : ids) {
+    if (id)
+      key.ids[i] = *id;
+    else
+      key.nulls |= 1u << i;
+    ++i;
+  }
+  return key;
+}
+
+// The text result of key from the cache, computed by compute when missing.
+template <typename Compute>
+void cachedText(Session& session, sqlite3_context* ctx, const Key& key, Compute compute) {
+  ReportLookupCache& cache = session.cache();
+  if (const Text* text = cache.FindText(key)) return resultText(ctx, *text);
+  Text text = compute();
+  resultText(ctx, text);
+  cache.PutText(key, std::move(text));
+}
+
+// The lot's permits for order, listed; runs folded when fold.
+Text listPermits(Session& session, Int lot, std::optional<Int> order, bool fold) {
   struct Permit {
     std::optional<std::string> series;
     Int number;
@@ -290,7 +396,7 @@ void permitsOfLot(Session& session, sqlite3_context* ctx, sqlite3_value** argv) 
     run.bind(2, order);
     while (run.next()) {
       if (sqlite3_column_type(run.get(), 1) != SQLITE_INTEGER)
-        throw std::runtime_error("lot " + numberText(*lot) + " has a permit numbered '" + run.text(1).value_or("") +
+        throw std::runtime_error("lot " + numberText(lot) + " has a permit numbered '" + run.text(1).value_or("") +
                                  "', which is not a whole number");
       permits.push_back({run.text(0), sqlite3_column_int64(run.get(), 1)});
     }
@@ -309,7 +415,18 @@ void permitsOfLot(Session& session, sqlite3_context* ctx, sqlite3_value** argv) 
     if (last > i) out.append("-").append(numberText(permits[last].number));
     i = last + 1;
   }
-  resultText(ctx, out);
+  return out.empty() ? Text() : Text(std::move(out));
+}
+
+// GTA_LOTE_ABATE(order, lot, mode)
+void permitsOfLot(Session& session, sqlite3_context* ctx, sqlite3_value** argv) {
+  const auto order = idArgument(argv[0], "order");
+  const auto lot = idArgument(argv[1], "lot");
+  const auto mode = idArgument(argv[2], "mode");
+  if (!lot) return sqlite3_result_null(ctx);
+  const bool fold = mode == 0;
+  cachedText(session, ctx, keyOf(0, {order, lot, fold ? 1 : 0}),
+             [&] { return listPermits(session, *lot, order, fold); });
 }
 
 // Whole-number labels first, by value, then the others by character code.
@@ -333,34 +450,39 @@ bool corralBefore(const std::string& a, const std::string& b) {
 void corralsOfLot(Session& session, sqlite3_context* ctx, sqlite3_value** argv) {
   const auto lot = idArgument(argv[0], "lot");
   if (!lot) return sqlite3_result_null(ctx);
-  std::vector<std::string> labels;
-  {
-    Run run(session, kCorrals);
-    run.bind(1, lot);
-    while (run.next()) labels.push_back(*run.text(0));
-  }
-  std::sort(labels.begin(), labels.end(), corralBefore);
-  std::string out;
-  for (const std::string& label : labels) out += (out.empty() ? "" : ", ") + label;
-  resultText(ctx, out);
+  cachedText(session, ctx, keyOf(1, {lot}), [&] {
+    std::vector<std::string> labels;
+    {
+      Run run(session, kCorrals);
+      run.bind(1, lot);
+      while (run.next()) labels.push_back(*run.text(0));
+    }
+    std::sort(labels.begin(), labels.end(), corralBefore);
+    std::string out;
+    for (const std::string& label : labels) out += (out.empty() ? "" : ", ") + label;
+    return out.empty() ? Text() : Text(std::move(out));
+  });
 }
 
 // The first column of the first row of slot for id, as text.
-void firstText(Session& session, Slot slot, sqlite3_context* ctx, const std::optional<Int>& id) {
+void firstText(Session& session, int function, Slot slot, sqlite3_context* ctx, const std::optional<Int>& id) {
   if (!id) return sqlite3_result_null(ctx);
-  Run run(session, slot);
-  run.bind(1, id);
-  resultText(ctx, run.next() ? run.text(0) : std::nullopt);
+  cachedText(session, ctx, keyOf(function, {id}), [&] {
+    Run run(session, slot);
+    run.bind(1, id);
+    Text text = run.next() ? run.text(0) : std::nullopt;
+    return text && text->empty() ? Text() : text;
+  });
 }
 
 // NOME_PECUARISTA_LOTE(lot)
 void lotRancher(Session& session, sqlite3_context* ctx, sqlite3_value** argv) {
-  firstText(session, kLotRancher, ctx, idArgument(argv[0], "lot"));
+  firstText(session, 2, kLotRancher, ctx, idArgument(argv[0], "lot"));
 }
 
 // NOME_PECUARISTA(order)
 void orderOwner(Session& session, sqlite3_context* ctx, sqlite3_value** argv) {
-  firstText(session, kOrderOwner, ctx, idArgument(argv[0], "order"));
+  firstText(session, 3, kOrderOwner, ctx, idArgument(argv[0], "order"));
 }
 
 // MOTIVO_NC_PRE_ABATE(order, lot, kind, destination); kind and destination
@@ -369,15 +491,66 @@ void nonConformities(Session& session, sqlite3_context* ctx, sqlite3_value** arg
   const auto order = idArgument(argv[0], "order");
   const auto lot = idArgument(argv[1], "lot");
   if (!lot) return sqlite3_result_null(ctx);
-  Run run(session, kNonConformities);
+  cachedText(session, ctx, keyOf(4, {order, lot}), [&] {
+    Run run(session, kNonConformities);
+    run.bind(1, lot);
+    run.bind(2, order);
+    std::string out;
+    while (run.next()) {
+      if (!out.empty()) out += "; ";
+      out += run.numberText(0) + " - " + run.text(1).value_or("");
+    }
+    return out.empty() ? Text() : Text(std::move(out));
+  });
+}
+
+// The lot's destinations, from the cache or read into it.
+const ReportLookupCache::Lot& lotDestination(Session& session, ReportLookupCache& cache, Int lot) {
+  if (const ReportLookupCache::Lot* known = cache.FindLot(lot)) return *known;
+  ReportLookupCache::Lot found;
+  Run run(session, kLotDestination);
   run.bind(1, lot);
-  run.bind(2, order);
-  std::string out;
-  while (run.next()) {
-    if (!out.empty()) out += "; ";
-    out += run.numberText(0) + " - " + run.text(1).value_or("");
+  if (run.next()) {
+    found.known = true;
+    found.base.reset(sqlite3_value_dup(sqlite3_column_value(run.get(), 0)));
+    found.disqualified.reset(sqlite3_value_dup(sqlite3_column_value(run.get(), 1)));
+    if (!found.base || !found.disqualified) throw std::bad_alloc();
   }
-  resultText(ctx, out);
+  return cache.PutLot(lot, std::move(found));
+}
+
+// A one-row, one-column statement of slot for id, read as a truth value.
+bool exists(Session& session, Slot slot, Int id) {
+  Run run(session, slot);
+  run.bind(1, id);
+  return run.next() && sqlite3_column_int(run.get(), 0) != 0;
+}
+
+// Whether the animal record is disqualified; the permit's records are read
+// at once, as the report asks for each of them in turn.
+bool animalDisqualified(Session& session, ReportLookupCache& cache, Int permit, Int animal) {
+  if (const auto known = cache.AnimalDisqualified(animal)) return *known;
+  if (!cache.HasAnimalsOf(permit)) {
+    Run run(session, kPermitAnimals);
+    run.bind(1, permit);
+    // Only whole-number ids can equal the id asked for.
+    while (run.next())
+      if (sqlite3_column_type(run.get(), 0) == SQLITE_INTEGER)
+        cache.PutAnimalDisqualified(sqlite3_column_int64(run.get(), 0), sqlite3_column_int(run.get(), 1) != 0);
+    cache.PutAnimalsOf(permit);
+    if (const auto known = cache.AnimalDisqualified(animal)) return *known;
+  }
+  // An animal record of another permit, or none.
+  const bool disqualified = exists(session, kAnimalDisqualified, animal);
+  cache.PutAnimalDisqualified(animal, disqualified);
+  return disqualified;
+}
+
+bool permitDisqualified(Session& session, ReportLookupCache& cache, Int permit) {
+  if (const auto known = cache.PermitDisqualified(permit)) return *known;
+  const bool disqualified = exists(session, kPermitDisqualified, permit);
+  cache.PutPermitDisqualified(permit, disqualified);
+  return disqualified;
 }
 
 // RETORNA_PROXIMA_PROCEDENCIA(permit, animal, lot)
@@ -386,14 +559,12 @@ void nextDestination(Session& session, sqlite3_context* ctx, sqlite3_value** arg
   const auto animal = idArgument(argv[1], "animal");
   const auto lot = idArgument(argv[2], "lot");
   if (!permit || !animal || !lot) return sqlite3_result_null(ctx);
-  Run run(session, kDestination);
-  run.bind(1, permit);
-  run.bind(2, animal);
-  run.bind(3, lot);
-  if (run.next())
-    sqlite3_result_value(ctx, sqlite3_column_value(run.get(), 0));
-  else
-    sqlite3_result_null(ctx);
+  ReportLookupCache& cache = session.cache();
+  const ReportLookupCache::Lot& destinations = lotDestination(session, cache, *lot);
+  if (!destinations.known) return sqlite3_result_null(ctx);
+  const bool disqualified = (*animal != 0 && animalDisqualified(session, cache, *permit, *animal)) ||
+                            permitDisqualified(session, cache, *permit);
+  sqlite3_result_value(ctx, disqualified ? destinations.disqualified.get() : destinations.base.get());
 }
 
 struct Function {
@@ -416,7 +587,10 @@ void call(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept {
   const auto* binding = static_cast<const Binding*>(sqlite3_user_data(ctx));
   const Function& f = kFunctions[static_cast<size_t>(binding->function)];
   try {
-    f.body(*binding->session, ctx, argv);
+    Session& session = *binding->session;
+    if (!session.mayRead()) throw std::runtime_error("the role NORVA_USER is not enabled in this session");
+    const Session::Call inCall(session);
+    f.body(session, ctx, argv);
   } catch (const std::bad_alloc&) {
     sqlite3_result_error_nomem(ctx);
   } catch (const std::exception& e) {
@@ -433,10 +607,10 @@ QByteArray engineName(const char* name) {
 
 }  // namespace
 
-void SqliteReportFunctions::Install(sqlite3* db) {
+void SqliteReportFunctions::Install(sqlite3* db, std::function<bool()> roleEnabled) {
   if (!db)
     throw r01::data::DataError(QStringLiteral("Cannot install the host's report functions: no database connection"));
-  auto* session = new Session(db);
+  auto* session = new Session(db, std::move(roleEnabled));
   session->hold();  // ours until the registrations hold it
   QString error;
   int registered = 0;

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -15,13 +16,20 @@ namespace r01::hostdb {
 
 namespace {
 
+// Whether host tables are open to the session; shared with the routines'
+// role check, which may outlive the state.
+struct Access {
+  bool roleEnabled = false;
+  bool enforce = false;  // the database defines a role: host tables need it
+  bool open() const { return !enforce || roleEnabled; }
+};
+
 struct State {
   sqlite3* db = nullptr;
   QString user;
   double company = 0;
-  bool roleEnabled = false;
-  bool enforce = false;  // the database defines a role: host tables need it
-  int internal = 0;      // > 0 while a routine reads what SQL may not
+  std::shared_ptr<Access> access = std::make_shared<Access>();
+  int internal = 0;  // > 0 while a routine reads what SQL may not
   QString refusal;
 };
 
@@ -92,7 +100,7 @@ int authorize(void* data, int action, const char* a1, const char* a2, const char
     s->refusal = QStringLiteral("the role table is not accessible");
     return SQLITE_DENY;
   }
-  if (s->enforce && !s->roleEnabled && name.contains(QStringLiteral("__"))) {
+  if (!s->access->open() && name.contains(QStringLiteral("__"))) {
     s->refusal = QStringLiteral("%1 needs the role NORVA_USER, which is not enabled in this session")
                      .arg(QString(name).replace(QStringLiteral("__"), QStringLiteral(".")));
     return SQLITE_DENY;
@@ -219,7 +227,7 @@ void SqliteSession::Install(sqlite3* db, const r01::data::ConnectionParams& para
     throw r01::data::DataError(QStringLiteral("Cannot create the session scratch table: %1").arg(message));
   }
   if (roleTableExists(db))
-    run(db, "SELECT 1 FROM NORVA__ROLE_SENHA LIMIT 1", {}, [&](sqlite3_stmt*) { s->enforce = true; });
+    run(db, "SELECT 1 FROM NORVA__ROLE_SENHA LIMIT 1", {}, [&](sqlite3_stmt*) { s->access->enforce = true; });
   sqlite3_set_authorizer(db, authorize, s);
 }
 
@@ -255,7 +263,7 @@ void SqliteSession::CreateRole(sqlite3* db, const QString& roleName, const std::
   sqlite3_finalize(stmt);
   if (rc != SQLITE_DONE)
     throw DataError(QStringLiteral("CREATE ROLE: %1").arg(QString::fromUtf8(sqlite3_errmsg(s->db))));
-  s->enforce = true;
+  s->access->enforce = true;
 }
 
 void SqliteSession::SetRole(sqlite3* db, const QString& roleName, const std::optional<QString>& password) {
@@ -263,7 +271,7 @@ void SqliteSession::SetRole(sqlite3* db, const QString& roleName, const std::opt
   State* s = sessionOf(db, "SET ROLE");
   const QString role = roleName.toUpper();
   if (role == u"NONE") {
-    s->roleEnabled = false;
+    s->access->roleEnabled = false;
     return;
   }
   Internal internal(s);
@@ -281,10 +289,15 @@ void SqliteSession::SetRole(sqlite3* db, const QString& roleName, const std::opt
   }
   if (!found) throw DataError(QStringLiteral("role '%1' does not exist").arg(role));
   if (!password || !RoleSecret::Verify(*password, salt, iterations, key)) {
-    s->roleEnabled = false;
+    s->access->roleEnabled = false;
     throw DataError(QStringLiteral("missing or invalid password for role '%1'").arg(role));
   }
-  s->roleEnabled = true;
+  s->access->roleEnabled = true;
+}
+
+std::function<bool()> SqliteSession::RoleCheck(sqlite3* db) {
+  std::shared_ptr<const Access> access = sessionOf(db, "the role check")->access;
+  return [access] { return access->open(); };
 }
 
 QString SqliteSession::TakeRefusal(sqlite3* db) {

@@ -18,6 +18,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct sqlite3;
@@ -42,6 +43,12 @@ class SqliteSession {
   /// hash; "NONE" disables the role. Throws DataError, leaving the role
   /// disabled, for an unknown role or a missing or wrong password.
   static void SetRole(sqlite3* db, const QString& role, const std::optional<QString>& password);
+  /// The check the session's routines make before they read host tables:
+  /// true while the authorizer would let a new statement read them (the
+  /// database defines no role, or the session enabled it). The check needs
+  /// no lock and stays valid after the connection closes. Throws DataError
+  /// when db has no session.
+  static std::function<bool()> RoleCheck(sqlite3* db);
   /// Why the last statement on db was refused (consumed by the call), or empty.
   static QString TakeRefusal(sqlite3* db);
   /// Name of the table that keeps role hashes (engine spelling).

@@ -173,6 +173,19 @@ void oraUser(sqlite3_context* ctx, int, sqlite3_value**) {
   resultText(ctx, context ? context->user.toUpper() : QString());
 }
 
+// The date format of argument 1, parsed once per statement and call site
+// while the argument stays the same (the engine's auxiliary data), or
+// nothing with why set. readable also checks that TO_DATE can read it.
+const OracleDateFormat* dateFormatArgument(sqlite3_context* ctx, const std::string& format, bool readable,
+                                           std::optional<OracleDateFormat>& local, QString& why) {
+  if (const auto* cached = static_cast<const OracleDateFormat*>(sqlite3_get_auxdata(ctx, 1))) return cached;
+  local = OracleDateFormat::parse(QString::fromStdString(format), why);
+  if (!local || (readable && !local->checkReadable(why))) return nullptr;
+  // The engine may drop the copy at once; this call uses its own.
+  sqlite3_set_auxdata(ctx, 1, new OracleDateFormat(*local), [](void* p) { delete static_cast<OracleDateFormat*>(p); });
+  return &*local;
+}
+
 void toChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   const int type = sqlite3_value_type(argv[0]);
   if (argc == 1) {
@@ -217,7 +230,8 @@ void toChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     return;
   }
   QString why;
-  const std::optional<OracleDateFormat> dateFormat = OracleDateFormat::parse(QString::fromStdString(format), why);
+  std::optional<OracleDateFormat> local;
+  const OracleDateFormat* dateFormat = dateFormatArgument(ctx, format, false, local, why);
   if (!dateFormat) {
     resultError(ctx, QStringLiteral("TO_CHAR: date format %1 %2").arg(quoted(format), why));
     return;
@@ -247,8 +261,9 @@ void toDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     return;
   }
   QString why;
-  const std::optional<OracleDateFormat> dateFormat = OracleDateFormat::parse(QString::fromStdString(format), why);
-  if (!dateFormat || !dateFormat->checkReadable(why)) {
+  std::optional<OracleDateFormat> local;
+  const OracleDateFormat* dateFormat = dateFormatArgument(ctx, format, true, local, why);
+  if (!dateFormat) {
     resultError(ctx, QStringLiteral("TO_DATE: date format %1 %2").arg(quoted(format), why));
     return;
   }
@@ -272,6 +287,17 @@ void oraTrim(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void oraSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  // A text from its first character with no fewer characters asked for
+  // than it has bytes comes back whole (the report cuts names this way).
+  if (argc > 2 && sqlite3_value_type(argv[0]) == SQLITE_TEXT && sqlite3_value_type(argv[1]) == SQLITE_INTEGER &&
+      sqlite3_value_type(argv[2]) == SQLITE_INTEGER) {
+    const sqlite3_int64 first = sqlite3_value_int64(argv[1]);
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    if ((first == 0 || first == 1) && bytes > 0 && sqlite3_value_int64(argv[2]) >= bytes) {
+      sqlite3_result_value(ctx, argv[0]);
+      return;
+    }
+  }
   std::string text;
   OracleNumber position, length;
   for (const Arg arg : {readText(ctx, argv[0], "SUBSTR", text), readNumber(ctx, argv[1], "SUBSTR", position),

@@ -214,6 +214,61 @@ TEST_F(SqliteReportFunctions, ErrorsNameTheFunction) {
   }
 }
 
+// What a statement has read is kept for that statement only, and never past
+// a row change: a write between two runs, one made by another statement
+// while the first is half-way, and one made by the running statement itself
+// are all seen by the next call.
+TEST_F(SqliteReportFunctions, KeptLookupsNeverOutliveAWrite) {
+  insert("NORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME)", {"1, 'ANA'", "2, 'BRUNO'"});
+  insert("NORVA_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, ID_DESTINO_DESCLASSIFICADO)", {"10, 30", "20, 40"});
+  insert("NORVA_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_DESTINO_ABATE, ID_ENTIDADE_PECUARISTA)", {"1, 10, 1", "3, 10, 1"});
+  insert("NORVA_PEC.GTA (ID_GTA, DESCLASSIFICADO)", {"1, 0"});
+  insert("NORVA_PEC.DIA (ID_DIA, ID_GTA, DESCLASSIFICADO)", {"1, 1, 0", "2, 1, 0"});
+  const char* rancher = "NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE(1)";
+  const char* destination = "NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA(1, 1, 1)";
+
+  // Between runs.
+  check({{rancher, "ANA"}, {destination, "10"}});
+  conn_.ExecSQL("update NORVA_VEN.ENTIDADE set NOME = 'ANA MARIA' where ID_ENTIDADE = 1");
+  check({{rancher, "ANA MARIA"}, {destination, "10"}});
+
+  // While one statement is half-way, writes by others: one row per step.
+  sqlite3* db = static_cast<data::SqliteConnection&>(conn_.EnsureConnected()).Handle();
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db,
+                               "SELECT NORVA_PEC__PKG_LOTE_ABATE__NOME_PECUARISTA_LOTE(column1),"
+                               " NORVA_PEC__PKG_HISTORICO_ANOMALIA_DIA__RETORNA_PROXIMA_PROCEDENCIA(1, column1, 1)"
+                               " FROM (VALUES (1), (1), (1), (1), (1))",
+                               -1, &stmt, nullptr),
+            SQLITE_OK);
+  auto step = [&] {
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_ROW) << sqlite3_errmsg(db);
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    return std::string(name ? name : "null") + " " + std::to_string(sqlite3_column_int64(stmt, 1));
+  };
+  EXPECT_EQ(step(), "ANA MARIA 10");
+  conn_.ExecSQL("update NORVA_PEC.DIA set DESCLASSIFICADO = 1 where ID_DIA = 1");  // the animal's
+  EXPECT_EQ(step(), "ANA MARIA 30");
+  conn_.ExecSQL(
+      "insert into NORVA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, ID_LOTE_ABATE, PROCEDENCIA_CURRAL) "
+      "values (1, 1, 20)");  // the lot's
+  EXPECT_EQ(step(), "ANA MARIA 40");
+  conn_.ExecSQL("update NORVA_PEC.LOTE_ABATE set ID_ENTIDADE_PECUARISTA = 2 where ID_LOTE_ABATE = 1");
+  EXPECT_EQ(step(), "BRUNO 40");
+  conn_.ExecSQL("delete from NORVA_VEN.ENTIDADE");  // whole table at once
+  EXPECT_EQ(step(), "null 40");
+  sqlite3_finalize(stmt);
+
+  // A write of the running statement itself: lot 1 is updated (and gets
+  // rancher 1) before lot 3's row asks for lot 1's rancher.
+  insert("NORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME)", {"1, 'ANA'", "2, 'BRUNO'"});
+  conn_.ExecSQL(
+      "update NORVA_PEC.LOTE_ABATE set SEQUENCIA = length(NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE(1)), "
+      "ID_ENTIDADE_PECUARISTA = 1 where ID_LOTE_ABATE in (1, 3)");
+  check({{"(select SEQUENCIA from NORVA_PEC.LOTE_ABATE where ID_LOTE_ABATE = 1)", "5"},
+         {"(select SEQUENCIA from NORVA_PEC.LOTE_ABATE where ID_LOTE_ABATE = 3)", "3"}});
+}
+
 TEST_F(SqliteReportFunctions, PreparesOncePerConnectionAndReleasesOnClose) {
   insert("NORVA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE_CURRAL, ID_LOTE_ABATE, CURRAL)", {"1, 1, '4'"});
   const sqlite3_int64 before = sqlite3_memory_used();

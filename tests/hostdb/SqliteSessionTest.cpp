@@ -6,9 +6,13 @@
 #include "RoleSecret.h"
 #include "SqliteConnection.h"
 
+#include <sqlite3.h>
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace r01;
 using data::Connection;
@@ -119,6 +123,47 @@ TEST_F(HostSessionTest, CurrentCompanyAndPermissionArePerSession) {
   a->Close();
   hostdb::HostDatabase::EnableRole(*a, kPassword);
   EXPECT_EQ(scalar(*a, "select NORVA.PKG_NORVA.GET_EMPRESA from dual"), "0") << "a new session starts at company 0";
+}
+
+// The host's routines read host tables only while the role is enabled: not
+// from what they kept earlier in the statement, not through statements they
+// prepared while it was.
+TEST_F(HostSessionTest, RoutinesNeedTheRoleOnEveryCall) {
+  auto c = connect();
+  hostdb::HostDatabase::EnableRole(*c, kPassword);
+  c->ExecSQL(
+      "insert into NORVA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE_CURRAL, ID_LOTE_ABATE, CURRAL) values (1, 1, '4')");
+  c->ExecSQL("insert into NORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) values (7, 'ANA')");
+  c->ExecSQL("insert into NORVA_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ENTIDADE_PECUARISTA) values (1, 7)");
+  const QString corrals = "select NORVA_PEC.PKG_LOTE_ABATE.CURRAIS(1) from dual";
+  const QString rancher = "select NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE(1) from dual";
+  EXPECT_EQ(scalar(*c, corrals), "4");
+
+  // Half-way through a statement that has read the lot's corrals.
+  sqlite3* db = static_cast<data::SqliteConnection&>(c->EnsureConnected()).Handle();
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT NORVA_PEC__PKG_LOTE_ABATE__CURRAIS(column1) FROM (VALUES (1), (1))", -1,
+                               &stmt, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "4");
+  c->ExecSQL("SET ROLE NONE");
+  EXPECT_EQ(sqlite3_step(stmt), SQLITE_ERROR);
+  EXPECT_NE(std::string(sqlite3_errmsg(db)).find("CURRAIS: the role NORVA_USER is not enabled"), std::string::npos)
+      << sqlite3_errmsg(db);
+  sqlite3_finalize(stmt);
+
+  // A statement of its own, prepared with the role, and one never used.
+  for (const QString& sql : {corrals, rancher}) {
+    try {
+      scalar(*c, sql);
+      ADD_FAILURE() << sql.toStdString() << " read without the role";
+    } catch (const StatementError& e) {
+      EXPECT_TRUE(e.message().contains("the role NORVA_USER is not enabled")) << e.message().toStdString();
+    }
+  }
+  hostdb::HostDatabase::EnableRole(*c, kPassword);
+  EXPECT_EQ(scalar(*c, rancher), "ANA");
 }
 
 TEST(RoleSecret, VerifiesOnlyTheSamePasswordAndSalt) {

@@ -177,6 +177,23 @@ TEST_F(SqliteOracleFunctionsTest, ToDate) {
   });
 }
 
+// A format is parsed once per statement while it stays the same; one that
+// changes from row to row is read anew on each row.
+TEST_F(SqliteOracleFunctionsTest, DateFormatsPerRow) {
+  const std::string rows =
+      " FROM (VALUES ('2024-03-15 08:15:42', 'YYYY', '15/03/2024'), ('2024-04-16 09:00:00', 'HH24:MI', '08:15'),"
+      " ('2024-05-17 10:30:00', 'YYYY', '01/01/2023'))";
+  check({
+      {("group_concat(TO_CHAR(column1, column2), '|')" + rows).c_str(), "text 2024|09:00|2024"},
+      {("group_concat(TO_CHAR(column1, 'dd/mm'), '|')" + rows).c_str(), "text 15/03|16/04|17/05"},
+      {("group_concat(TO_DATE(column3, CASE WHEN column2 = 'YYYY' THEN 'dd/mm/yyyy' ELSE 'hh24:mi' END), '|')" + rows)
+           .c_str(),
+       "text 2024-03-15 00:00:00|2024-07-01 08:15:00|2023-01-01 00:00:00"},
+      {("group_concat(TO_DATE(substr(column1, 1, 10), 'yyyy-mm-dd'), '|')" + rows).c_str(),
+       "text 2024-03-15 00:00:00|2024-04-16 00:00:00|2024-05-17 00:00:00"},
+  });
+}
+
 TEST_F(SqliteOracleFunctionsTest, DateRoundTrips) {
   check({
       {"TO_CHAR(TO_DATE('15/03/2024 08:15', 'dd/mm/yyyy hh24:mi'), 'dd/mm/yyyy hh24:mi')", "text 15/03/2024 08:15"},
@@ -227,6 +244,12 @@ TEST_F(SqliteOracleFunctionsTest, Substr) {
       {"ORA_SUBSTR('abcdef', -6, 1)", "text a"},
       {"ORA_SUBSTR('abcdef', -7)", "null"},
       {"ORA_SUBSTR('abcdef', 5, 10)", "text ef"},
+      {"ORA_SUBSTR('abcdef', 1, 6)", "text abcdef"},
+      {"ORA_SUBSTR('abcdef', 0, 200)", "text abcdef"},
+      {"ORA_SUBSTR('abcdef', 1, 5)", "text abcde"},
+      {"ORA_SUBSTR('äöü€x', 1, 4)", "text äöü€"},
+      {"ORA_SUBSTR('äöü€x', 1, 11)", "text äöü€x"},
+      {"ORA_SUBSTR(12345, 1, 200)", "text 12345"},
       {"ORA_SUBSTR('abcdef', 2, 0)", "null"},
       {"ORA_SUBSTR('abcdef', 2, -1)", "null"},
       {"ORA_SUBSTR('abcdef', 2.9, 1.9)", "text b"},
