@@ -7,6 +7,7 @@
 #include "ModuleSettings.h"
 #include "ReportData.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -78,6 +79,25 @@ TEST_F(host_ReportCommands, PrintExactlyWhatTheReportReads) {
               return r.cdsLegendaHabilitacoes;
             }));
   EXPECT_TRUE(habilitacoes.out.startsWith("PRIORIDADE,SIGLA,DESCRICAO,QTDE\n"));
+}
+
+// The real program with its standard output on a device that takes nothing:
+// the data is lost, so the command fails and says why.
+TEST_F(host_ReportCommands, AnOutputThatCannotBeWrittenIsAFailure) {
+  const QStringList commands[] = {
+      {"rows", "--db", db, "--line", "101", "--date", "2024-03-15"},
+      {"sql", "--db", db, "select * from NORVA_PCP.LINHA_PRODUCAO"},
+  };
+  for (const QStringList& args : commands) {
+    QProcess program;
+    program.setStandardOutputFile(QStringLiteral("/dev/full"));
+    program.start(QStringLiteral(R01_PROGRAM_PATH), args);
+    ASSERT_TRUE(program.waitForFinished(60000)) << args.join(' ').toStdString();
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << args.join(' ').toStdString();
+    EXPECT_EQ(program.exitCode(), 1) << args.join(' ').toStdString() << "\n" << err.toStdString();
+    EXPECT_EQ(err, "r01: cannot write the output: No space left on device\n") << args.join(' ').toStdString();
+  }
 }
 
 TEST_F(host_ReportCommands, BadArgumentsGiveOneLineErrors) {
