@@ -13,6 +13,8 @@
 #include "Error.h"
 #include "SqlCommand.h"
 
+#include <QIODevice>
+
 #include <algorithm>
 #include <exception>
 
@@ -65,6 +67,15 @@ int CommandRegistry::dispatch(const QStringList& args, CommandIo& io) {
     io.err << "r01: " << QString::fromUtf8(e.what()) << '\n';
   }
   io.out.flush();
+  if (io.out.status() == QTextStream::WriteFailed) {
+    // Data that did not reach its destination is a failure even when the
+    // command itself ran through (a full disk, a closed pipe).
+    const QIODevice* device = io.out.device();
+    const QString cause =
+        device && !device->errorString().isEmpty() ? device->errorString() : QStringLiteral("write failed");
+    io.err << "r01: cannot write the output: " << cause << '\n';
+    if (status == 0) status = 1;
+  }
   io.err.flush();
   return status;
 }

@@ -30,25 +30,22 @@ int ConnectCommand::run(const QStringList& args, CommandIo& io) {
     return 0;
   }
   if (!cl.isSet(QStringLiteral("db"))) throw cl.error(QStringLiteral("--db FILE is required"));
-  bool switchOk = true;
-  const double switchTo =
-      cl.isSet(QStringLiteral("switch-company")) ? cl.value(QStringLiteral("switch-company")).toDouble(&switchOk) : 0;
-  if (!switchOk) throw cl.error(QStringLiteral("--switch-company needs a number"));
+  const std::optional<int> switchTo = HostSession::Company(cl, QStringLiteral("switch-company"));
 
   const QByteArray text = r01::session::ConnectionText::Compose({
       {QStringLiteral("SERVER NAME"), cl.value(QStringLiteral("db"))},
       {QStringLiteral("USER NAME"),
        cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : HostSession::DefaultUser()},
       {QStringLiteral("PASSWORD"), cl.value(QStringLiteral("password"))},
-      {QStringLiteral("DEFAULT COMPANY"), cl.value(QStringLiteral("company"))},
+      {QStringLiteral("DEFAULT COMPANY"), HostSession::CompanyParameter(cl)},
   });
   ModuleHost module;
   try {
     module.DBSyncXE(text);
     io.out << "DBSyncXE: session open on " << cl.value(QStringLiteral("db")) << "\n";
-    if (cl.isSet(QStringLiteral("switch-company"))) {
-      module.SetEmpresa(switchTo);
-      io.out << "SetEmpresa: company " << switchTo << "\n";
+    if (switchTo) {
+      module.SetEmpresa(*switchTo);
+      io.out << "SetEmpresa: company " << *switchTo << "\n";
     }
   } catch (const std::exception& e) {
     throw CommandFailure(QString::fromUtf8(e.what()));

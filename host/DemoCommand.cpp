@@ -57,6 +57,14 @@ int DemoCommand::run(const QStringList& args, CommandIo& io) {
     throw cl.error(
         QStringLiteral("--pdf must name a file ending in .pdf, not '%1'").arg(cl.value(QStringLiteral("pdf"))));
 
+  // The PDF's folder must be there (or be DIR, made below) before the day is built.
+  if (toPdf) {
+    const QString pdfFolder = QFileInfo(cl.value(QStringLiteral("pdf"))).absolutePath();
+    if (!QFileInfo(pdfFolder).isDir() && QDir::cleanPath(pdfFolder) != QDir::cleanPath(QDir(dirName).absolutePath()))
+      throw cl.error(
+          QStringLiteral("--pdf names a folder that does not exist: %1").arg(QDir::toNativeSeparators(pdfFolder)));
+  }
+
   const QDir dir(dirName);
   if (!QDir().mkpath(dirName)) throw CommandFailure(QStringLiteral("cannot create the folder %1").arg(dirName));
   const QString today = QDate::currentDate().toString(Qt::ISODate);

@@ -48,7 +48,9 @@ int DemoDbCommand::run(const QStringList& args, CommandIo& io) {
                    .arg(DemoDayGenerator::kMinAnimals)
                    .arg(DemoDayGenerator::kMaxAnimals));
   cl.addOption(QStringLiteral("date"), QStringLiteral("YYYY-MM-DD"),
-               QStringLiteral("the slaughter date (default today)"));
+               QStringLiteral("the slaughter date, %1..%2 (default today)")
+                   .arg(DemoDayGenerator::FirstDate().toString(Qt::ISODate),
+                        DemoDayGenerator::LastDate().toString(Qt::ISODate)));
   cl.addOption(QStringLiteral("user"), QStringLiteral("NAME"),
                QStringLiteral("database user granted every company (default %1)").arg(HostSession::DefaultUser()));
   cl.addOption(QStringLiteral("force"), QString(), QStringLiteral("replace FILE when it exists"));

@@ -5,6 +5,8 @@
 #include "GlobalLibrary.h"
 #include "HostDatabase.h"
 
+#include <algorithm>
+
 namespace r01::host {
 
 void HostSession::AddOptions(CommandLine& cl) {
@@ -16,17 +18,36 @@ void HostSession::AddOptions(CommandLine& cl) {
                QStringLiteral("company the session starts with (default 0)"));
 }
 
+std::optional<int> HostSession::Company(const CommandLine& cl, const QString& option) {
+  if (!cl.isSet(option)) return std::nullopt;
+  const QString text = cl.value(option);
+  const bool digits = !text.isEmpty() && text.size() <= 6 &&
+                      std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+  if (!digits)
+    throw cl.error(QStringLiteral("--%1 needs a number from 0 to %2 (a company code), not '%3'")
+                       .arg(option)
+                       .arg(kMaxCompany)
+                       .arg(text));
+  return text.toInt();
+}
+
+QString HostSession::CompanyParameter(const CommandLine& cl) {
+  const std::optional<int> company = Company(cl);
+  return company ? QString::number(*company) : QString();
+}
+
 HostSession::HostSession(const CommandLine& cl) : lib_(std::make_unique<r01::session::TGlobal_Library>()) {
   if (!cl.isSet(QStringLiteral("db"))) throw cl.error(QStringLiteral("--db FILE is required"));
   const QString database = cl.value(QStringLiteral("db"));
   if (database.isEmpty()) throw cl.error(QStringLiteral("--db needs a file name"));
+  const QString company = CompanyParameter(cl);
   r01::hostdb::HostDatabase::InstallSqliteProfile();
   const QByteArray text = r01::session::ConnectionText::Compose({
       {QStringLiteral("SERVER NAME"), database},
       {QStringLiteral("USER NAME"),
        cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : DefaultUser()},
       {QStringLiteral("PASSWORD"), cl.value(QStringLiteral("password"))},
-      {QStringLiteral("DEFAULT COMPANY"), cl.value(QStringLiteral("company"))},
+      {QStringLiteral("DEFAULT COMPANY"), company},
   });
   lib_->Connect(r01::session::ConnectionText::Parse(text.constData()));
 }

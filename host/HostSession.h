@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace r01::data {
 class Connection;
@@ -28,6 +29,16 @@ class HostSession {
   static QString DefaultUser() { return QStringLiteral("OPERADOR"); }
   /// Declares --db FILE, --user NAME, --password TEXT and --company CODE.
   static void AddOptions(CommandLine& cl);
+  /// The largest company code.
+  static constexpr int kMaxCompany = 999999;
+  /// The company code given as option (a whole number from 0 to
+  /// kMaxCompany), or nothing when the option is absent. Throws
+  /// ArgumentError for any other text, so that a typing error never
+  /// becomes company 0.
+  static std::optional<int> Company(const CommandLine& cl, const QString& option = QStringLiteral("company"));
+  /// The parameter text's DEFAULT COMPANY from --company (checked as
+  /// Company() does); empty when not given.
+  static QString CompanyParameter(const CommandLine& cl);
 
   /// Opens the session the command line names. Throws ArgumentError when
   /// --db is missing, DataError when the session cannot be opened.

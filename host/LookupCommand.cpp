@@ -109,7 +109,7 @@ int LookupCommand::run(const QStringList& args, CommandIo& io) {
       {QStringLiteral("USER NAME"),
        cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : HostSession::DefaultUser()},
       {QStringLiteral("PASSWORD"), cl.value(QStringLiteral("password"))},
-      {QStringLiteral("DEFAULT COMPANY"), cl.value(QStringLiteral("company"))},
+      {QStringLiteral("DEFAULT COMPANY"), HostSession::CompanyParameter(cl)},
   });
   ModuleLifecycle::DBSyncXE(parameters.constData());
 

@@ -34,7 +34,7 @@ QByteArray ModuleHost::ParameterText(const CommandLine& cl) {
       {QStringLiteral("USER NAME"),
        cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : HostSession::DefaultUser()},
       {QStringLiteral("PASSWORD"), cl.value(QStringLiteral("password"))},
-      {QStringLiteral("DEFAULT COMPANY"), cl.value(QStringLiteral("company"))},
+      {QStringLiteral("DEFAULT COMPANY"), HostSession::CompanyParameter(cl)},
   });
 }
 

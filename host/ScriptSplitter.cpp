@@ -26,16 +26,33 @@ bool endsLine(QStringView source, const Tokens& tokens, size_t i) {
   return true;
 }
 
-// True for a '/' token alone on its line (blanks aside). The token is code,
-// so the rest of its line cannot belong to a literal or comment.
-bool isSlashLine(QStringView source, const SqlToken& t) {
-  if (!isSymbol(source, t, u"/")) return false;
-  qsizetype begin = t.offset;
-  while (begin > 0 && source[begin - 1] != u'\n' && source[begin - 1] != u'\r') --begin;
-  qsizetype end = t.offset + t.length;
-  while (end < source.size() && source[end] != u'\n' && source[end] != u'\r') ++end;
-  return source.mid(begin, end - begin).trimmed() == u"/";
-}
+// Tells whether a '/' token stands alone on its line (blanks aside). The
+// token is code, so the rest of its line cannot belong to a literal or
+// comment. Tokens are asked about in order, and the answer for a line is
+// kept: however many '/' a line holds, it is read once.
+class SlashLines {
+ public:
+  explicit SlashLines(QStringView source) : source_(source) {}
+
+  bool isSlashLine(const SqlToken& t) {
+    if (!isSymbol(source_, t, u"/")) return false;
+    if (t.offset < begin_ || t.offset >= end_) {
+      begin_ = t.offset;
+      while (begin_ > 0 && !isBreak(source_[begin_ - 1])) --begin_;
+      end_ = t.offset + t.length;
+      while (end_ < source_.size() && !isBreak(source_[end_])) ++end_;
+      alone_ = source_.mid(begin_, end_ - begin_).trimmed() == u"/";
+    }
+    return alone_;
+  }
+
+ private:
+  static bool isBreak(QChar c) { return c == u'\n' || c == u'\r'; }
+
+  QStringView source_;
+  qsizetype begin_ = 0, end_ = 0;  // the line last read
+  bool alone_ = false;             // whether that line holds only "/"
+};
 
 int lineBreaks(QStringView text) { return static_cast<int>(text.count(u'\n')); }
 }  // namespace
@@ -63,13 +80,14 @@ std::vector<ScriptStatement> ScriptSplitter::split(QStringView script) {
     kind.reset();
   };
 
+  SlashLines slashLines(script);
   int line = 1;
   for (size_t i = 0; i < tokens.size(); ++i) {
     const SqlToken& t = tokens[i];
     const int tokenLine = line;
     line += lineBreaks(t.text(script));
     if (t.isTrivia()) continue;
-    if (isSlashLine(script, t)) {
+    if (slashLines.isSlashLine(t)) {
       finish();
       continue;
     }

@@ -68,11 +68,7 @@ int ShowCommand::run(const QStringList& args, CommandIo& io) {
   }
   if (!cl.isSet(QStringLiteral("db")) || cl.value(QStringLiteral("db")).isEmpty())
     throw cl.error(QStringLiteral("--db FILE is required"));
-  bool companyOk = true;
-  const double company =
-      cl.isSet(QStringLiteral("company")) ? cl.value(QStringLiteral("company")).toDouble(&companyOk) : 0;
-  if (!companyOk)
-    throw cl.error(QStringLiteral("--company needs a number, not '%1'").arg(cl.value(QStringLiteral("company"))));
+  const std::optional<int> company = HostSession::Company(cl);
   if (check_ == DisplayCheck::Required && !HasDisplay())
     throw ArgumentError(
         QStringLiteral("show: no display to show the window on; 'r01 render' or 'r01 demo --pdf FILE' "
@@ -90,7 +86,7 @@ int ShowCommand::run(const QStringList& args, CommandIo& io) {
     }
   };
   step("DBSyncXE", [&] { module.DBSyncXE(ModuleHost::ParameterText(cl)); });
-  if (cl.isSet(QStringLiteral("company"))) step("SetEmpresa", [&] { module.SetEmpresa(company); });
+  if (company) step("SetEmpresa", [&] { module.SetEmpresa(*company); });
   step("Ex_F_RMonitoramentoDiarioRastreabilidadeV6", [&] { module.Ex_F_RMonitoramentoDiarioRastreabilidadeV6(modal); });
   if (!modal) runUntilNoWindowVisible();
   module.LibExit();

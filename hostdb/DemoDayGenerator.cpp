@@ -619,6 +619,9 @@ QString DemoDayGenerator::Check(const Options& options) {
   if (options.animals < kMinAnimals || options.animals > kMaxAnimals)
     return QStringLiteral("animals must be %1..%2, got %3").arg(kMinAnimals).arg(kMaxAnimals).arg(options.animals);
   if (!options.date.isValid()) return QStringLiteral("the slaughter date is not a valid date");
+  if (options.date < FirstDate() || options.date > LastDate())
+    return QStringLiteral("the slaughter date must lie between %1 and %2, got %3")
+        .arg(FirstDate().toString(Qt::ISODate), LastDate().toString(Qt::ISODate), options.date.toString(Qt::ISODate));
   const QString user = options.userName.trimmed();
   if (user.isEmpty() || user.size() > 30)
     return QStringLiteral("the user name must have 1..30 characters, got '%1'").arg(options.userName);

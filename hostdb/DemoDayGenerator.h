@@ -40,13 +40,19 @@ class DemoDayGenerator {
   /// Largest day the generator builds, in head.
   static constexpr int kMaxAnimals = 500000;
 
+  /// Earliest slaughter date: the day's cattle arrive two days before it at
+  /// the earliest, and every date must lie in the years 1 to 9999.
+  static QDate FirstDate() { return {1, 1, 3}; }
+  /// Latest slaughter date: lots are dated up to a day after it.
+  static QDate LastDate() { return {9999, 12, 30}; }
+
   /// What to generate.
   struct Options {
     /// Seed of every random choice; equal options give equal rows.
     std::uint64_t seed = 1;
     /// Head slaughtered on the date, kMinAnimals..kMaxAnimals.
     int animals = 4000;
-    /// The slaughter date (must be valid).
+    /// The slaughter date, FirstDate()..LastDate().
     QDate date;
     /// Database user granted every company (stored upper-case).
     QString userName = QStringLiteral("OPERADOR");

@@ -6,11 +6,11 @@
 #include "ReportError.h"
 #include "TextMeasure.h"
 
-#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 namespace r01::report {
 
@@ -19,7 +19,11 @@ namespace {
 // The same pages painted through Qt's PDF engine: for documents with a font
 // the writer cannot embed as a TrueType subset.
 void paintWithQt(const PageCache& cache, const QString& fileName, const QString& title) {
-  QPdfWriter writer(fileName);
+  // As PdfFile: into a temporary file that takes the name only when complete.
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly))
+    throw ReportError(QStringLiteral("PDF '%1' cannot be written: %2").arg(fileName, file.errorString()));
+  QPdfWriter writer(&file);
   writer.setTitle(title);
   writer.setCreator(QStringLiteral("r01"));
   writer.setResolution(static_cast<int>(TextMeasure::kReferenceDpi));
@@ -34,7 +38,8 @@ void paintWithQt(const PageCache& cache, const QString& fileName, const QString&
     if (i > 0) writer.newPage();
     PagePainter::Paint(painter, cache, i, 1.0);
   }
-  if (!painter.end()) throw ReportError(QStringLiteral("PDF '%1' could not be completed").arg(fileName));
+  if (!painter.end() || !file.commit())
+    throw ReportError(QStringLiteral("PDF '%1' could not be completed: %2").arg(fileName, file.errorString()));
 }
 
 }  // namespace

@@ -4,13 +4,81 @@
 #include "PagePainter.h"
 #include "ReportError.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
+#include <QRandomGenerator>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace r01::report {
+
+namespace {
+
+// Page files written under temporary names beside their targets and put in
+// place together once every page is complete: a failure leaves the files the
+// targets held before, and no temporary file stays behind.
+class StagedPages {
+ public:
+  StagedPages() = default;
+  StagedPages(const StagedPages&) = delete;
+  StagedPages& operator=(const StagedPages&) = delete;
+  ~StagedPages() {
+    for (size_t i = placed_; i < pages_.size(); ++i) QFile::remove(pages_[i].first);
+  }
+
+  // Writes image as a PNG file that will become target.
+  void Add(const QString& target, const QImage& image) {
+    QFile file;
+    for (;;) {
+      file.setFileName(QStringLiteral("%1.%2.part")
+                           .arg(target)
+                           .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+      if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) break;
+      if (!QFileInfo::exists(file.fileName()))  // not a clash of names
+        throw ReportError(QStringLiteral("PNG '%1' cannot be written: %2").arg(target, file.errorString()));
+    }
+    pages_.emplace_back(file.fileName(), target);
+    // Encoded first, then written to the file with every short write
+    // retried, so that a write error leaves its cause on the file.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "PNG");
+    if (!writer.write(image))
+      throw ReportError(QStringLiteral("PNG '%1' cannot be encoded: %2").arg(target, writer.errorString()));
+    for (qint64 done = 0; done < png.size();) {
+      const qint64 n = file.write(png.constData() + done, png.size() - done);
+      if (n <= 0) throw ReportError(QStringLiteral("PNG '%1' cannot be written: %2").arg(target, file.errorString()));
+      done += n;
+    }
+    file.close();
+  }
+
+  // Renames every page onto its target (replacing the file there).
+  void Place() {
+    for (; placed_ < pages_.size(); ++placed_) {
+      const auto& [staged, target] = pages_[placed_];
+      if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) != 0)
+        throw ReportError(
+            QStringLiteral("PNG '%1' cannot be written: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+  }
+
+ private:
+  std::vector<std::pair<QString, QString>> pages_;  // staged file, target
+  size_t placed_ = 0;                               // pages renamed so far
+};
+
+}  // namespace
 
 QImage PngDevice::Render(const PageCache& cache, int page, double dpi) {
   if (!(dpi >= 10 && dpi <= 2400))
@@ -38,12 +106,13 @@ QStringList PngDevice::Write(const PageCache& cache, const QString& fileName, do
   const QString stem = info.path() + u'/' +
                        (info.suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0 ? info.completeBaseName()
                                                                                               : info.fileName());
+  StagedPages pages;
   for (int i = 0; i < cache.PageCount(); ++i) {
     const QString file = cache.PageCount() == 1 ? fileName : QStringLiteral("%1-%2.png").arg(stem).arg(i + 1);
-    if (!Render(cache, i, dpi).save(file, "PNG"))
-      throw ReportError(QStringLiteral("PNG '%1' cannot be written").arg(file));
+    pages.Add(file, Render(cache, i, dpi));
     files << file;
   }
+  pages.Place();
   return files;
 }
 

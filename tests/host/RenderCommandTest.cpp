@@ -13,10 +13,15 @@
 #include "ReportData.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <csignal>
 
 using namespace r01;
 using r01::testing::CommandOutcome;
@@ -111,6 +116,59 @@ TEST_F(host_RenderCommand, WritesTheReportOfTheLineAndDateToPdfAndPng) {
   const QStringList files = png.out.split(u'\n', Qt::SkipEmptyParts);
   EXPECT_EQ(files.size(), pages);
   for (const QString& f : files) EXPECT_GT(QFileInfo(f).size(), 1000) << f.toStdString();
+}
+
+// A render that fails keeps the file the name had before, byte for byte, and
+// leaves nothing else in the folder: the real program, once on a line it may
+// not report on and once unable to write more than a few kilobytes (a file
+// size limit stands in for a full disk).
+TEST_F(host_RenderCommand, AFailedRenderKeepsTheFileThatWasThere) {
+  QDir folder(host.FilePath(QStringLiteral("out")));
+  ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+  const QByteArray old = "the previous, good document\n";
+  struct Case {
+    QString out;   // the --out argument
+    QString kept;  // the file there before (PNG: the first page of a longer report)
+    QString line;
+    bool sizeLimit;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {folder.filePath("r.pdf"), folder.filePath("r.pdf"), "102", false, "production line 102 is not"},
+      {folder.filePath("r.pdf"), folder.filePath("r.pdf"), "101", true, "File too large"},
+      {folder.filePath("r.png"), folder.filePath("r-1.png"), "101", true, "File too large"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.out.toStdString() + (c.sizeLimit ? " with a size limit" : "");
+    QFile kept(c.kept);
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly) && kept.write(old) == old.size());
+    kept.close();
+    const QStringList before = folder.entryList(QDir::Files);
+
+    QProcess program;
+    if (c.sizeLimit)
+      program.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+        const rlimit limit{16 * 1024, 16 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      });
+    program.start(QStringLiteral(R01_PROGRAM_PATH), args(c.out, c.line));
+    ASSERT_TRUE(program.waitForFinished(120000)) << what;
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitCode(), 1) << what << "\n" << err.toStdString();
+    EXPECT_TRUE(err.contains(QString::fromUtf8(c.cause))) << what << "\n" << err.toStdString();
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << what;
+    EXPECT_EQ(kept.readAll(), old) << what;
+    kept.close();
+    EXPECT_EQ(folder.entryList(QDir::Files), before) << what;
+  }
+  // A render that succeeds replaces the file.
+  const CommandOutcome o = CommandOutcome::Dispatch(args(folder.filePath("r.pdf")));
+  ASSERT_EQ(o.status, 0) << o.err.toStdString();
+  QFile pdf(folder.filePath("r.pdf"));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.readAll().startsWith("%PDF-"));
+  EXPECT_EQ(folder.entryList(QDir::Files), QStringList({"r-1.png", "r.pdf"}));
 }
 
 TEST_F(host_RenderCommand, BadArgumentsGiveOneLineErrorsAndNoFile) {

@@ -7,6 +7,8 @@
 #include "ModuleSettings.h"
 #include "ReportData.h"
 
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -80,6 +82,25 @@ TEST_F(host_ReportCommands, PrintExactlyWhatTheReportReads) {
   EXPECT_TRUE(habilitacoes.out.startsWith("PRIORIDADE,SIGLA,DESCRICAO,QTDE\n"));
 }
 
+// The real program with its standard output on a device that takes nothing:
+// the data is lost, so the command fails and says why.
+TEST_F(host_ReportCommands, AnOutputThatCannotBeWrittenIsAFailure) {
+  const QStringList commands[] = {
+      {"rows", "--db", db, "--line", "101", "--date", "2024-03-15"},
+      {"sql", "--db", db, "select * from NORVA_PCP.LINHA_PRODUCAO"},
+  };
+  for (const QStringList& args : commands) {
+    QProcess program;
+    program.setStandardOutputFile(QStringLiteral("/dev/full"));
+    program.start(QStringLiteral(R01_PROGRAM_PATH), args);
+    ASSERT_TRUE(program.waitForFinished(60000)) << args.join(' ').toStdString();
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << args.join(' ').toStdString();
+    EXPECT_EQ(program.exitCode(), 1) << args.join(' ').toStdString() << "\n" << err.toStdString();
+    EXPECT_EQ(err, "r01: cannot write the output: No space left on device\n") << args.join(' ').toStdString();
+  }
+}
+
 TEST_F(host_ReportCommands, BadArgumentsGiveOneLineErrors) {
   struct Case {
     QStringList args;
@@ -101,6 +122,42 @@ TEST_F(host_ReportCommands, BadArgumentsGiveOneLineErrors) {
     EXPECT_TRUE(o.err.contains(QString::fromUtf8(c.contains))) << o.err.toStdString();
     EXPECT_EQ(o.err.count(u'\n'), 1) << o.err.toStdString();
   }
+}
+
+// Numbers, dates and folders that cannot be used stop the command line with
+// exit 2 before anything is opened or built: a company code that is not one
+// never becomes company 0.
+TEST_F(host_ReportCommands, UnusableNumbersDatesAndFoldersStopBeforeAnyWork) {
+  const QString newDb = host.FilePath("new.db"), demoDir = host.FilePath("demo");
+  struct Case {
+    QStringList args;
+    const char* contains;
+  };
+  const QStringList rows{"rows", "--db", db, "--line", "101", "--date", "2024-03-15", "--company"};
+  const Case cases[] = {
+      {rows + QStringList{"abc"}, "--company needs a number from 0 to 999999 (a company code), not 'abc'"},
+      {rows + QStringList{"NaN"}, "not 'NaN'"},
+      {rows + QStringList{"1e400"}, "not '1e400'"},
+      {rows + QStringList{"1,5"}, "not '1,5'"},
+      {rows + QStringList{"-1"}, "not '-1'"},
+      {rows + QStringList{"1000000"}, "not '1000000'"},
+      {{"sql", "--db", db, "--company", "inf", "select 1 from dual"}, "not 'inf'"},
+      {{"connect", "--db", db, "--company", "1", "--switch-company", "NaN"}, "--switch-company needs a number"},
+      {{"demo-db", newDb, "--animals", "10", "--date", "9999-12-31"},
+       "the slaughter date must lie between 0001-01-03 and 9999-12-30, got 9999-12-31"},
+      {{"demo-db", newDb, "--animals", "10", "--date", "0001-01-01"}, "got 0001-01-01"},
+      {{"demo", demoDir, "--animals", "10", "--pdf", host.FilePath("missing/x.pdf")},
+       "--pdf names a folder that does not exist"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = run(c.args);
+    EXPECT_EQ(o.status, 2) << c.args.join(' ').toStdString() << "\n" << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(QString::fromUtf8(c.contains))) << o.err.toStdString();
+    EXPECT_EQ(o.err.count(u'\n'), 1) << o.err.toStdString();
+    EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(newDb));
+  EXPECT_FALSE(QFileInfo::exists(demoDir));
 }
 
 }  // namespace

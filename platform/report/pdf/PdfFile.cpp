@@ -12,7 +12,8 @@ constexpr qsizetype kFlushAt = 256 * 1024;
 }
 
 PdfFile::PdfFile(const QString& fileName) : file_(fileName) {
-  if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  // Unbuffered: the object buffers on its own, in large blocks.
+  if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     throw ReportError(QStringLiteral("PDF '%1' cannot be written: %2").arg(fileName, file_.errorString()));
   buffer_.reserve(kFlushAt + 64 * 1024);
   offsets_.push_back(0);  // object 0 heads the free list
@@ -72,9 +73,8 @@ void PdfFile::Finish(int catalog, int info, const QByteArray& documentId) {
            documentId + ">] >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
   Write(table);
   flush();
-  if (!file_.flush())
+  if (!file_.commit())
     throw ReportError(QStringLiteral("PDF '%1' could not be completed: %2").arg(FileName(), file_.errorString()));
-  file_.close();
 }
 
 void PdfFile::append(const char* data, qsizetype size) {
@@ -84,8 +84,13 @@ void PdfFile::append(const char* data, qsizetype size) {
 
 void PdfFile::flush() {
   if (buffer_.isEmpty()) return;
-  if (file_.write(buffer_) != buffer_.size())
-    throw ReportError(QStringLiteral("PDF '%1' could not be written: %2").arg(FileName(), file_.errorString()));
+  // A short write is retried: the write that fails carries the cause.
+  for (qsizetype done = 0; done < buffer_.size();) {
+    const qint64 n = file_.write(buffer_.constData() + done, buffer_.size() - done);
+    if (n <= 0)
+      throw ReportError(QStringLiteral("PDF '%1' could not be written: %2").arg(FileName(), file_.errorString()));
+    done += n;
+  }
   written_ += buffer_.size();
   buffer_.resize(0);  // keeps the capacity
 }

@@ -11,13 +11,16 @@
 //
 // Invariants. Offsets are those of the bytes actually written; Finish()
 // refuses to close a file with a reserved object never written, so the
-// table never points at nothing. Errors name the file.
+// table never points at nothing. Errors name the file and the cause. The
+// bytes go to a temporary file beside the target, which replaces the
+// target only when Finish() succeeds: a failed or abandoned document
+// leaves whatever file had the name before.
 //
 // Costs. Memory is the output buffer plus eight bytes per object.
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QFile>
+#include <QSaveFile>
 #include <QString>
 
 #include <vector>
@@ -27,10 +30,10 @@ namespace r01::report {
 /// A PDF file written object by object.
 class PdfFile {
  public:
-  /// Creates (truncates) fileName and writes the header; throws ReportError
-  /// when the file cannot be opened.
+  /// Starts the document for fileName (in a temporary file beside it) and
+  /// writes the header; throws ReportError when it cannot be created.
   explicit PdfFile(const QString& fileName);
-  /// Closes the file (an unfinished file is left incomplete).
+  /// Discards an unfinished document.
   ~PdfFile();
   /// Not copyable.
   PdfFile(const PdfFile&) = delete;
@@ -52,8 +55,8 @@ class PdfFile {
   /// level (1 fastest to 9 smallest) unless level is 0.
   void WriteStream(int id, const QByteArray& entries, QByteArrayView data, int level);
   /// Writes the cross-reference table and trailer naming the catalog and
-  /// info objects, then flushes and closes the file. Throws ReportError on
-  /// a write error or a reserved object never written.
+  /// info objects, then puts the document in place under its name. Throws
+  /// ReportError on a write error or a reserved object never written.
   void Finish(int catalog, int info, const QByteArray& documentId);
 
   /// The file's name, for messages.
@@ -64,7 +67,7 @@ class PdfFile {
   void flush();
   qint64 position() const { return written_ + buffer_.size(); }
 
-  QFile file_;
+  QSaveFile file_;
   QByteArray buffer_;
   qint64 written_ = 0;           // bytes already in the file
   std::vector<qint64> offsets_;  // by object number; -1 while not written
