@@ -176,37 +176,29 @@ TEST_F(DemoDayGeneratorDay, EveryForeignIdPointsToARowButTheOneDanglingPostalCod
 }
 
 TEST_F(DemoDayGeneratorDay, HeadCountsAgreeAcrossAllocationsPermitsAndAnimals) {
+  // clang-format off
   const Check violations[] = {
       {"an allocation in situation C with a negative quantity or no head",
        "SELECT COUNT(*) FROM NORVA_PEC.LOTE_ABATE_CURRAL C WHERE C.SITUACAO = 'C' AND (C.QUANTIDADE < 0 OR "
        "C.QUANTIDADE_REJEITADO < 0 OR C.QUANTIDADE_EMERGENCIA < 0 OR C.QUANTIDADE_MORTO < 0 OR " HEAD("C") " < 1)"},
       {"an item whose C allocations do not add up to its quantity",
-       "SELECT COUNT(*) FROM NORVA_PEC.ITEM_RECEBIMENTO_GADO I WHERE I.QUANTIDADE <> (SELECT NVL(SUM(" HEAD(
-           "C") "), 0) "
-                "FROM NORVA_PEC.LOTE_ABATE_CURRAL C WHERE C.ID_ITEM_RECEBIMENTO_GADO = I.ID_ITEM_RECEBIMENTO_GADO "
-                "AND C.SITUACAO = 'C')"},
+       "SELECT COUNT(*) FROM NORVA_PEC.ITEM_RECEBIMENTO_GADO I WHERE I.QUANTIDADE <> (SELECT NVL(SUM(" HEAD("C") "), 0) "
+       "FROM NORVA_PEC.LOTE_ABATE_CURRAL C WHERE C.ID_ITEM_RECEBIMENTO_GADO = I.ID_ITEM_RECEBIMENTO_GADO "
+       "AND C.SITUACAO = 'C')"},
       {"a receipt whose permits hold other male head than its allocations",
-       "SELECT COUNT(*) FROM NORVA_PEC.RECEBIMENTO_GADO R WHERE (SELECT NVL(SUM(" BANDS(
-           "G",
-           "M") "), 0) "
-                "FROM NORVA_PEC.GTA G WHERE G.ID_RECEBIMENTO_GADO = R.ID_RECEBIMENTO_GADO) <> "
-                "(SELECT NVL(SUM(" HEAD(
-                    "C") "), 0) FROM NORVA_PEC.ITEM_RECEBIMENTO_GADO I "
-                         "JOIN NORVA_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = I.ID_ESPECIE_GADO "
-                         "JOIN NORVA_PEC.LOTE_ABATE_CURRAL C ON C.ID_ITEM_RECEBIMENTO_GADO = "
-                         "I.ID_ITEM_RECEBIMENTO_GADO "
-                         "WHERE I.ID_RECEBIMENTO_GADO = R.ID_RECEBIMENTO_GADO AND C.SITUACAO = 'C' AND E.SEXO = 'M')"},
+       "SELECT COUNT(*) FROM NORVA_PEC.RECEBIMENTO_GADO R WHERE (SELECT NVL(SUM(" BANDS("G", "M") "), 0) "
+       "FROM NORVA_PEC.GTA G WHERE G.ID_RECEBIMENTO_GADO = R.ID_RECEBIMENTO_GADO) <> "
+       "(SELECT NVL(SUM(" HEAD("C") "), 0) FROM NORVA_PEC.ITEM_RECEBIMENTO_GADO I "
+       "JOIN NORVA_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = I.ID_ESPECIE_GADO "
+       "JOIN NORVA_PEC.LOTE_ABATE_CURRAL C ON C.ID_ITEM_RECEBIMENTO_GADO = I.ID_ITEM_RECEBIMENTO_GADO "
+       "WHERE I.ID_RECEBIMENTO_GADO = R.ID_RECEBIMENTO_GADO AND C.SITUACAO = 'C' AND E.SEXO = 'M')"},
       {"a receipt whose permits hold other female head than its allocations",
-       "SELECT COUNT(*) FROM NORVA_PEC.RECEBIMENTO_GADO R WHERE (SELECT NVL(SUM(" BANDS(
-           "G",
-           "F") "), 0) "
-                "FROM NORVA_PEC.GTA G WHERE G.ID_RECEBIMENTO_GADO = R.ID_RECEBIMENTO_GADO) <> "
-                "(SELECT NVL(SUM(" HEAD(
-                    "C") "), 0) FROM NORVA_PEC.ITEM_RECEBIMENTO_GADO I "
-                         "JOIN NORVA_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = I.ID_ESPECIE_GADO "
-                         "JOIN NORVA_PEC.LOTE_ABATE_CURRAL C ON C.ID_ITEM_RECEBIMENTO_GADO = "
-                         "I.ID_ITEM_RECEBIMENTO_GADO "
-                         "WHERE I.ID_RECEBIMENTO_GADO = R.ID_RECEBIMENTO_GADO AND C.SITUACAO = 'C' AND E.SEXO = 'F')"},
+       "SELECT COUNT(*) FROM NORVA_PEC.RECEBIMENTO_GADO R WHERE (SELECT NVL(SUM(" BANDS("G", "F") "), 0) "
+       "FROM NORVA_PEC.GTA G WHERE G.ID_RECEBIMENTO_GADO = R.ID_RECEBIMENTO_GADO) <> "
+       "(SELECT NVL(SUM(" HEAD("C") "), 0) FROM NORVA_PEC.ITEM_RECEBIMENTO_GADO I "
+       "JOIN NORVA_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = I.ID_ESPECIE_GADO "
+       "JOIN NORVA_PEC.LOTE_ABATE_CURRAL C ON C.ID_ITEM_RECEBIMENTO_GADO = I.ID_ITEM_RECEBIMENTO_GADO "
+       "WHERE I.ID_RECEBIMENTO_GADO = R.ID_RECEBIMENTO_GADO AND C.SITUACAO = 'C' AND E.SEXO = 'F')"},
       {"a permit without head",
        "SELECT COUNT(*) FROM NORVA_PEC.GTA G WHERE " BANDS("G", "M") " + " BANDS("G", "F") " < 1"},
       {"a permit with more male records than male head",
@@ -243,10 +235,12 @@ TEST_F(DemoDayGeneratorDay, HeadCountsAgreeAcrossAllocationsPermitsAndAnimals) {
        "JOIN NORVA_PEC.RECEBIMENTO_GADO R ON R.ID_RECEBIMENTO_GADO = I.ID_RECEBIMENTO_GADO "
        "WHERE TO_CHAR(R.DATA_CHEGADA, 'YYYY-MM-DD') > TO_CHAR(L.DATA, 'YYYY-MM-DD')"},
   };
+  // clang-format on
   for (const Check& v : violations) EXPECT_EQ(day_->scalar(QString::fromUtf8(v.sql)), 0) << v.what;
 }
 
 TEST_F(DemoDayGeneratorDay, EvenASmallDayShowsEveryCaseTheReportHandles) {
+  // clang-format off
   const Check cases[] = {
       {"disqualified animals with an anomaly the corral sees",
        "SELECT COUNT(*) FROM NORVA_PEC.DIA D JOIN NORVA_PEC.GTA G ON G.ID_GTA = D.ID_GTA "
@@ -265,10 +259,8 @@ TEST_F(DemoDayGeneratorDay, EvenASmallDayShowsEveryCaseTheReportHandles) {
        "WHERE L.DATA = :DIA AND G.DESCLASSIFICADO = 1 "
        "AND EXISTS (SELECT 1 FROM NORVA_PEC.HISTORICO_ANOMALIA_GTA H WHERE H.ID_GTA = G.ID_GTA)"},
       {"sanitary slaughter with its registration",
-       "SELECT COUNT(*) FROM NORVA_PEC.ABATE_SANITARIO S JOIN NORVA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = "
-       "S.ID_LOTE_ABATE "
-       "WHERE L.DATA = :DIA AND EXISTS (SELECT 1 FROM NORVA_PEC.REGISTRO_ABATE R WHERE R.ID_LOTE_ABATE = "
-       "L.ID_LOTE_ABATE)"},
+       "SELECT COUNT(*) FROM NORVA_PEC.ABATE_SANITARIO S JOIN NORVA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = S.ID_LOTE_ABATE "
+       "WHERE L.DATA = :DIA AND EXISTS (SELECT 1 FROM NORVA_PEC.REGISTRO_ABATE R WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE)"},
       {"lots routed by their registration alone",
        "SELECT COUNT(*) FROM NORVA_PEC.LOTE_ABATE L WHERE L.DATA = :DIA AND L.ID_DESTINO_ABATE IS NULL "
        "AND EXISTS (SELECT 1 FROM NORVA_PEC.REGISTRO_ABATE R WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE "
@@ -289,6 +281,7 @@ TEST_F(DemoDayGeneratorDay, EvenASmallDayShowsEveryCaseTheReportHandles) {
       {"permit numbers following on in one series",
        "SELECT COUNT(*) FROM NORVA_PEC.GTA A JOIN NORVA_PEC.GTA B ON B.SERIE = A.SERIE AND B.NUMERO = A.NUMERO + 1"},
   };
+  // clang-format on
   for (const Check& c : cases) EXPECT_GT(day_->scalar(QString::fromUtf8(c.sql)), 0) << c.what;
   // Both series appear over a few days' worth of permits.
   EXPECT_EQ(day_->scalar("SELECT COUNT(DISTINCT SERIE) FROM NORVA_PEC.GTA"), 2);
@@ -383,10 +376,11 @@ TEST(DemoDayGenerator, TheDateHoldsExactlyTheHeadAskedFor) {
     SCOPED_TRACE(animals);
     QTemporaryDir dir;
     Day day(dir.filePath("day.db"), options(3, animals));
-    EXPECT_EQ(day.scalar("SELECT SUM(" HEAD(
-                  "C") ") FROM NORVA_PEC.LOTE_ABATE_CURRAL C JOIN NORVA_PEC.LOTE_ABATE L "
-                       "ON L.ID_LOTE_ABATE = C.ID_LOTE_ABATE WHERE C.SITUACAO = 'C' AND L.DATA = :DIA"),
+    // clang-format off
+    EXPECT_EQ(day.scalar("SELECT SUM(" HEAD("C") ") FROM NORVA_PEC.LOTE_ABATE_CURRAL C JOIN NORVA_PEC.LOTE_ABATE L "
+                         "ON L.ID_LOTE_ABATE = C.ID_LOTE_ABATE WHERE C.SITUACAO = 'C' AND L.DATA = :DIA"),
               animals);
+    // clang-format on
     EXPECT_EQ(day.summary.headOnDate, animals);
     EXPECT_EQ(day.scalar("SELECT COUNT(*) FROM NORVA_PEC.LOTE_ABATE WHERE DATA = :DIA"), day.summary.lotsOnDate);
     EXPECT_EQ(day.scalar("SELECT COUNT(*) FROM NORVA_PEC.LOTE_ABATE"), day.summary.lots);
