@@ -15,9 +15,15 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace r01::host {
 
@@ -26,6 +32,54 @@ using r01::hostdb::DemoDayGenerator;
 namespace {
 // Days at least this large report their progress.
 constexpr int kProgressFrom = 50000;
+
+// The files a build in progress leaves: the scratch database and the
+// engine's journals beside it. While armed, a failure (the guard's
+// destructor) or a terminating signal (SIGINT, SIGTERM, SIGHUP) removes
+// them; the signal then ends the process as it would have. The signal
+// handler only unlinks paths kept ready in static storage.
+class ScratchFiles {
+ public:
+  explicit ScratchFiles(const QString& database) {
+    static const char* const kSuffixes[kFiles] = {"", "-journal", "-wal", "-shm"};
+    const QByteArray base = QFile::encodeName(database);
+    for (int i = 0; i < kFiles; ++i) {
+      const QByteArray path = base + kSuffixes[i];
+      const size_t n = std::min(sizeof(paths_[i]) - 1, static_cast<size_t>(path.size()));
+      std::memcpy(paths_[i], path.constData(), n);
+      paths_[i][n] = '\0';
+    }
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < kSignals; ++i) sigaction(kSignalList[i], &action, &previous_[i]);
+  }
+  ~ScratchFiles() {
+    for (int i = 0; i < kSignals; ++i) sigaction(kSignalList[i], &previous_[i], nullptr);
+    if (armed_) removeAll();
+  }
+  ScratchFiles(const ScratchFiles&) = delete;
+  ScratchFiles& operator=(const ScratchFiles&) = delete;
+  /// The database has its final name: nothing is removed any more.
+  void Keep() { armed_ = 0; }
+
+ private:
+  static constexpr int kFiles = 4;
+  static constexpr int kSignals = 3;
+  static constexpr int kSignalList[kSignals] = {SIGINT, SIGTERM, SIGHUP};
+  static void removeAll() {
+    for (int i = 0; i < kFiles; ++i)
+      if (paths_[i][0]) unlink(paths_[i]);
+  }
+  static void onSignal(int signal) {
+    if (armed_) removeAll();
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+  }
+  static inline char paths_[kFiles][4096] = {};
+  static inline volatile sig_atomic_t armed_ = 1;
+  struct sigaction previous_[kSignals] = {};
+};
 }  // namespace
 
 QString DemoDbCommand::name() const { return QStringLiteral("demo-db"); }
@@ -111,11 +165,13 @@ void DemoDbCommand::build(const Request& request, CommandIo& io) {
 
   const QString password = rolePassword(io);
 
-  // Built beside the target, then moved over it in one step.
+  // Built beside the target, then moved over it in one step; on any failure
+  // or terminating signal the scratch file and its journal go.
   QTemporaryFile scratch(request.file + QStringLiteral(".building-XXXXXX"));
   if (!scratch.open())
     throw CommandFailure(QStringLiteral("cannot create a file beside %1: %2").arg(request.file, scratch.errorString()));
   scratch.close();
+  ScratchFiles building(scratch.fileName());
 
   DemoDayGenerator::Summary summary;
   {
@@ -145,6 +201,7 @@ void DemoDbCommand::build(const Request& request, CommandIo& io) {
   if (error)
     throw CommandFailure(QStringLiteral("cannot move the new database to %1: %2")
                              .arg(request.file, QString::fromLocal8Bit(error.message())));
+  building.Keep();
   scratch.setAutoRemove(false);
 
   if (request.empty) {
@@ -152,19 +209,16 @@ void DemoDbCommand::build(const Request& request, CommandIo& io) {
   } else {
     const QString day = request.date.toString(Qt::ISODate);
     io.out << QStringLiteral("%1: %2 companies, %3 lots (%4 on %5), %6 head on %5, %7 permits, %8 animal records\n")
-                  .arg(request.file)
-                  .arg(summary.companies)
-                  .arg(summary.lots)
-                  .arg(summary.lotsOnDate)
-                  .arg(day)
-                  .arg(summary.headOnDate)
-                  .arg(summary.permits)
-                  .arg(summary.animalRecords);
+                  .arg(request.file, QString::number(summary.companies), QString::number(summary.lots),
+                       QString::number(summary.lotsOnDate), day, QString::number(summary.headOnDate),
+                       QString::number(summary.permits), QString::number(summary.animalRecords));
   }
 }
 
 QString DemoDbCommand::rolePassword(CommandIo& io) {
   using r01::session::ModuleSettings;
+  // A settings file that cannot be read or used is an error (SettingsError):
+  // it is never taken for one without a password, so never written over.
   if (const auto stored = ModuleSettings::RolePassword()) return *stored;
   const QString password = ModuleSettings::GenerateRolePassword();
   try {
