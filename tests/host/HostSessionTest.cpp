@@ -9,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,8 @@ TEST_F(host_HostSession, ValuesTheParameterTextCannotCarryAreRefused) {
       {{"sql", "--db", host.Path(), "--password", QStringLiteral("senha€✓"), update}, "--password holds characters"},
       {{"sql", "--db", host.Path() + "\nUSER NAME=ADMIN", update}, "holds a line break or NUL"},
       {{"connect", "--db", host.Path() + "\r"}, "holds a line break or NUL"},
+      {{"demo", host.FilePath(QStringLiteral("日本"))},
+       "DIR holds characters the module's parameter text cannot carry"},
   };
   for (const Case& c : cases) {
     const Outcome o = run(c.args);
@@ -64,6 +67,7 @@ TEST_F(host_HostSession, ValuesTheParameterTextCannotCarryAreRefused) {
     EXPECT_EQ(o.out, "");
   }
   EXPECT_EQ(digest(mangled), before) << "another file was opened";
+  EXPECT_FALSE(QFileInfo::exists(host.FilePath(QStringLiteral("日本")))) << "the demo day was built first";
 
   // What Windows-1252 holds arrives as typed.
   const QString accented = host.FilePath(QStringLiteral("café ação.db"));
