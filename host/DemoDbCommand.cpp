@@ -9,21 +9,16 @@
 #include "HostSchema.h"
 #include "HostSession.h"
 #include "ModuleSettings.h"
+#include "ScratchFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
-#include <algorithm>
-#include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
-
-#include <signal.h>
-#include <unistd.h>
 
 namespace r01::host {
 
@@ -33,53 +28,6 @@ namespace {
 // Days at least this large report their progress.
 constexpr int kProgressFrom = 50000;
 
-// The files a build in progress leaves: the scratch database and the
-// engine's journals beside it. While armed, a failure (the guard's
-// destructor) or a terminating signal (SIGINT, SIGTERM, SIGHUP) removes
-// them; the signal then ends the process as it would have. The signal
-// handler only unlinks paths kept ready in static storage.
-class ScratchFiles {
- public:
-  explicit ScratchFiles(const QString& database) {
-    static const char* const kSuffixes[kFiles] = {"", "-journal", "-wal", "-shm"};
-    const QByteArray base = QFile::encodeName(database);
-    for (int i = 0; i < kFiles; ++i) {
-      const QByteArray path = base + kSuffixes[i];
-      const size_t n = std::min(sizeof(paths_[i]) - 1, static_cast<size_t>(path.size()));
-      std::memcpy(paths_[i], path.constData(), n);
-      paths_[i][n] = '\0';
-    }
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    for (int i = 0; i < kSignals; ++i) sigaction(kSignalList[i], &action, &previous_[i]);
-  }
-  ~ScratchFiles() {
-    for (int i = 0; i < kSignals; ++i) sigaction(kSignalList[i], &previous_[i], nullptr);
-    if (armed_) removeAll();
-  }
-  ScratchFiles(const ScratchFiles&) = delete;
-  ScratchFiles& operator=(const ScratchFiles&) = delete;
-  /// The database has its final name: nothing is removed any more.
-  void Keep() { armed_ = 0; }
-
- private:
-  static constexpr int kFiles = 4;
-  static constexpr int kSignals = 3;
-  static constexpr int kSignalList[kSignals] = {SIGINT, SIGTERM, SIGHUP};
-  static void removeAll() {
-    for (int i = 0; i < kFiles; ++i)
-      if (paths_[i][0]) unlink(paths_[i]);
-  }
-  static void onSignal(int signal) {
-    if (armed_) removeAll();
-    ::signal(signal, SIG_DFL);
-    raise(signal);
-  }
-  static inline char paths_[kFiles][4096] = {};
-  static inline volatile sig_atomic_t armed_ = 1;
-  struct sigaction previous_[kSignals] = {};
-};
 }  // namespace
 
 QString DemoDbCommand::name() const { return QStringLiteral("demo-db"); }

@@ -148,10 +148,12 @@ TEST_F(host_DemoDbCommand, AnUnusableSettingsFileIsAnErrorAndStaysAsItWas) {
     QByteArray content;  // empty: the settings path is a folder
     const char* contains;
   };
+  // (Contents of different lengths: QSettings keeps what it read of a file
+  // that keeps its size and time.)
   const Case cases[] = {
       {"a folder", {}, "cannot read the settings file"},
       {"a list", "[database]\nRolePassword=ANTIGA, SENHA\n", "is not one text"},
-      {"a control character", "[database]\nRolePassword=ANTIGA\\0SENHA\n", "cannot hold"},
+      {"a control character", "[database]\nRolePassword=ANTIGA\\0OUTRA\\0SENHA\n", "cannot hold"},
   };
   for (const Case& c : cases) {
     QDir(settings).removeRecursively();

@@ -48,13 +48,15 @@ TEST_F(ModuleSettingsTest, UnusableFileOrPasswordIsAnErrorThatShowsNoSecret) {
     QByteArray content;  // empty: the settings path is made a folder
     const char* reason;
   };
+  // (Contents of different lengths: QSettings keeps what it read of a file
+  // that keeps its size and time.)
   const Case cases[] = {
       {"a folder", {}, "cannot read the settings file"},
       {"NUL written raw", QByteArray("[database]\nRolePassword=SEGREDO") + '\0' + "RESTO\n", "NUL"},
       {"NUL escaped", "[database]\nRolePassword=SEGREDO\\0RESTO\n", "cannot hold"},
-      {"a tab", "[database]\nRolePassword=SEGREDO\tRESTO\n", "cannot hold"},
+      {"a tab", "[database]\nRolePassword=SEGREDO\tR\n", "cannot hold"},
       {"a double quote", "[database]\nRolePassword=\"SEGREDO\\\"RESTO\"\n", "cannot hold"},
-      {"a list", "[database]\nRolePassword=SEGREDO, RESTO\n", "is not one text"},
+      {"a list", "[database]\nRolePassword=SEGREDO, RESTO, MAIS\n", "is not one text"},
   };
   for (const Case& c : cases) {
     const QString path = ModuleSettings::FilePath();
