@@ -7,10 +7,9 @@
 // the full-text tokenizer hook and extension loading off. On every open it
 // installs the Oracle built-ins (SqliteOracleFunctions), the engine
 // functions behind the role statements (which hand over to the profile's
-// role functions) and then the
-// process-wide profile: the catalog of host schemas the dialect recognises
-// and the stand-in host database's per-connection set-up (its stored
-// routines and session state).
+// role functions) and then the process-wide profile: the catalog of host
+// schemas the dialect recognises and the stand-in host database's
+// per-connection set-up (its stored routines and session state).
 
 #include "Driver.h"
 #include "SqliteDialect.h"
