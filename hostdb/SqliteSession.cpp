@@ -103,7 +103,9 @@ bool roleTableExists(sqlite3* db) {
 //     or trigger on it) or writes DUAL;
 //   - with host access a session reads and writes rows freely, and of the
 //     settings it only reads the table descriptions.
-// Each refusal leaves its reason for the driver's error text.
+// Each refusal leaves its reason for the driver's error text. Cost: one
+// call per table column, function and change a statement names, at prepare
+// time only, each a few name comparisons; running a statement costs nothing.
 
 // Functions a session may call: the engine's own scalar, aggregate, window,
 // date, math and JSON functions, those the engine calls itself while it
