@@ -49,7 +49,8 @@ TEST_F(host_HostSession, ValuesTheParameterTextCannotCarryAreRefused) {
       {{"rows", "--db", japanese, "--line", line, "--date", date}, "cannot carry (it is Windows-1252)"},
       {{"legend", "--db", japanese, "--line", line, "--date", date, "--kind", "motivos"}, "cannot carry"},
       {{"connect", "--db", japanese}, "cannot carry"},
-      {{"lookup", "--db", japanese, "select 1 X from dual"}, "cannot carry"},
+      // (a name whose mangled form is no file: a session there would wait for a person)
+      {{"lookup", "--db", host.FilePath(QStringLiteral("ключ.db")), "select 1 X from dual"}, "cannot carry"},
       {{"sql", "--db", host.Path(), "--user", QStringLiteral("ОПЕРАТОР"), update}, "--user 'ОПЕРАТОР' holds"},
       {{"sql", "--db", host.Path(), "--password", QStringLiteral("senha€✓"), update}, "--password holds characters"},
       {{"sql", "--db", host.Path() + "\nUSER NAME=ADMIN", update}, "holds a line break or NUL"},
