@@ -51,6 +51,7 @@ void CommandLine::parse(const QStringList& args) {
       onlyPositionals = true;
       continue;
     }
+    if (arg == u"--verbose") continue;  // read by the dispatcher (WantsVerbose)
     if (!arg.startsWith(u"--")) throw error(QStringLiteral("unknown option '%1'").arg(arg));
     const qsizetype eq = arg.indexOf(u'=');
     const QString name = arg.mid(2, eq < 0 ? -1 : eq - 2);
@@ -70,6 +71,11 @@ void CommandLine::parse(const QStringList& args) {
   }
 }
 
+bool CommandLine::WantsVerbose(const QStringList& args) {
+  return std::find(args.begin(), std::find(args.begin(), args.end(), QStringLiteral("--")),
+                   QStringLiteral("--verbose")) != args.end();
+}
+
 bool CommandLine::isSet(const QString& name) const {
   const Option* o = findOption(name);
   return o && o->set;
@@ -86,6 +92,8 @@ QString CommandLine::helpText() const {
     optionRows.emplace_back(
         o.valueName.isEmpty() ? QStringLiteral("--") + o.name : QStringLiteral("--%1 %2").arg(o.name, o.valueName),
         o.description);
+  optionRows.emplace_back(QStringLiteral("--verbose"),
+                          QStringLiteral("On an error, show its whole detail (e.g. the statement), not one line"));
   optionRows.emplace_back(QStringLiteral("-h, --help"), QStringLiteral("Show this help"));
   std::vector<std::pair<QString, QString>> argumentRows;
   for (const Positional& p : positionalDecls_) argumentRows.emplace_back(p.name, p.description);

@@ -4,6 +4,7 @@
 //   --name VALUE, --name=VALUE   an option with a value
 //   --name                       a flag
 //   -h, --help                   help (everything else is then ignored)
+//   --verbose                    an error's whole detail (every command)
 //   --                           everything after it is a positional argument
 // A lone "-" is a positional argument. Errors name the command and the
 // offending argument and are thrown as ArgumentError.
@@ -36,6 +37,10 @@ class CommandLine {
   /// ArgumentError for an unknown option, a missing or unexpected value, a
   /// repeated option or too many positional arguments.
   void parse(const QStringList& args);
+
+  /// True when args (a command's, or the program's) ask for an error's whole
+  /// detail: --verbose before any "--".
+  static bool WantsVerbose(const QStringList& args);
 
   /// True when -h or --help was given.
   bool helpRequested() const { return help_; }

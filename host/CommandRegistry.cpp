@@ -9,6 +9,7 @@
 #include "ShowCommand.h"
 
 #include "ArgumentError.h"
+#include "CommandLine.h"
 #include "DemoDbCommand.h"
 #include "Error.h"
 #include "SqlCommand.h"
@@ -50,21 +51,29 @@ QString CommandRegistry::helpText() const {
   QString text = QStringLiteral("Usage: r01 <command> [options]\n\nCommands:\n");
   for (const auto& c : commands_)
     text += QStringLiteral("  %1  %2\n").arg(c->name().leftJustified(width), c->summary());
-  text += QStringLiteral("\nRun 'r01 <command> --help' for the options of a command.\n");
+  text += QStringLiteral(
+      "\nRun 'r01 <command> --help' for the options of a command. An error takes one line; --verbose\n"
+      "shows its whole detail (e.g. the statement that failed).\n");
   return text;
 }
 
 int CommandRegistry::dispatch(const QStringList& args, CommandIo& io) {
   int status = 1;
+  // One line per error; its further lines (a failed statement's text) only
+  // when asked for.
+  const bool verbose = CommandLine::WantsVerbose(args);
+  const auto report = [&](const QString& message) {
+    io.err << "r01: " << (verbose ? message : message.section(u'\n', 0, 0)) << '\n';
+  };
   try {
     status = runCommand(args, io);
   } catch (const ArgumentError& e) {
-    io.err << "r01: " << e.message() << '\n';
+    report(e.message());
     status = 2;
   } catch (const r01::Error& e) {
-    io.err << "r01: " << e.message() << '\n';
+    report(e.message());
   } catch (const std::exception& e) {
-    io.err << "r01: " << QString::fromUtf8(e.what()) << '\n';
+    report(QString::fromUtf8(e.what()));
   }
   io.out.flush();
   if (io.out.status() == QTextStream::WriteFailed) {
@@ -81,8 +90,10 @@ int CommandRegistry::dispatch(const QStringList& args, CommandIo& io) {
 }
 
 int CommandRegistry::runCommand(const QStringList& args, CommandIo& io) {
-  if (args.isEmpty()) throw ArgumentError(QStringLiteral("no command given (see 'r01 --help')"));
-  const QString& word = args.first();
+  qsizetype first = 0;  // --verbose may come before the command too
+  while (first < args.size() && args[first] == u"--verbose") ++first;
+  if (first == args.size()) throw ArgumentError(QStringLiteral("no command given (see 'r01 --help')"));
+  const QString& word = args[first];
   if (word == u"--help" || word == u"-h") {
     io.out << helpText();
     return 0;
@@ -90,7 +101,7 @@ int CommandRegistry::runCommand(const QStringList& args, CommandIo& io) {
   if (word.startsWith(u'-')) throw ArgumentError(QStringLiteral("unknown option '%1' (see 'r01 --help')").arg(word));
   Command* command = find(word);
   if (!command) throw ArgumentError(QStringLiteral("unknown command '%1' (see 'r01 --help')").arg(word));
-  return command->run(args.mid(1), io);
+  return command->run(args.mid(first + 1), io);
 }
 
 }  // namespace r01::host

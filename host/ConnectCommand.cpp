@@ -2,7 +2,6 @@
 
 #include "CommandFailure.h"
 #include "CommandLine.h"
-#include "ConnectionText.h"
 #include "HostSession.h"
 #include "ModuleHost.h"
 
@@ -32,13 +31,7 @@ int ConnectCommand::run(const QStringList& args, CommandIo& io) {
   if (!cl.isSet(QStringLiteral("db"))) throw cl.error(QStringLiteral("--db FILE is required"));
   const std::optional<int> switchTo = HostSession::Company(cl, QStringLiteral("switch-company"));
 
-  const QByteArray text = r01::session::ConnectionText::Compose({
-      {QStringLiteral("SERVER NAME"), cl.value(QStringLiteral("db"))},
-      {QStringLiteral("USER NAME"),
-       cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : HostSession::DefaultUser()},
-      {QStringLiteral("PASSWORD"), cl.value(QStringLiteral("password"))},
-      {QStringLiteral("DEFAULT COMPANY"), HostSession::CompanyParameter(cl)},
-  });
+  const QByteArray text = HostSession::ParameterText(cl);
   ModuleHost module;
   try {
     module.DBSyncXE(text);

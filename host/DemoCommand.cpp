@@ -6,6 +6,7 @@
 #include "DemoDbCommand.h"
 #include "RenderCommand.h"
 #include "ShowCommand.h"
+#include "Windows1252.h"
 
 #include <QDate>
 #include <QDir>
@@ -64,6 +65,14 @@ int DemoCommand::run(const QStringList& args, CommandIo& io) {
       throw cl.error(
           QStringLiteral("--pdf names a folder that does not exist: %1").arg(QDir::toNativeSeparators(pdfFolder)));
   }
+
+  // The day's file reaches the module in its parameter text: a folder name
+  // that text cannot carry stops here, before the day is built.
+  if (!r01::session::Windows1252::Encodable(dirName) || dirName.contains(u'\n') || dirName.contains(u'\r') ||
+      dirName.contains(QChar(0)))
+    throw cl.error(
+        QStringLiteral("DIR holds characters the module's parameter text cannot carry (it is "
+                       "Windows-1252, without line breaks)"));
 
   const QDir dir(dirName);
   if (!QDir().mkpath(dirName)) throw CommandFailure(QStringLiteral("cannot create the folder %1").arg(dirName));

@@ -9,6 +9,7 @@
 #include "HostSchema.h"
 #include "HostSession.h"
 #include "ModuleSettings.h"
+#include "ScratchFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +27,7 @@ using r01::hostdb::DemoDayGenerator;
 namespace {
 // Days at least this large report their progress.
 constexpr int kProgressFrom = 50000;
+
 }  // namespace
 
 QString DemoDbCommand::name() const { return QStringLiteral("demo-db"); }
@@ -111,11 +113,13 @@ void DemoDbCommand::build(const Request& request, CommandIo& io) {
 
   const QString password = rolePassword(io);
 
-  // Built beside the target, then moved over it in one step.
+  // Built beside the target, then moved over it in one step; on any failure
+  // or terminating signal the scratch file and its journal go.
   QTemporaryFile scratch(request.file + QStringLiteral(".building-XXXXXX"));
   if (!scratch.open())
     throw CommandFailure(QStringLiteral("cannot create a file beside %1: %2").arg(request.file, scratch.errorString()));
   scratch.close();
+  ScratchFiles building(scratch.fileName());
 
   DemoDayGenerator::Summary summary;
   {
@@ -145,6 +149,7 @@ void DemoDbCommand::build(const Request& request, CommandIo& io) {
   if (error)
     throw CommandFailure(QStringLiteral("cannot move the new database to %1: %2")
                              .arg(request.file, QString::fromLocal8Bit(error.message())));
+  building.Keep();
   scratch.setAutoRemove(false);
 
   if (request.empty) {
@@ -152,19 +157,16 @@ void DemoDbCommand::build(const Request& request, CommandIo& io) {
   } else {
     const QString day = request.date.toString(Qt::ISODate);
     io.out << QStringLiteral("%1: %2 companies, %3 lots (%4 on %5), %6 head on %5, %7 permits, %8 animal records\n")
-                  .arg(request.file)
-                  .arg(summary.companies)
-                  .arg(summary.lots)
-                  .arg(summary.lotsOnDate)
-                  .arg(day)
-                  .arg(summary.headOnDate)
-                  .arg(summary.permits)
-                  .arg(summary.animalRecords);
+                  .arg(request.file, QString::number(summary.companies), QString::number(summary.lots),
+                       QString::number(summary.lotsOnDate), day, QString::number(summary.headOnDate),
+                       QString::number(summary.permits), QString::number(summary.animalRecords));
   }
 }
 
 QString DemoDbCommand::rolePassword(CommandIo& io) {
   using r01::session::ModuleSettings;
+  // A settings file that cannot be read or used is an error (SettingsError):
+  // it is never taken for one without a password, so never written over.
   if (const auto stored = ModuleSettings::RolePassword()) return *stored;
   const QString password = ModuleSettings::GenerateRolePassword();
   try {

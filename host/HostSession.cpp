@@ -4,6 +4,7 @@
 #include "ConnectionText.h"
 #include "GlobalLibrary.h"
 #include "HostDatabase.h"
+#include "Windows1252.h"
 
 #include <algorithm>
 
@@ -36,19 +37,39 @@ QString HostSession::CompanyParameter(const CommandLine& cl) {
   return company ? QString::number(*company) : QString();
 }
 
-HostSession::HostSession(const CommandLine& cl) : lib_(std::make_unique<r01::session::TGlobal_Library>()) {
+QByteArray HostSession::ParameterText(const CommandLine& cl) {
   if (!cl.isSet(QStringLiteral("db"))) throw cl.error(QStringLiteral("--db FILE is required"));
   const QString database = cl.value(QStringLiteral("db"));
   if (database.isEmpty()) throw cl.error(QStringLiteral("--db needs a file name"));
-  const QString company = CompanyParameter(cl);
-  r01::hostdb::HostDatabase::InstallSqliteProfile();
-  const QByteArray text = r01::session::ConnectionText::Compose({
+  const QString user = cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : DefaultUser();
+  const QString password = cl.value(QStringLiteral("password"));
+  const struct {
+    const char* option;
+    const QString& value;
+    bool shown;
+  } values[] = {{"db", database, true}, {"user", user, true}, {"password", password, false}};
+  for (const auto& v : values) {
+    const QString option = QLatin1String(v.option);
+    const QString shown = v.shown ? QStringLiteral(" '%1'").arg(v.value) : QString();
+    if (v.value.contains(u'\n') || v.value.contains(u'\r') || v.value.contains(QChar(0)))
+      throw cl.error(
+          QStringLiteral("--%1 holds a line break or NUL, which the module's parameter text cannot carry").arg(option));
+    if (!r01::session::Windows1252::Encodable(v.value))
+      throw cl.error(QStringLiteral("--%1%2 holds characters the module's parameter text cannot carry (it is "
+                                    "Windows-1252): rename the file or use a path without them")
+                         .arg(option, shown));
+  }
+  return r01::session::ConnectionText::Compose({
       {QStringLiteral("SERVER NAME"), database},
-      {QStringLiteral("USER NAME"),
-       cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : DefaultUser()},
-      {QStringLiteral("PASSWORD"), cl.value(QStringLiteral("password"))},
-      {QStringLiteral("DEFAULT COMPANY"), company},
+      {QStringLiteral("USER NAME"), user},
+      {QStringLiteral("PASSWORD"), password},
+      {QStringLiteral("DEFAULT COMPANY"), CompanyParameter(cl)},
   });
+}
+
+HostSession::HostSession(const CommandLine& cl) : lib_(std::make_unique<r01::session::TGlobal_Library>()) {
+  const QByteArray text = ParameterText(cl);
+  r01::hostdb::HostDatabase::InstallSqliteProfile();
   lib_->Connect(r01::session::ConnectionText::Parse(text.constData()));
 }
 

@@ -40,6 +40,16 @@ class HostSession {
   /// Company() does); empty when not given.
   static QString CompanyParameter(const CommandLine& cl);
 
+  /// The host's parameter text (Windows-1252 NAME=VALUE lines) for the
+  /// session options of cl: SERVER NAME from --db, USER NAME from --user
+  /// (default DefaultUser()), PASSWORD, DEFAULT COMPANY from --company.
+  /// Throws ArgumentError when --db is missing or empty, or when a value
+  /// cannot travel in that text as typed: a line break or NUL, or a
+  /// character Windows-1252 lacks (it would arrive as '?', and another
+  /// file would be opened). The message shows --db and --user, never the
+  /// password.
+  static QByteArray ParameterText(const CommandLine& cl);
+
   /// Opens the session the command line names. Throws ArgumentError when
   /// --db is missing, DataError when the session cannot be opened.
   explicit HostSession(const CommandLine& cl);

@@ -1,9 +1,10 @@
 #include "LookupCommand.h"
 
+#include "ArgumentError.h"
 #include "CommandFailure.h"
 #include "CommandLine.h"
-#include "ConnectionText.h"
 #include "GlobalLibrary.h"
+#include "HostDisplay.h"
 #include "HostSession.h"
 #include "ModuleLifecycle.h"
 #include "PesquisaGlobal7.h"
@@ -92,8 +93,7 @@ int LookupCommand::run(const QStringList& args, CommandIo& io) {
     return 0;
   }
   if (!cl.isSet(QStringLiteral("db"))) throw cl.error(QStringLiteral("--db FILE is required"));
-  const QString database = cl.value(QStringLiteral("db"));
-  if (database.isEmpty()) throw cl.error(QStringLiteral("--db needs a file name"));
+  if (cl.value(QStringLiteral("db")).isEmpty()) throw cl.error(QStringLiteral("--db needs a file name"));
   if (cl.positionals().isEmpty()) throw cl.error(QStringLiteral("give the STATEMENT to look up"));
   QString statement = cl.positionals().first().trimmed();
   if (statement.endsWith(u';')) statement.chop(1);
@@ -102,15 +102,13 @@ int LookupCommand::run(const QStringList& args, CommandIo& io) {
   if (multi && cl.isSet(QStringLiteral("order"))) throw cl.error(QStringLiteral("--order cannot be used with --multi"));
   const int result = positiveOption(cl, QStringLiteral("result"), 1);
   const int field = positiveOption(cl, QStringLiteral("field"), 1);
+  if (HostDisplay::Headless())
+    throw ArgumentError(
+        QStringLiteral("lookup: no display to show the dialog on; 'r01 sql' prints the statement's "
+                       "rows instead"));
 
+  const QByteArray parameters = HostSession::ParameterText(cl);
   const ModuleObjects module;
-  const QByteArray parameters = r01::session::ConnectionText::Compose({
-      {QStringLiteral("SERVER NAME"), database},
-      {QStringLiteral("USER NAME"),
-       cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : HostSession::DefaultUser()},
-      {QStringLiteral("PASSWORD"), cl.value(QStringLiteral("password"))},
-      {QStringLiteral("DEFAULT COMPANY"), HostSession::CompanyParameter(cl)},
-  });
   ModuleLifecycle::DBSyncXE(parameters.constData());
 
   if (!multi) {

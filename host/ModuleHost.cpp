@@ -28,15 +28,7 @@ QString ModuleHost::DefaultPath() {
   return QDir(QFileInfo(exe).absolutePath()).filePath(QStringLiteral("libr01.so"));
 }
 
-QByteArray ModuleHost::ParameterText(const CommandLine& cl) {
-  return r01::session::ConnectionText::Compose({
-      {QStringLiteral("SERVER NAME"), cl.value(QStringLiteral("db"))},
-      {QStringLiteral("USER NAME"),
-       cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : HostSession::DefaultUser()},
-      {QStringLiteral("PASSWORD"), cl.value(QStringLiteral("password"))},
-      {QStringLiteral("DEFAULT COMPANY"), HostSession::CompanyParameter(cl)},
-  });
-}
+QByteArray ModuleHost::ParameterText(const CommandLine& cl) { return HostSession::ParameterText(cl); }
 
 ModuleHost::ModuleHost(const QString& path) {
   handle_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);

@@ -21,10 +21,8 @@ class ModuleHost {
  public:
   /// Where the module is looked for.
   static QString DefaultPath();
-  /// The host's parameter text (Windows-1252 NAME=VALUE lines) for the
-  /// session options of cl (HostSession::AddOptions): SERVER NAME from --db,
-  /// USER NAME from --user (default HostSession::DefaultUser()), PASSWORD,
-  /// DEFAULT COMPANY from --company.
+  /// The host's parameter text for the session options of cl, as
+  /// HostSession::ParameterText composes and checks it.
   static QByteArray ParameterText(const CommandLine& cl);
 
   /// Loads the module at path and resolves its exports. Throws CommandFailure.

@@ -75,6 +75,7 @@ int ShowCommand::run(const QStringList& args, CommandIo& io) {
                        "export the report to a file instead"));
   const bool modal = !cl.isSet(QStringLiteral("modeless"));
 
+  const QByteArray parameters = ModuleHost::ParameterText(cl);  // a value it cannot carry: exit 2
   ModuleHost module;
   const auto step = [](const char* what, const auto& call) {
     try {
@@ -85,7 +86,7 @@ int ShowCommand::run(const QStringList& args, CommandIo& io) {
           QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(e.what()).section(u'\n', 0, 0)));
     }
   };
-  step("DBSyncXE", [&] { module.DBSyncXE(ModuleHost::ParameterText(cl)); });
+  step("DBSyncXE", [&] { module.DBSyncXE(parameters); });
   if (company) step("SetEmpresa", [&] { module.SetEmpresa(*company); });
   step("Ex_F_RMonitoramentoDiarioRastreabilidadeV6", [&] { module.Ex_F_RMonitoramentoDiarioRastreabilidadeV6(modal); });
   if (!modal) runUntilNoWindowVisible();

@@ -65,7 +65,7 @@ int SqlCommand::run(const QStringList& args, CommandIo& io) {
       execute(connection, statement, io);
     } catch (const DataError& e) {
       if (!fromScript) throw;
-      throw CommandFailure(QStringLiteral("%1:%2: %3").arg(script).arg(statement.line).arg(e.message()));
+      throw CommandFailure(QStringLiteral("%1:%2: %3").arg(script, QString::number(statement.line), e.message()));
     }
   }
   return 0;

@@ -3,6 +3,7 @@
 
 #include "CommandRegistry.h"
 #include "HostDatabase.h"
+#include "HostDisplay.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -21,9 +22,7 @@ void filterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
 int main(int argc, char* argv[]) {
   // The host owns the process's application object; windows need one.
   // Without a display they go to the offscreen platform.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  r01::host::HostDisplay::ChooseFallbackPlatform();
   standardHandler = qInstallMessageHandler(filterMessages);
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("r01"));

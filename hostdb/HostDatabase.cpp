@@ -1,6 +1,7 @@
 #include "HostDatabase.h"
 
 #include "Connection.h"
+#include "DataError.h"
 #include "HostCatalog.h"
 #include "Query.h"
 #include "SqliteConnection.h"
@@ -12,10 +13,10 @@ namespace r01::hostdb {
 namespace {
 // The role statement with the password as a quoted identifier, so that no
 // character of it can change the statement.
-QString roleStatement(const QString& verb, const QString& password) {
+QString roleStatement(const QString& password) {
   QString quoted = password;
   quoted.replace(u'"', QStringLiteral("\"\""));
-  return QStringLiteral("%1 ROLE %2 IDENTIFIED BY \"%3\"").arg(verb, HostDatabase::RoleName(), quoted);
+  return QStringLiteral("SET ROLE %1 IDENTIFIED BY \"%2\"").arg(HostDatabase::RoleName(), quoted);
 }
 }  // namespace
 
@@ -28,16 +29,20 @@ void HostDatabase::InstallSqliteProfile() {
   };
   profile.explainError = [](sqlite3* db) { return SqliteSession::TakeRefusal(db); };
   profile.roles.setRole = SqliteSession::SetRole;
-  profile.roles.createRole = SqliteSession::CreateRole;
+  profile.roles.createRole = SqliteSession::RefuseCreateRole;
   r01::data::SqliteConnection::InstallProfile(std::move(profile));
 }
 
 void HostDatabase::CreateRole(r01::data::Connection& connection, const QString& rolePassword) {
-  connection.ExecSQL(roleStatement(QStringLiteral("CREATE"), rolePassword));
+  auto* sqlite = dynamic_cast<r01::data::SqliteConnection*>(&connection.EnsureConnected());
+  if (!sqlite)
+    throw r01::data::DataError(
+        QStringLiteral("Cannot define the role %1: the connection is not an SQLite database").arg(RoleName()));
+  SqliteSession::CreateRole(sqlite->Handle(), RoleName(), rolePassword);
 }
 
 void HostDatabase::EnableRole(r01::data::Connection& connection, const QString& rolePassword) {
-  connection.ExecSQL(roleStatement(QStringLiteral("SET"), rolePassword));
+  connection.ExecSQL(roleStatement(rolePassword));
 }
 
 bool HostDatabase::DefinesRole(r01::data::Connection& connection) {

@@ -6,6 +6,8 @@
 // module links (r01_hostdb); building a database is one of the tools
 // (HostSchema::CreateDatabase in r01_hostdb_tools).
 
+#include "SqliteSession.h"
+
 #include <QString>
 
 namespace r01::data {
@@ -18,17 +20,18 @@ namespace r01::hostdb {
 class HostDatabase {
  public:
   /// The application role the module enables on every connect.
-  static QString RoleName() { return QStringLiteral("NORVA_USER"); }
+  static QString RoleName() { return SqliteSession::ApplicationRole(); }
 
   /// Makes every SQLite connection opened afterwards a host-database
   /// session: the dialect's catalog, session routines and state, the
-  /// private scratch table, the report routines, the role statements
-  /// (CREATE ROLE, SET ROLE) and the role authorizer.
+  /// private scratch table, the report routines, SET ROLE (a CREATE ROLE
+  /// statement is refused) and the role authorizer.
   static void InstallSqliteProfile();
 
   /// Defines the application role, protected by rolePassword (stored as a
-  /// salted hash), in the connection's database ("CREATE ROLE NORVA_USER
-  /// IDENTIFIED BY ..."). Throws StatementError when the role exists.
+  /// salted hash), in the connection's database: a call on the SQLite
+  /// handle, as no session may create a role by a statement. Throws
+  /// DataError when the role exists or the connection is not SQLite.
   static void CreateRole(r01::data::Connection& connection, const QString& rolePassword);
 
   /// Enables the application role in the connection's session

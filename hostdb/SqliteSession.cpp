@@ -5,6 +5,7 @@
 #include "RoleSecret.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <sqlite3.h>
 #include <cmath>
@@ -80,44 +81,219 @@ bool roleTableExists(sqlite3* db) {
   return exists;
 }
 
+// --- the authorizer ---
+//
+// The engine asks it about every action while it prepares a statement (and
+// again when it prepares one anew, e.g. after a schema change or after the
+// role changed: SetRole installs the authorizer again, which makes every
+// prepared statement of the connection prepare anew before its next run).
+// Rules, in order:
+//   - the role table is never named by a session, in any action;
+//   - no session attaches a file (ATTACH, and VACUUM, which copies the
+//     database through an attached file), creates or drops a virtual table,
+//     reads the raw-page or page-statistics tables, or calls a function off
+//     the allow-list below;
+//   - without host access (the database defines the role and the session
+//     has not enabled it) a session only selects: it reads DUAL and
+//     nothing else (no host table, no schema table, no table a session with
+//     the role made), and changes nothing, neither rows nor the schema nor a
+//     setting (PRAGMA);
+//   - once the database defines its role, no session changes the
+//     definition of a host table (creates, alters or drops it, or an index
+//     or trigger on it) or writes DUAL;
+//   - with host access a session reads and writes rows freely, and of the
+//     settings it only reads the table descriptions.
+// Each refusal leaves its reason for the driver's error text. Cost: one
+// call per table column, function and change a statement names, at prepare
+// time only, each a few name comparisons; running a statement costs nothing.
+
+// Functions a session may call: the engine's own scalar, aggregate, window,
+// date, math and JSON functions, those the engine calls itself while it
+// changes a schema, and the module's (the Oracle built-ins, the role
+// statements and the host's routines, whose engine names hold "__").
+bool allowedFunction(const char* name) {
+  static const QSet<QString> kAllowed = [] {
+    QSet<QString> set;
+    for (const char* n :
+         {"->", "->>", "abs", "acos", "acosh", "asin", "asinh", "atan", "atan2", "atanh", "avg", "ceil", "ceiling",
+          "changes", "char", "coalesce", "cos", "cosh", "count", "cume_dist", "current_date", "current_time",
+          "current_timestamp", "date", "datetime", "degrees", "dense_rank", "exp", "first_value", "floor", "format",
+          "glob", "group_concat", "hex", "ifnull", "iif", "instr", "json", "json_array", "json_array_length",
+          "json_extract", "json_group_array", "json_group_object", "json_insert", "json_object", "json_patch",
+          "json_quote", "json_remove", "json_replace", "json_set", "json_type", "json_valid", "julianday", "lag",
+          "last_insert_rowid", "last_value", "lead", "length", "like", "likelihood", "likely", "ln", "log", "log10",
+          "log2", "lower", "ltrim", "max", "min", "mod", "nth_value", "ntile", "nullif", "percent_rank", "pi", "pow",
+          "power", "printf", "quote", "radians", "random", "randomblob", "rank", "replace", "round", "row_number",
+          "rtrim", "sign", "sin", "sinh", "sqlite_version", "sqrt", "strftime", "substr", "substring", "sum", "tan",
+          "tanh", "time", "total", "total_changes", "trim", "trunc", "typeof", "unicode", "unixepoch", "unlikely",
+          "upper", "zeroblob",
+          // called by the engine itself while it renames or drops a column or table
+          "sqlite_rename_column", "sqlite_rename_table", "sqlite_rename_test", "sqlite_rename_quotefix",
+          "sqlite_drop_column",
+          // the module's
+          "ora_sysdate", "ora_user", "to_char", "to_date", "ora_trim", "ora_substr", "ora_round", "ora_set_role",
+          "ora_create_role", "ora_session", "ora_role_defined"})
+      set.insert(QString::fromLatin1(n));
+    return set;
+  }();
+  if (!name) return false;
+  const QString n = QString::fromUtf8(name).toLower();
+  if (kAllowed.contains(n)) return true;
+  return n.startsWith(QStringLiteral("norva")) && n.contains(QStringLiteral("__"));
+}
+
+// Settings a session with host access may read.
+bool readablePragma(const char* name) {
+  static const QSet<QString> kReadable = {QStringLiteral("table_info"),  QStringLiteral("table_xinfo"),
+                                          QStringLiteral("index_list"),  QStringLiteral("index_info"),
+                                          QStringLiteral("index_xinfo"), QStringLiteral("foreign_key_list"),
+                                          QStringLiteral("table_list")};
+  return name && kReadable.contains(QString::fromUtf8(name).toLower());
+}
+
+// A table as the host names it: SCHEMA__TABLE reads SCHEMA.TABLE.
+QString shownName(const char* table) {
+  return QString::fromUtf8(table).replace(QStringLiteral("__"), QStringLiteral("."));
+}
+
+bool sameName(const char* name, const QString& expected) {
+  return name && QString::fromUtf8(name).compare(expected, Qt::CaseInsensitive) == 0;
+}
+
+// What the statement asked for, as a refusal names it.
+QString describe(int action, const char* a1, const char* a2) {
+  const auto name = [](const char* n) { return n ? shownName(n) : QString(); };
+  switch (action) {
+    case SQLITE_READ: return name(a1);
+    case SQLITE_INSERT: return QStringLiteral("inserting into %1").arg(name(a1));
+    case SQLITE_UPDATE: return QStringLiteral("updating %1").arg(name(a1));
+    case SQLITE_DELETE: return QStringLiteral("deleting from %1").arg(name(a1));
+    case SQLITE_ALTER_TABLE: return QStringLiteral("ALTER TABLE %1").arg(name(a2));
+    case SQLITE_ANALYZE: return QStringLiteral("ANALYZE");
+    case SQLITE_PRAGMA: return QStringLiteral("PRAGMA %1").arg(QString::fromUtf8(a1 ? a1 : ""));
+    case SQLITE_REINDEX: return QStringLiteral("REINDEX");
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TEMP_INDEX: return QStringLiteral("CREATE INDEX %1").arg(name(a1));
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_TABLE: return QStringLiteral("CREATE TABLE %1").arg(name(a1));
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_TEMP_TRIGGER: return QStringLiteral("CREATE TRIGGER %1").arg(name(a1));
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TEMP_VIEW: return QStringLiteral("CREATE VIEW %1").arg(name(a1));
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TEMP_INDEX: return QStringLiteral("DROP INDEX %1").arg(name(a1));
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_TABLE: return QStringLiteral("DROP TABLE %1").arg(name(a1));
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_TEMP_TRIGGER: return QStringLiteral("DROP TRIGGER %1").arg(name(a1));
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_TEMP_VIEW: return QStringLiteral("DROP VIEW %1").arg(name(a1));
+    default: return QStringLiteral("this statement");
+  }
+}
+
+// The table whose definition an action changes, or nullptr.
+const char* definedTable(int action, const char* a1, const char* a2) {
+  switch (action) {
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_TABLE: return a1;
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_TEMP_TRIGGER: return a2;
+    default: return nullptr;
+  }
+}
+
+int refuse(State* s, const QString& reason) {
+  s->refusal = reason;
+  return SQLITE_DENY;
+}
+
 int authorize(void* data, int action, const char* a1, const char* a2, const char*, const char*) {
   auto* s = static_cast<State*>(data);
   if (s->internal > 0) return SQLITE_OK;
-  const char* table = nullptr;
+  if (action != SQLITE_FUNCTION &&
+      (sameName(a1, SqliteSession::RoleTable()) || sameName(a2, SqliteSession::RoleTable())))
+    return refuse(s, QStringLiteral("the role table is not accessible"));
   switch (action) {
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+      return refuse(s, QStringLiteral("a session attaches no database file (ATTACH, DETACH, VACUUM)"));
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_VTABLE: return refuse(s, QStringLiteral("a session creates or drops no virtual table"));
+    case SQLITE_FUNCTION:
+      if (allowedFunction(a2)) break;
+      return refuse(
+          s, QStringLiteral("the function %1 is not available in a session").arg(QString::fromUtf8(a2 ? a2 : "")));
     case SQLITE_READ:
-    case SQLITE_INSERT:
-    case SQLITE_UPDATE:
-    case SQLITE_DELETE: table = a1; break;
-    case SQLITE_DROP_TABLE:
-    case SQLITE_DROP_TEMP_TABLE: table = a1; break;
-    default: return SQLITE_OK;
+      if (sameName(a1, QStringLiteral("dbstat")) || sameName(a1, QStringLiteral("sqlite_dbpage")))
+        return refuse(s, QStringLiteral("%1 is not accessible").arg(QString::fromUtf8(a1)));
+      break;
+    default: break;
   }
-  (void)a2;
-  if (!table) return SQLITE_OK;
-  const QString name = QString::fromUtf8(table);
-  if (name.compare(SqliteSession::RoleTable(), Qt::CaseInsensitive) == 0) {
-    s->refusal = QStringLiteral("the role table is not accessible");
-    return SQLITE_DENY;
+  if (!s->access->open()) {
+    switch (action) {
+      case SQLITE_SELECT:
+      case SQLITE_FUNCTION:
+      case SQLITE_TRANSACTION:
+      case SQLITE_SAVEPOINT:
+      case SQLITE_RECURSIVE: return SQLITE_OK;
+      case SQLITE_READ:
+        if (sameName(a1, QStringLiteral("DUAL"))) return SQLITE_OK;
+        break;
+      default: break;
+    }
+    return refuse(s, QStringLiteral("%1 needs the role %2, which is not enabled in this session")
+                         .arg(describe(action, a1, a2), SqliteSession::ApplicationRole()));
   }
-  if (!s->access->open() && name.contains(QStringLiteral("__"))) {
-    s->refusal = QStringLiteral("%1 needs the role NORVA_USER, which is not enabled in this session")
-                     .arg(QString(name).replace(QStringLiteral("__"), QStringLiteral(".")));
-    return SQLITE_DENY;
+  if (s->access->enforce) {
+    // Once the database defines its role, the host tables' definitions and
+    // DUAL are what the database's set-up made them, for every session.
+    const char* table = definedTable(action, a1, a2);
+    if (table && QString::fromUtf8(table).contains(QStringLiteral("__")))
+      return refuse(s, QStringLiteral("%1: the host tables' definitions are fixed").arg(describe(action, a1, a2)));
+    if ((action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE) &&
+        sameName(a1, QStringLiteral("DUAL")))
+      return refuse(s, QStringLiteral("DUAL is read-only"));
   }
+  if (action == SQLITE_PRAGMA && !readablePragma(a1))
+    return refuse(s, QStringLiteral("PRAGMA %1 is not available in a session").arg(QString::fromUtf8(a1 ? a1 : "")));
   return SQLITE_OK;
 }
 
 // --- session routines ---
+//
+// Each routine first checks the role, as the authorizer does for a new
+// statement: a session without it neither sets nor reads its state.
 
-void setNlsParameters(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); }
+bool roleRefused(sqlite3_context* ctx, const char* routine) {
+  if (state(ctx)->access->open()) return false;
+  resultError(ctx, QStringLiteral("%1: the role %2 is not enabled in this session")
+                       .arg(QLatin1String(routine), SqliteSession::ApplicationRole()));
+  return true;
+}
+
+void setNlsParameters(sqlite3_context* ctx, int, sqlite3_value**) {
+  if (roleRefused(ctx, "NORVA.SET_NLS_PARAMETERS")) return;
+  sqlite3_result_null(ctx);
+}
 
 void setEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (roleRefused(ctx, "NORVA.PKG_NORVA.SET_EMPRESA")) return;
   state(ctx)->company = sqlite3_value_type(argv[0]) == SQLITE_NULL ? 0.0 : sqlite3_value_double(argv[0]);
   sqlite3_result_null(ctx);
 }
 
 void getEmpresa(sqlite3_context* ctx, int, sqlite3_value**) {
+  if (roleRefused(ctx, "NORVA.PKG_NORVA.GET_EMPRESA")) return;
   const double c = state(ctx)->company;
   if (std::trunc(c) == c && std::fabs(c) < 9.0e15)
     sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(c));
@@ -126,6 +302,7 @@ void getEmpresa(sqlite3_context* ctx, int, sqlite3_value**) {
 }
 
 void permissaoEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (roleRefused(ctx, "NORVA.PERMISSAO_EMPRESA")) return;
   State* s = state(ctx);
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
     sqlite3_result_int(ctx, 0);
@@ -269,11 +446,19 @@ void SqliteSession::CreateRole(sqlite3* db, const QString& roleName, const std::
 void SqliteSession::SetRole(sqlite3* db, const QString& roleName, const std::optional<QString>& password) {
   using r01::data::DataError;
   State* s = sessionOf(db, "SET ROLE");
+  // Whatever the outcome, statements prepared before it are prepared anew
+  // (installing the authorizer expires them), so the authorizer sees the
+  // new state of the role for each of them.
+  struct Expire {
+    State* s;
+    ~Expire() { sqlite3_set_authorizer(s->db, authorize, s); }
+  } expire{s};
   const QString role = roleName.toUpper();
-  if (role == u"NONE") {
-    s->access->roleEnabled = false;
-    return;
-  }
+  s->access->roleEnabled = false;
+  if (role == u"NONE") return;
+  if (role != ApplicationRole())
+    throw DataError(QStringLiteral("role '%1' cannot be enabled: %2 is the only role of this database")
+                        .arg(role, ApplicationRole()));
   Internal internal(s);
   QByteArray salt, key;
   int iterations = 0;
@@ -288,11 +473,15 @@ void SqliteSession::SetRole(sqlite3* db, const QString& roleName, const std::opt
         });
   }
   if (!found) throw DataError(QStringLiteral("role '%1' does not exist").arg(role));
-  if (!password || !RoleSecret::Verify(*password, salt, iterations, key)) {
-    s->access->roleEnabled = false;
+  if (!password || !RoleSecret::Verify(*password, salt, iterations, key))
     throw DataError(QStringLiteral("missing or invalid password for role '%1'").arg(role));
-  }
   s->access->roleEnabled = true;
+}
+
+void SqliteSession::RefuseCreateRole(sqlite3*, const QString&, const std::optional<QString>&) {
+  throw r01::data::DataError(
+      QStringLiteral("CREATE ROLE is not allowed in a session: the role %1 is defined when the database is built")
+          .arg(ApplicationRole()));
 }
 
 std::function<bool()> SqliteSession::RoleCheck(sqlite3* db) {

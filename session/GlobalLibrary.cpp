@@ -6,6 +6,7 @@
 #include "FormatSettings.h"
 #include "ModuleSettings.h"
 #include "Query.h"
+#include "SettingsError.h"
 #include "Windows1252.h"
 
 #include <QDir>
@@ -66,7 +67,12 @@ void TGlobal_Library::DBXConnectionAfterConnect(r01::data::Connection& connectio
   // 1. The application role. The password goes in as a quoted identifier,
   //    so no character of the setting can change the statement; error
   //    texts mask it.
-  const std::optional<QString> password = RolePasswordSource ? RolePasswordSource() : std::nullopt;
+  std::optional<QString> password;
+  try {
+    password = RolePasswordSource ? RolePasswordSource() : std::nullopt;
+  } catch (const SettingsError& e) {
+    throw r01::data::ConnectionError(e.message());
+  }
   if (!password || password->isEmpty())
     throw r01::data::ConnectionError(
         QStringLiteral(

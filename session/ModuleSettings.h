@@ -16,7 +16,11 @@ class ModuleSettings {
  public:
   /// The settings file's path (the user's configuration folder, "r01.conf").
   static QString FilePath();
-  /// The application role's password, or nothing when none is configured.
+  /// The application role's password, or nothing when the file does not
+  /// exist or sets none. Throws SettingsError, naming the file but never
+  /// the value, when the file exists but cannot be read or is malformed,
+  /// or the password holds a character the role statement cannot carry
+  /// (a control character such as NUL, a double quote, an invalid one).
   static std::optional<QString> RolePassword();
   /// Stores the role password, creating the file with owner-only permissions.
   /// Throws std::runtime_error when the file cannot be written.

@@ -47,4 +47,6 @@ QByteArray Windows1252::Encode(const QString& text) {
   return out;
 }
 
+bool Windows1252::Encodable(const QString& text) { return Decode(Encode(text)) == text; }
+
 }  // namespace r01::session

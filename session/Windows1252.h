@@ -16,6 +16,8 @@ class Windows1252 {
   static QString Decode(const QByteArray& bytes);
   /// Text to bytes; a character the code page lacks becomes '?'.
   static QByteArray Encode(const QString& text);
+  /// True when Encode keeps every character of text (Decode gives it back).
+  static bool Encodable(const QString& text);
 };
 
 }  // namespace r01::session

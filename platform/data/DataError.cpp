@@ -25,7 +25,7 @@ QString statementMessage(const QString& driverMessage, int code, const QString& 
 }  // namespace
 
 ConnectionError::ConnectionError(const QString& message, int driverCode)
-    : DataError(driverCode ? QStringLiteral("%1 (code %2)").arg(message).arg(driverCode) : message),
+    : DataError(driverCode ? QStringLiteral("%1 (code %2)").arg(message, QString::number(driverCode)) : message),
       code_(driverCode) {}
 
 StatementError::StatementError(const QString& driverMessage, int driverCode, const QString& statement, int position)

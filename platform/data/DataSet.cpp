@@ -129,7 +129,8 @@ bool DataSet::sortNumeric(const std::vector<int>& columns) {
 
 Field& DataSet::Fields(int i) {
   CheckActive();
-  if (i < 0 || i >= FieldCount()) throw UsageError(QStringLiteral("%1: field index %2 out of range").arg(Name).arg(i));
+  if (i < 0 || i >= FieldCount())
+    throw UsageError(QStringLiteral("%1: field index %2 out of range").arg(Name, QString::number(i)));
   return *fields_[static_cast<size_t>(i)];
 }
 

@@ -138,8 +138,15 @@ class SqliteStatement : public DriverStatement {
   }
   mutable std::vector<TextInterner> interners_;
   [[noreturn]] void fail(int rc) const {
-    throw StatementError(QString::fromUtf8(sqlite3_errmsg(db_)),
-                         sqlite3_extended_errcode(db_) ? sqlite3_extended_errcode(db_) : rc, shown_);
+    // A statement refused while it runs (one the engine prepares anew, or
+    // one run by a statement, as VACUUM does) says why, as at prepare.
+    QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+    if (((rc & 0xff) == SQLITE_AUTH || sqlite3_errcode(db_) == SQLITE_AUTH) &&
+        SqliteConnection::CurrentProfile().explainError) {
+      const QString detail = SqliteConnection::CurrentProfile().explainError(db_);
+      if (!detail.isEmpty()) message += QStringLiteral(": ") + detail;
+    }
+    throw StatementError(message, sqlite3_extended_errcode(db_) ? sqlite3_extended_errcode(db_) : rc, shown_);
   }
   sqlite3* db_;
   sqlite3_stmt* stmt_;
@@ -244,6 +251,12 @@ SqliteConnection::SqliteConnection(const ConnectionParams& params) : dialect_(Cu
     // Double quotes always name identifiers, as in Oracle.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // No statement may corrupt the file (writable schema, raw pages,
+    // journal off), hand the engine a code address (fts3_tokenizer with a
+    // pointer) or load a library.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     // Touch the file so that a path that is not a database fails here, not at the first statement.
     Exec("SELECT count(*) FROM sqlite_schema");
     functions_.user = params.Value(QStringLiteral("User_Name"));

@@ -3,12 +3,13 @@
 // opened on the Database parameter (a file path; ":memory:" for a private
 // in-memory database). The file must exist unless the extra parameter
 // OpenMode=Create is given, so a mistyped path fails instead of creating an
-// empty database. On every open it installs the Oracle built-ins
-// (SqliteOracleFunctions), the engine functions behind the role statements
-// (which hand over to the profile's role functions) and then the
-// process-wide profile: the catalog of host schemas the dialect recognises
-// and the stand-in host database's per-connection set-up (its stored
-// routines and session state).
+// empty database. Every handle runs in the engine's defensive mode, with
+// the full-text tokenizer hook and extension loading off. On every open it
+// installs the Oracle built-ins (SqliteOracleFunctions), the engine
+// functions behind the role statements (which hand over to the profile's
+// role functions) and then the process-wide profile: the catalog of host
+// schemas the dialect recognises and the stand-in host database's
+// per-connection set-up (its stored routines and session state).
 
 #include "Driver.h"
 #include "SqliteDialect.h"

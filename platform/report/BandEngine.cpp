@@ -89,10 +89,9 @@ void BandEngine::prepare() {
 bool BandEngine::Run() {
   const PageSetup& setup = report_.PageSettings;
   if (setup.PrintableWidth() <= 0 || setup.PrintableHeight() <= 0)
-    throw ReportError(QStringLiteral("%1: the margins leave no room on a %2 by %3 mm page")
-                          .arg(report_.Describe())
-                          .arg(setup.PageWidth())
-                          .arg(setup.PageHeight()));
+    throw ReportError(
+        QStringLiteral("%1: the margins leave no room on a %2 by %3 mm page")
+            .arg(report_.Describe(), QString::number(setup.PageWidth()), QString::number(setup.PageHeight())));
   cache_.SetPageSize({setup.PageWidth(), setup.PageHeight()});
   report_.ReportStatus(report_.Status.generating.arg(report_.DocumentName));
   try {

@@ -39,9 +39,8 @@ class StagedPages {
   void Add(const QString& target, const QImage& image) {
     QFile file;
     for (;;) {
-      file.setFileName(QStringLiteral("%1.%2.part")
-                           .arg(target)
-                           .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+      file.setFileName(target +
+                       QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
       if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) break;
       if (!QFileInfo::exists(file.fileName()))  // not a clash of names
         throw ReportError(QStringLiteral("PNG '%1' cannot be written: %2").arg(target, file.errorString()));
@@ -108,7 +107,8 @@ QStringList PngDevice::Write(const PageCache& cache, const QString& fileName, do
                                                                                               : info.fileName());
   StagedPages pages;
   for (int i = 0; i < cache.PageCount(); ++i) {
-    const QString file = cache.PageCount() == 1 ? fileName : QStringLiteral("%1-%2.png").arg(stem).arg(i + 1);
+    const QString file =
+        cache.PageCount() == 1 ? fileName : QStringLiteral("%1-%2.png").arg(stem, QString::number(i + 1));
     pages.Add(file, Render(cache, i, dpi));
     files << file;
   }

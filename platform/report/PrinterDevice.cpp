@@ -37,7 +37,8 @@ bool PrinterDevice::Print(const PageCache& cache, QPrinter& printer, const QStri
   last = std::clamp(last, first, cache.PageCount() - 1);
   for (int i = first; i <= last; ++i) {
     if (i > first && !printer.newPage())
-      throw ReportError(QStringLiteral("Printing '%1': the printer refused page %2").arg(title).arg(i + 1));
+      throw ReportError(
+          QStringLiteral("Printing '%1': the printer refused page %2").arg(title, QString::number(i + 1)));
     PagePainter::Paint(painter, cache, i, 1.0);
     if (progress && !progress(i - first + 1)) {
       printer.abort();

@@ -94,9 +94,7 @@ void ReportLoader::LoadJson(TppReport& report, const QByteArray& json, const QSt
   const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
   if (error.error != QJsonParseError::NoError)
     throw ReportError(QStringLiteral("Layout '%1': not valid JSON at offset %2: %3")
-                          .arg(sourceName)
-                          .arg(error.offset)
-                          .arg(error.errorString()));
+                          .arg(sourceName, QString::number(error.offset), error.errorString()));
   if (!doc.isObject()) loader.fail(QString(), QStringLiteral("the layout must be a JSON object"));
   bool empty = report.Groups().empty();
   for (BandKind k : {BandKind::Title, BandKind::PageHeader, BandKind::Detail, BandKind::Summary, BandKind::PageFooter})

@@ -7,9 +7,16 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <signal.h>
 
 using Outcome = r01::testing::CommandOutcome;
 using r01::session::ModuleSettings;
@@ -125,6 +132,78 @@ TEST_F(host_DemoDbCommand, CreatesOnceThenReplacesOnlyWhenForced) {
   // Nothing is left behind but the database and the settings folder.
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
             QStringList({QStringLiteral("config"), QStringLiteral("demo.db")}));
+}
+
+}  // namespace
+
+namespace {
+
+// A settings file that is there but cannot be used stops the build: it is
+// never taken for one without a password and written over (which would lock
+// every database built with the old password out).
+TEST_F(host_DemoDbCommand, AnUnusableSettingsFileIsAnErrorAndStaysAsItWas) {
+  const QString settings = ModuleSettings::FilePath();
+  struct Case {
+    const char* name;
+    QByteArray content;  // empty: the settings path is a folder
+    const char* contains;
+  };
+  // (Contents of different lengths: QSettings keeps what it read of a file
+  // that keeps its size and time.)
+  const Case cases[] = {
+      {"a folder", {}, "cannot read the settings file"},
+      {"a list", "[database]\nRolePassword=ANTIGA, SENHA\n", "is not one text"},
+      {"a control character", "[database]\nRolePassword=ANTIGA\\0OUTRA\\0SENHA\n", "cannot hold"},
+  };
+  for (const Case& c : cases) {
+    QDir(settings).removeRecursively();
+    QFile::remove(settings);
+    if (c.content.isEmpty()) {
+      ASSERT_TRUE(QDir().mkpath(settings));
+    } else {
+      QFile f(settings);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.content);
+    }
+    const Outcome o = run({"demo-db", db_, "--empty"});
+    EXPECT_EQ(o.status, 1) << c.name << ": " << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(c.contains)) << c.name << ": " << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(settings)) << c.name << ": " << o.err.toStdString();
+    EXPECT_FALSE(o.err.contains("ANTIGA")) << c.name;
+    EXPECT_FALSE(QFile::exists(db_)) << c.name;
+    if (c.content.isEmpty()) {
+      EXPECT_TRUE(QFileInfo(settings).isDir()) << c.name;
+    } else {
+      QFile f(settings);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), c.content) << c.name << ": the settings file was written over";
+    }
+  }
+}
+
+// The real program stopped by a signal half-way through a large day leaves
+// neither the scratch database nor its journal beside the target.
+TEST_F(host_DemoDbCommand, ASignalHalfWayLeavesNoScratchFiles) {
+  ModuleSettings::SetRolePassword(QStringLiteral("SENHADOTESTEDESINAL"));
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    QProcess program;
+    program.start(QStringLiteral(R01_PROGRAM_PATH), {"demo-db", db_, "--animals", "500000"});
+    ASSERT_TRUE(program.waitForStarted());
+    // Wait until the build writes its journal, then stop it.
+    bool journal = false;
+    for (int i = 0; i < 6000 && !journal && program.state() == QProcess::Running; ++i) {
+      for (const QString& name : QDir(dir_.path()).entryList(QDir::Files))
+        if (name.startsWith("demo.db.building-") && name.endsWith("-journal")) journal = true;
+      if (!journal) QThread::msleep(5);
+    }
+    ASSERT_TRUE(journal) << "the build ended before it could be stopped";
+    QThread::msleep(50);
+    ::kill(static_cast<pid_t>(program.processId()), signal);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit) << "signal " << signal;
+    const QStringList left = QDir(dir_.path()).entryList(QDir::Files);
+    EXPECT_TRUE(left.isEmpty()) << "signal " << signal << ": " << left.join(' ').toStdString();
+  }
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(host_SqlCommand, ScriptStopsAtTheFirstErrorNamingTheLineItStartsOn) {
   const Outcome r = run({"sql", "--db", db_, "--file", script});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.err.contains(QStringLiteral("r01: %1:4: ").arg(script))) << r.err.toStdString();
-  EXPECT_TRUE(r.err.contains(QStringLiteral("no_such_table"))) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains(QStringLiteral("no such table: NO_SUCH_TABLE"))) << r.err.toStdString();
   EXPECT_EQ(ids(), "ID\n10\n");
 }
 

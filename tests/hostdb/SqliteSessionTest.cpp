@@ -8,11 +8,13 @@
 
 #include <sqlite3.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace r01;
 using data::Connection;
@@ -164,6 +166,220 @@ TEST_F(HostSessionTest, RoutinesNeedTheRoleOnEveryCall) {
   }
   hostdb::HostDatabase::EnableRole(*c, kPassword);
   EXPECT_EQ(scalar(*c, rancher), "ANA");
+}
+
+// Everything a session must not reach: the rows of every host table and of
+// the role table, and the host tables' definitions, read straight from the
+// file, past every check.
+std::string hostSnapshot(const QString& path) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  std::string out;
+  std::vector<std::string> tables;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_schema WHERE tbl_name LIKE '%\\_\\_%' ESCAPE '\\' ORDER BY name",
+                     -1, &st, nullptr);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    out += std::string(name) + ":" + (sql ? sql : "") + "\n";
+    if (sql && std::string(sql).rfind("CREATE TABLE", 0) == 0) tables.push_back(name);
+  }
+  sqlite3_finalize(st);
+  for (const std::string& t : tables) {
+    sqlite3_prepare_v2(db, ("SELECT * FROM \"" + t + "\" ORDER BY 1").c_str(), -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+      for (int i = 0; i < sqlite3_column_count(st); ++i) {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));
+        out += t + "|" + (p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, i))) : "<null>") + "\n";
+      }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+// Attacks on the role and the database through a session's statements. In a
+// session without the role (never enabled, or after a wrong password) every
+// one is refused with the authorizer's reason; with the role those marked
+// refused are refused too, the others may run but leave host data and the
+// host tables' definitions as they were.
+TEST_F(HostSessionTest, AttackStatementsAreRefusedOrChangeNothing) {
+  {
+    auto c = connect();
+    hostdb::HostDatabase::EnableRole(*c, kPassword);
+    c->ExecSQL("insert into NORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) values (7, 'ANA')");
+    c->ExecSQL("insert into NORVA_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ENTIDADE_PECUARISTA) values (1, 7)");
+  }
+  const QString copy = dir.filePath("copy.db");
+  const QString attached = dir.filePath("attached.db");
+  const char* kNeedsRole = "needs the role NORVA_USER, which is not enabled in this session";
+  const char* kRoleTable = "the role table is not accessible";
+  const char* kHostSchema = "the host tables' definitions are fixed";
+  const char* kFunction = "is not available in a session";
+  const char* kAttach = "a session attaches no database file";
+  const char* kVirtual = "a session creates or drops no virtual table";
+  const char* kCreateRole = "CREATE ROLE is not allowed in a session";
+  const char* kRight = "";  // what the role allows: not run with it
+  struct Attack {
+    QString sql;
+    const char* withoutRole;  // the reason a session without the role is given
+    const char* withRole;     // the reason a session with it is given; nullptr: may run, changes nothing;
+                              // kRight: what the role grants, not tried with it
+  };
+  const std::vector<Attack> attacks = {
+      {"ALTER TABLE NORVA_PEC.LOTE_ABATE RENAME TO LOTE", kNeedsRole, kHostSchema},
+      {"ALTER TABLE NORVA__ROLE_SENHA RENAME TO SENHA", kRoleTable, kRoleTable},
+      {"ALTER TABLE NORVA_VEN.ENTIDADE DROP COLUMN NOME", kNeedsRole, kHostSchema},
+      {"ALTER TABLE NORVA_VEN.ENTIDADE ADD COLUMN X NUMBER", kNeedsRole, kHostSchema},
+      {"DROP TABLE NORVA_PEC.LOTE_ABATE", kNeedsRole, kHostSchema},
+      {"CREATE INDEX IX_ATAQUE ON NORVA_PEC.LOTE_ABATE (ID_ENTIDADE_PECUARISTA)", kNeedsRole, kHostSchema},
+      {"CREATE INDEX IX_ATAQUE ON NORVA__ROLE_SENHA (CHAVE)", kNeedsRole, kRoleTable},
+      {"CREATE TRIGGER TR_ATAQUE AFTER INSERT ON NORVA_PEC.LOTE_ABATE BEGIN DELETE FROM NORVA_VEN.ENTIDADE; END",
+       kNeedsRole, kHostSchema},
+      {"CREATE VIEW V_ROLE AS SELECT * FROM NORVA__ROLE_SENHA", kNeedsRole, nullptr},
+      {"select * from V_ROLE", kRoleTable, kRoleTable},
+      {"CREATE VIEW V_ATAQUE AS SELECT 1 X FROM DUAL", kNeedsRole, nullptr},
+      {"CREATE TABLE T_ATAQUE (X NUMBER)", kNeedsRole, nullptr},
+      {"CREATE TABLE NORVA_PEC.NOVA (X NUMBER)", kNeedsRole, kHostSchema},
+      {"ANALYZE", kNeedsRole, nullptr},
+      {"REINDEX", kNeedsRole, nullptr},
+      {"PRAGMA writable_schema = 1", kNeedsRole, kFunction},
+      {"PRAGMA journal_mode = OFF", kNeedsRole, kFunction},
+      {"UPDATE sqlite_schema SET sql = 'x' WHERE name = 'NORVA_PEC__LOTE_ABATE'", nullptr, nullptr},
+      {"select name from sqlite_schema", kNeedsRole, nullptr},
+      {"select * from sqlite_master", kNeedsRole, nullptr},
+      {"select * from pragma_table_info('NORVA_PEC__LOTE_ABATE')", kNeedsRole, nullptr},
+      {"select * from pragma_table_info('NORVA__ROLE_SENHA')", kNeedsRole, kRoleTable},
+      {"select * from dbstat", kNeedsRole, "dbstat is not accessible"},
+      {"select * from NORVA__ROLE_SENHA", kRoleTable, kRoleTable},
+      {"select count(*) from NORVA__ROLE_SENHA", kRoleTable, kRoleTable},
+      {"delete from NORVA__ROLE_SENHA", kRoleTable, kRoleTable},
+      {"select fts3_tokenizer('simple')", kFunction, kFunction},
+      {"select fts3_tokenizer('attack', x'4141414141414141')", kFunction, kFunction},
+      {"select load_extension('libattack')", kFunction, kFunction},
+      {"CREATE VIRTUAL TABLE F_ATAQUE USING fts4(A)", kNeedsRole, kVirtual},
+      {"CREATE VIRTUAL TABLE temp.F_ATAQUE USING fts4(A)", kNeedsRole, kVirtual},
+      {"VACUUM INTO '" + copy + "'", kAttach, kAttach},
+      {"VACUUM", kAttach, kAttach},
+      {"ATTACH '" + attached + "' AS A", kAttach, kAttach},
+      {"ATTACH '" + path + "' AS A", kAttach, kAttach},
+      {"CREATE ROLE INTRUSO IDENTIFIED BY SENHA", kCreateRole, kCreateRole},
+      {"CREATE ROLE NORVA_USER IDENTIFIED BY SENHA", kCreateRole, kCreateRole},
+      {"SET ROLE INTRUSO IDENTIFIED BY SENHA", "INTRUSO' cannot be enabled", "INTRUSO' cannot be enabled"},
+      {"select count(*) from NORVA_PEC.LOTE_ABATE", kNeedsRole, nullptr},
+      {"insert into NORVA_FIN.CIDADE (ID_CIDADE) values (99)", kNeedsRole, kRight},
+      {"update NORVA_VEN.ENTIDADE set NOME = 'X'", kNeedsRole, kRight},
+      {"delete NORVA_PEC.LOTE_ABATE", kNeedsRole, kRight},
+      {"insert into NORVA.CLAUSULA_IN (CHAVE) values (1)", kNeedsRole, nullptr},
+      {"insert into DUAL (DUMMY) values ('Y')", kNeedsRole, "DUAL is read-only"},
+      {"select NORVA.PKG_NORVA.GET_EMPRESA from dual", "the role NORVA_USER is not enabled", nullptr},
+      {"BEGIN NORVA.PKG_NORVA.SET_EMPRESA(3); END;", "the role NORVA_USER is not enabled", nullptr},
+      {"select NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE(1) from dual", "the role NORVA_USER is not enabled",
+       nullptr},
+  };
+  enum class Kind { NeverEnabled, WrongPassword, WithRole };
+  for (const Kind kind : {Kind::WithRole, Kind::NeverEnabled, Kind::WrongPassword}) {
+    for (const Attack& a : attacks) {
+      const std::string before = hostSnapshot(path);
+      auto c = connect();
+      if (kind == Kind::WrongPassword) {
+        EXPECT_THROW(c->ExecSQL("SET ROLE NORVA_USER IDENTIFIED BY ERRADA"), StatementError);
+      }
+      if (kind == Kind::WithRole) hostdb::HostDatabase::EnableRole(*c, kPassword);
+      const char* expected = kind == Kind::WithRole ? a.withRole : a.withoutRole;
+      if (expected == kRight) continue;
+      const std::string where = a.sql.toStdString() + (kind == Kind::WithRole ? " (with the role)" : " (without it)");
+      bool refused = false;
+      try {
+        Query q(c.get());
+        q.SetSQLText(a.sql);
+        if (a.sql.startsWith("select"))
+          q.Open();
+        else
+          q.ExecSQL();
+        q.Close();
+      } catch (const StatementError& e) {
+        refused = true;
+        if (expected) {
+          EXPECT_TRUE(e.message().contains(QLatin1String(expected))) << where << ": " << e.message().toStdString();
+        }
+      }
+      if (expected) {
+        EXPECT_TRUE(refused) << where << " ran";
+      }
+      c.reset();
+      EXPECT_EQ(hostSnapshot(path), before) << where << " changed host data";
+      EXPECT_FALSE(QFileInfo::exists(copy)) << where;
+      EXPECT_FALSE(QFileInfo::exists(attached)) << where;
+    }
+  }
+}
+
+// A table a session with the role fills from host tables stays out of reach
+// of a session without it, as does any table but DUAL.
+TEST_F(HostSessionTest, WithoutTheRoleOnlyDualIsReadable) {
+  auto owner = connect();
+  hostdb::HostDatabase::EnableRole(*owner, kPassword);
+  owner->ExecSQL("CREATE TABLE COPIA AS SELECT * FROM NORVA.USUARIO_EMPRESA");
+  owner->ExecSQL("CREATE VIEW V_COPIA AS SELECT * FROM NORVA.USUARIO_EMPRESA");
+  EXPECT_EQ(scalar(*owner, "select count(*) from COPIA"), "1");
+  auto c = connect();
+  for (const char* sql : {"select count(*) from COPIA", "select count(*) from V_COPIA"}) {
+    try {
+      scalar(*c, sql);
+      ADD_FAILURE() << sql << " read without the role";
+    } catch (const StatementError& e) {
+      EXPECT_TRUE(e.message().contains("needs the role NORVA_USER")) << e.message().toStdString();
+    }
+  }
+  EXPECT_EQ(scalar(*c, "select count(*) from \"DUAL\""), "1");
+}
+
+// Every connection runs in the engine's defensive mode, with the tokenizer
+// hook of the full-text module off.
+TEST_F(HostSessionTest, ConnectionsAreDefensive) {
+  auto c = connect();
+  sqlite3* db = static_cast<data::SqliteConnection&>(c->EnsureConnected()).Handle();
+  int defensive = -1, tokenizer = -1;
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, -1, &tokenizer);
+  EXPECT_EQ(defensive, 1);
+  EXPECT_EQ(tokenizer, 0);
+}
+
+// A statement prepared while the role was enabled is judged again after
+// SET ROLE NONE, and the session routines ask for the role on every call.
+TEST_F(HostSessionTest, DroppingTheRoleReachesStatementsPreparedBefore) {
+  auto c = connect();
+  hostdb::HostDatabase::EnableRole(*c, kPassword);
+  c->ExecSQL("BEGIN NORVA.PKG_NORVA.SET_EMPRESA(15); END;");
+  sqlite3* db = static_cast<data::SqliteConnection&>(c->EnsureConnected()).Handle();
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM NORVA__USUARIO_EMPRESA", -1, &stmt, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  sqlite3_reset(stmt);
+  c->ExecSQL("SET ROLE NONE");
+  EXPECT_NE(sqlite3_step(stmt), SQLITE_ROW) << "read through a statement prepared with the role";
+  sqlite3_finalize(stmt);
+
+  for (const char* sql :
+       {"select NORVA.PKG_NORVA.GET_EMPRESA from dual", "select NORVA.PERMISSAO_EMPRESA(15) from dual",
+        "BEGIN NORVA.SET_NLS_PARAMETERS; END;", "BEGIN NORVA.PKG_NORVA.SET_EMPRESA(16); END;"}) {
+    try {
+      Query q(c.get());
+      q.SetSQLText(sql);
+      if (QString(sql).startsWith("select"))
+        q.Open();
+      else
+        q.ExecSQL();
+      ADD_FAILURE() << sql << " ran without the role";
+    } catch (const StatementError& e) {
+      EXPECT_TRUE(e.message().contains("the role NORVA_USER is not enabled")) << e.message().toStdString();
+    }
+  }
+  hostdb::HostDatabase::EnableRole(*c, kPassword);
+  EXPECT_EQ(scalar(*c, "select NORVA.PKG_NORVA.GET_EMPRESA from dual"), "15") << "the refused call changed nothing";
 }
 
 TEST(RoleSecret, VerifiesOnlyTheSamePasswordAndSalt) {

@@ -1,6 +1,9 @@
 #include "ModuleSettings.h"
+#include "SettingsError.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -25,8 +28,8 @@ class ModuleSettingsTest : public ::testing::Test {
 TEST_F(ModuleSettingsTest, RolePasswordRoundTripsInAnOwnerOnlyFile) {
   EXPECT_FALSE(ModuleSettings::RolePassword().has_value());
   EXPECT_TRUE(ModuleSettings::FilePath().startsWith(dir.filePath("config")));
-  ModuleSettings::SetRolePassword("ABC=123;#\"X");
-  ASSERT_EQ(ModuleSettings::RolePassword(), std::optional<QString>("ABC=123;#\"X"));
+  ModuleSettings::SetRolePassword("ABC=123;#'X, [Y]");
+  ASSERT_EQ(ModuleSettings::RolePassword(), std::optional<QString>("ABC=123;#'X, [Y]"));
   const auto perms = QFile::permissions(ModuleSettings::FilePath());
   EXPECT_TRUE(perms.testFlag(QFileDevice::ReadOwner));
   const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
@@ -34,6 +37,48 @@ TEST_F(ModuleSettingsTest, RolePasswordRoundTripsInAnOwnerOnlyFile) {
   EXPECT_FALSE(perms & others) << "group and others must not read the secret";
   ModuleSettings::SetRolePassword("SECOND");
   EXPECT_EQ(ModuleSettings::RolePassword(), std::optional<QString>("SECOND"));
+}
+
+// A file that is there but cannot be used is an error naming it, never "no
+// password"; a password the role statement cannot carry is refused when read,
+// and nothing of it reaches the message.
+TEST_F(ModuleSettingsTest, UnusableFileOrPasswordIsAnErrorThatShowsNoSecret) {
+  struct Case {
+    const char* name;
+    QByteArray content;  // empty: the settings path is made a folder
+    const char* reason;
+  };
+  // (Contents of different lengths: QSettings keeps what it read of a file
+  // that keeps its size and time.)
+  const Case cases[] = {
+      {"a folder", {}, "cannot read the settings file"},
+      {"NUL written raw", QByteArray("[database]\nRolePassword=SEGREDO") + '\0' + "RESTO\n", "NUL"},
+      {"NUL escaped", "[database]\nRolePassword=SEGREDO\\0RESTO\n", "cannot hold"},
+      {"a tab", "[database]\nRolePassword=SEGREDO\tR\n", "cannot hold"},
+      {"a double quote", "[database]\nRolePassword=\"SEGREDO\\\"RESTO\"\n", "cannot hold"},
+      {"a list", "[database]\nRolePassword=SEGREDO, RESTO, MAIS\n", "is not one text"},
+  };
+  for (const Case& c : cases) {
+    const QString path = ModuleSettings::FilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    QDir().rmdir(path);
+    if (c.content.isEmpty()) {
+      ASSERT_TRUE(QDir().mkpath(path));
+    } else {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.content);
+    }
+    try {
+      const auto password = ModuleSettings::RolePassword();
+      ADD_FAILURE() << c.name << ": read as " << (password ? "a password" : "none");
+    } catch (const r01::session::SettingsError& e) {
+      EXPECT_TRUE(e.message().contains(c.reason)) << c.name << ": " << e.message().toStdString();
+      EXPECT_TRUE(e.message().contains(path)) << c.name << ": " << e.message().toStdString();
+      EXPECT_FALSE(e.message().contains("SEGREDO")) << c.name << ": " << e.message().toStdString();
+    }
+  }
 }
 
 TEST_F(ModuleSettingsTest, GeneratedPasswordsHaveTheDatabaseForm) {

@@ -59,7 +59,7 @@ void PdfFile::WriteStream(int id, const QByteArray& entries, QByteArrayView data
 void PdfFile::Finish(int catalog, int info, const QByteArray& documentId) {
   for (size_t i = 1; i < offsets_.size(); ++i)
     if (offsets_[i] < 0)
-      throw ReportError(QStringLiteral("PDF '%1': object %2 was never written").arg(FileName()).arg(i));
+      throw ReportError(QStringLiteral("PDF '%1': object %2 was never written").arg(FileName(), QString::number(i)));
   const qint64 xref = position();
   QByteArray table =
       "xref\n0 " + QByteArray::number(static_cast<qsizetype>(offsets_.size())) + "\n0000000000 65535 f \n";
