@@ -18,6 +18,14 @@ namespace r01::host {
 using r01::data::Connection;
 using r01::data::DataError;
 
+namespace {
+// A query stops the run past this many rows unless --max-rows says otherwise:
+// generous for real work, and a bound for a statement that never ends.
+constexpr qint64 kDefaultMaxRows = 10'000'000;
+// The row store counts rows in an int.
+constexpr qint64 kMostMaxRows = 2'000'000'000;
+}  // namespace
+
 QString SqlCommand::name() const { return QStringLiteral("sql"); }
 
 QString SqlCommand::summary() const {
@@ -34,6 +42,8 @@ int SqlCommand::run(const QStringList& args, CommandIo& io) {
                                 "with a line holding only '/'. The first error stops the run."));
   HostSession::AddOptions(cl);
   cl.addOption(QStringLiteral("file"), QStringLiteral("SCRIPT"), QStringLiteral("UTF-8 script of statements to run"));
+  cl.addOption(QStringLiteral("max-rows"), QStringLiteral("N"),
+               QStringLiteral("most rows one query may return before the run stops (default %1)").arg(kDefaultMaxRows));
   cl.addPositional(QStringLiteral("STATEMENT"), QStringLiteral("one statement to run (a final ';' is optional)"));
   cl.parse(args);
   if (cl.helpRequested()) {
@@ -46,6 +56,16 @@ int SqlCommand::run(const QStringList& args, CommandIo& io) {
   if (fromScript == !cl.positionals().isEmpty())
     throw cl.error(fromScript ? QStringLiteral("give either --file SCRIPT or a STATEMENT, not both")
                               : QStringLiteral("give --file SCRIPT or a STATEMENT to run"));
+
+  qint64 maxRows = kDefaultMaxRows;
+  if (cl.isSet(QStringLiteral("max-rows"))) {
+    const QString text = cl.value(QStringLiteral("max-rows"));
+    bool ok = false;
+    maxRows = text.toLongLong(&ok);
+    if (!ok || maxRows < 1 || maxRows > kMostMaxRows)
+      throw cl.error(QStringLiteral("--max-rows takes a whole number from 1 to %1, not '%2'")
+                         .arg(QString::number(kMostMaxRows), text));
+  }
 
   const QString script = cl.value(QStringLiteral("file"));
   std::vector<ScriptStatement> statements;
@@ -62,7 +82,7 @@ int SqlCommand::run(const QStringList& args, CommandIo& io) {
 
   for (const ScriptStatement& statement : statements) {
     try {
-      execute(connection, statement, io);
+      execute(connection, statement, maxRows, io);
     } catch (const DataError& e) {
       if (!fromScript) throw;
       throw CommandFailure(QStringLiteral("%1:%2: %3").arg(script, QString::number(statement.line), e.message()));
@@ -84,9 +104,10 @@ std::vector<ScriptStatement> SqlCommand::readScript(const QString& path) {
   return ScriptSplitter::split(text);
 }
 
-void SqlCommand::execute(Connection& connection, const ScriptStatement& statement, CommandIo& io) {
+void SqlCommand::execute(Connection& connection, const ScriptStatement& statement, qint64 maxRows, CommandIo& io) {
   r01::data::Query query(&connection);
   query.SetSQLText(statement.text);
+  query.MaxRows = maxRows;
   if (statement.kind == StatementKind::Query) {
     query.Open();
     CsvWriter(io.out).write(query);

@@ -32,7 +32,8 @@ class SqlCommand : public Command {
 
  private:
   static std::vector<ScriptStatement> readScript(const QString& path);
-  static void execute(r01::data::Connection& connection, const ScriptStatement& statement, CommandIo& io);
+  static void execute(r01::data::Connection& connection, const ScriptStatement& statement, qint64 maxRows,
+                      CommandIo& io);
 };
 
 }  // namespace r01::host

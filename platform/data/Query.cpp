@@ -143,6 +143,10 @@ void Query::Open() {
   int c = 0;
   try {
     for (; more; more = stmt->Step(), ++rows) {
+      if (MaxRows > 0 && rows >= MaxRows)
+        throw StatementError(
+            QStringLiteral("The result holds more than %1 rows, the most a query may fetch here").arg(MaxRows), 0,
+            shownText());
       Value* row = data.cells.AppendRow();
       for (c = 0; c < cols; ++c) {
         if (described[static_cast<size_t>(c)])

@@ -74,7 +74,11 @@ class Query : public DataSet {
   /// used in place of what the engine reports; map rules still apply.
   void DeclareField(const QString& name, ColumnType type);
 
-  /// Runs the statement and fetches its whole result.
+  /// Most rows Open fetches; a result holding more fails with a
+  /// StatementError once the next row arrives (0: no bound).
+  qint64 MaxRows = 0;
+
+  /// Runs the statement and fetches its whole result, up to MaxRows rows.
   void Open() override;
   /// Runs the statement without a result; returns the rows affected.
   qint64 ExecSQL();

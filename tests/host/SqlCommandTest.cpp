@@ -117,6 +117,19 @@ TEST_F(host_SqlCommand, CommandLineOutcomes) {
       {{"sql", "--db", "{db}", "--file", "{missing}"}, 1, false, "cannot read script"},
       {{"sql", "--db", "{db}", "select * from no_such_table"}, 1, false, "no such table"},
       {{"sql", "--db", "{db}", "--", "-- lead comment\nselect count(*) n from animal"}, 0, true, "N\n0\n"},
+      {{"sql", "--db", "{db}", "--max-rows", "0", "select 1 from dual"}, 2, false, "--max-rows takes a whole number"},
+      {{"sql", "--db", "{db}", "--max-rows", "1e3", "select 1 from dual"}, 2, false, "not '1e3'"},
+      // A statement that never ends stops at the bound; one that fits it runs.
+      {{"sql", "--db", "{db}", "--max-rows", "1000",
+        "with recursive c(n) as (select 1 union all select n + 1 from c) select n from c"},
+       1,
+       false,
+       "more than 1000 rows"},
+      {{"sql", "--db", "{db}", "--max-rows", "3",
+        "with recursive c(n) as (select 1 union all select n + 1 from c where n < 3) select n from c"},
+       0,
+       true,
+       "N\n1\n2\n3\n"},
   };
   const QString missing = dir_.filePath(QStringLiteral("missing.db"));
   const QString script = writeScript(QStringLiteral("empty.sql"), "");
