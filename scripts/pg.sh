@@ -30,6 +30,13 @@ data="$dir/data"
 secrets="$dir/secrets"
 portfile="$dir/port"
 log="$dir/log"
+# The socket lives beside the cluster unless that path is too long for a
+# Unix socket (107 bytes); then in a folder of its own under the temporary
+# folder, named after the cluster's folder.
+sockdir="$dir"
+if [ "${#dir}" -gt 80 ]; then
+  sockdir="${TMPDIR:-/tmp}/r01-pg-$(printf '%s' "$dir" | md5sum | cut -c1-12)"
+fi
 
 die() {
   echo "pg.sh: $*" >&2
@@ -69,7 +76,7 @@ running() {
 
 port_free() {
   local p="$1"
-  ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null && [ ! -e "$dir/.s.PGSQL.$p" ]
+  ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null && [ ! -e "$sockdir/.s.PGSQL.$p" ]
 }
 
 choose_port() {
@@ -93,7 +100,7 @@ new_password() {
 
 # psql as the cluster's superuser on the socket; the SQL comes on standard input.
 superuser_psql() {
-  as_server "$psql_bin" -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$(cat "$portfile")" -U "$(server_user)" \
+  as_server "$psql_bin" -X -q -v ON_ERROR_STOP=1 -h "$sockdir" -p "$(cat "$portfile")" -U "$(server_user)" \
     -d "${1:-postgres}" -f -
 }
 
@@ -117,7 +124,7 @@ EOF
   as_server tee -a "$data/postgresql.conf" >/dev/null <<EOF
 # scripts/pg.sh
 listen_addresses = '127.0.0.1'
-unix_socket_directories = '$dir'
+unix_socket_directories = '$sockdir'
 password_encryption = 'scram-sha-256'
 max_connections = 100
 fsync = off
@@ -153,7 +160,7 @@ EOF
 url() {
   local who="$1"
   [ -f "$secrets" ] && [ -f "$portfile" ] || die "no server in $dir: run 'bash scripts/pg.sh start' first"
-  echo "host=$dir port=$(cat "$portfile") dbname=r01 user=$who password=$(secret "$who")"
+  echo "host=$sockdir port=$(cat "$portfile") dbname=r01 user=$who password=$(secret "$who")"
 }
 
 start() {
@@ -163,6 +170,11 @@ start() {
     return
   fi
   [ -f "$data/PG_VERSION" ] || create_cluster
+  if [ "$sockdir" != "$dir" ]; then
+    mkdir -p "$sockdir"
+    if [ "$(id -u)" -eq 0 ]; then chown postgres: "$sockdir"; fi
+    chmod 755 "$sockdir"
+  fi
   local port=""
   [ -f "$portfile" ] && port="$(cat "$portfile")"
   local tries=0
