@@ -35,7 +35,7 @@ log="$dir/log"
 # folder, named after the cluster's folder.
 sockdir="$dir"
 if [ "${#dir}" -gt 80 ]; then
-  sockdir="${TMPDIR:-/tmp}/r01-pg-$(printf '%s' "$dir" | md5sum | cut -c1-12)"
+  sockdir="$(dirname "$(mktemp -u)")/r01-pg-$(printf '%s' "$dir" | md5sum | cut -c1-12)"
 fi
 
 die() {
