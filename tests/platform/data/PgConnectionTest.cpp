@@ -236,6 +236,45 @@ TEST_F(PgConnectionTest, ReconnectsAndSetsUpAgainAfterTheBackendIsTerminated) {
   EXPECT_NE(dynamic_cast<PgConnection&>(c.EnsureConnected()).BackendPid(), pid);
 }
 
+// The dialect's spelling meets the server: a session-private table set up by
+// the profile, written and read in Oracle text (DELETE without FROM, the
+// table's Oracle name as its alias, NVL, a parameter used twice).
+TEST_F(PgConnectionTest, RunsOracleTextOnTheSessionsOwnTable) {
+  PgConnection::Profile profile;
+  profile.catalog.schemas = {QStringLiteral("NORVA")};
+  profile.catalog.sessionTables = {QStringLiteral("NORVA.CLAUSULA_IN")};
+  profile.setup = [](PgConnection& c, const ConnectionParams&) {
+    c.Exec(
+        QStringLiteral("CREATE TEMP TABLE NORVA__CLAUSULA_IN (CHAVE NUMERIC(10), CARACTER VARCHAR(4000), "
+                       "NUMERO NUMERIC(15,4))"));
+  };
+  PgConnection::InstallProfile(profile);
+  Connection c;
+  Configure(c);
+  Query insert(&c);
+  insert.SetSQLText(QStringLiteral("insert into NORVA.CLAUSULA_IN (CHAVE, CARACTER, NUMERO) values (:k, :t, :k * 2)"));
+  for (int k : {4, 4, 5}) {
+    insert.ParamByName(QStringLiteral("k")).SetAsInteger(k);
+    insert.ParamByName(QStringLiteral("t")).SetAsString(k == 5 ? QString() : QStringLiteral("H%1").arg(k));
+    insert.ExecSQL();
+  }
+  EXPECT_EQ(c.ExecSQL(QStringLiteral("delete NORVA.CLAUSULA_IN where CLAUSULA_IN.CHAVE = 5 and CARACTER is null")), 1);
+  Query read(&c);
+  read.SetSQLText(
+      QStringLiteral("select CHAVE, nvl(CARACTER, 'x') || ' - ' || to_char(NUMERO) texto, sysdate agora "
+                     "from NORVA.CLAUSULA_IN where CHAVE = :k order by 1"));
+  read.ParamByName(QStringLiteral("k")).SetAsInteger(4);
+  read.Open();
+  EXPECT_EQ(read.FieldByName(QStringLiteral("TEXTO")).AsString(), QStringLiteral("H4 - 8"));
+  EXPECT_EQ(dataTypeName(read.FieldByName(QStringLiteral("CHAVE")).GetDataType()), dataTypeName(DataType::BCD));
+  int rows = 0;
+  for (; !read.Eof(); read.Next()) ++rows;
+  EXPECT_EQ(rows, 2);
+  Connection other;
+  Configure(other);
+  EXPECT_EQ(other.ExecSQL(QStringLiteral("delete NORVA.CLAUSULA_IN")), 0) << "another session has its own table";
+}
+
 TEST_F(PgConnectionTest, CommitsEachStatementOutsideATransaction) {
   Connection owner;
   {
