@@ -10,21 +10,24 @@
 -- or, for quoted literals and text values, through a text overload that
 -- reads the text as a number; both end in the same bigint body.
 --
--- Role. Every host table has row security, forced also on its owner, with
--- one policy whose condition is the scalar subquery
--- (SELECT ora.role_enabled('SCHEMA.TABLE')): the planner evaluates it once
--- per statement (an init plan), not per row. ora.role_enabled raises
--- insufficient_privilege unless the calling backend is in
--- ora_private.enabled_session with the token its ora.set_role left in the
--- session setting ora.role_token; the token is random, so neither a reused
--- process id nor a guessed setting enables anything. Passwords are kept only
--- as bcrypt hashes (pgcrypto) of their SHA-256, in ora_private, which no
--- login user can read. ora.create_role is the owner's alone.
+-- Role. The host tables live in the private schema ora_private, which no
+-- login user may use; each SCHEMA.TABLE the statements name is a simple view
+-- over its table whose condition is the role gate, an uncorrelated subquery
+-- the planner runs once per statement, before any row is read. The gate
+-- passes when the calling backend is in ora_private.enabled_session with the
+-- token its ora.set_role left in the session setting ora.role_token, and
+-- otherwise raises insufficient_privilege naming the table. The token is
+-- random, so neither a reused process id nor a guessed setting passes.
+-- (Row security would do the same, but its policy makes every non-leakproof
+-- comparison, numeric equality among them, wait for it: no index scan at all
+-- on the NUMERIC ids.) Passwords are kept only as bcrypt hashes (pgcrypto)
+-- of their SHA-256; ora.create_role is the owner's alone. A statement that
+-- names no host table (CLAUSULA_IN is the session's own) needs no role.
 --
--- Costs. A report function call is one PL/pgSQL call running one or two
--- indexed queries, each with its role check (one indexed lookup); plans are
--- kept per session. The role check at SET ROLE is one bcrypt verification
--- (cost 8).
+-- Costs. A report function call is one SQL or PL/pgSQL call running one to
+-- four indexed queries, each with one gate per view it names (one index
+-- lookup in a table of a row per enabled session); plans are kept per
+-- session. SET ROLE costs one bcrypt verification (cost 8).
 
 CREATE EXTENSION IF NOT EXISTS pgcrypto SCHEMA ora_private;
 
@@ -41,19 +44,6 @@ CREATE TABLE ora_private.enabled_session (
   token     text NOT NULL,        -- also in the backend's setting ora.role_token
   role_name text NOT NULL
 );
-
--- Whether the calling session has enabled the role; raises for table
--- (SCHEMA.TABLE) when it has not.
-CREATE FUNCTION ora.role_enabled(p_table text) RETURNS boolean
-LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-BEGIN
-  IF EXISTS (SELECT 1 FROM ora_private.enabled_session e
-              WHERE e.pid = pg_backend_pid() AND e.token = current_setting('ora.role_token', true)) THEN
-    RETURN true;
-  END IF;
-  RAISE EXCEPTION '% needs the role NORVA_USER, which is not enabled in this session', p_table
-    USING ERRCODE = 'insufficient_privilege';
-END $$;
 
 -- The hash input: bcrypt reads 72 bytes at most, the SHA-256 hex is 64.
 CREATE FUNCTION ora_private.password_key(p_password text) RETURNS text
@@ -127,19 +117,38 @@ BEGIN
   EXECUTE format('ALTER FUNCTION ora.set_role(text, text) SET search_path = pg_catalog, %I, pg_temp', s);
 END $$;
 
--- Row security on every host table, forced on its owner too; the rights
--- themselves go to everyone, the policy decides.
+-- Raises the refusal for table (SCHEMA.TABLE).
+CREATE FUNCTION ora.role_refused(p_table text) RETURNS boolean
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RAISE EXCEPTION '% needs the role NORVA_USER, which is not enabled in this session', p_table
+    USING ERRCODE = 'insufficient_privilege';
+END $$;
+
+-- Every host table moves into the private schema (as ora_private.schema__table,
+-- with its indexes) and its name becomes a view over it whose condition is
+-- the role gate: one uncorrelated subquery, which the planner runs once per
+-- statement before reading any row (a one-time filter), and which reads the
+-- private table with the view owner's rights. The views are simple, so the
+-- planner sees through them (index scans, joins) and they take INSERT,
+-- UPDATE and DELETE; WITH CHECK OPTION puts the gate on inserted rows too.
 DO $$
 DECLARE
   t record;
+  base text;
+  gate text;
 BEGIN
   FOR t IN SELECT n.nspname, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
             WHERE c.relkind = 'r'
               AND n.nspname IN ('norva', 'norva_fis', 'norva_pec', 'norva_pcp', 'norva_ven', 'norva_fin') LOOP
-    EXECUTE format('ALTER TABLE %I.%I ENABLE ROW LEVEL SECURITY, FORCE ROW LEVEL SECURITY', t.nspname, t.relname);
-    EXECUTE format('CREATE POLICY norva_user ON %I.%I USING ((SELECT ora.role_enabled(%L))) '
-                   'WITH CHECK ((SELECT ora.role_enabled(%L)))', t.nspname, t.relname,
-                   upper(t.nspname || '.' || t.relname), upper(t.nspname || '.' || t.relname));
+    base := t.nspname || '__' || t.relname;
+    EXECUTE format('ALTER TABLE %I.%I RENAME TO %I', t.nspname, t.relname, base);
+    EXECUTE format('ALTER TABLE %I.%I SET SCHEMA ora_private', t.nspname, base);
+    gate := format('(SELECT CASE WHEN EXISTS (SELECT FROM ora_private.enabled_session e '
+                   'WHERE e.pid = pg_backend_pid() AND e.token = current_setting(''ora.role_token'', true)) '
+                   'THEN true ELSE ora.role_refused(%L) END)', upper(t.nspname || '.' || t.relname));
+    EXECUTE format('CREATE VIEW %I.%I AS SELECT * FROM ora_private.%I WHERE %s WITH LOCAL CHECK OPTION',
+                   t.nspname, t.relname, base, gate);
     EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %I.%I TO PUBLIC', t.nspname, t.relname);
   END LOOP;
 END $$;
@@ -218,7 +227,7 @@ LANGUAGE sql STABLE AS $$ SELECT norva.permissao_empresa(nullif(p_codigo, '')::d
 
 -- The permits of a lot for an order, listed; runs folded when p_fold.
 CREATE FUNCTION ora.host_gta_lote_abate(p_order bigint, p_lot bigint, p_fold boolean) RETURNS varchar
-LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE sql STABLE AS $$
   -- Distinct permits by series ('' counts as NULL, NULL first, by character
   -- code) and number (NUMERIC(10): always whole).
   WITH p AS (
@@ -240,7 +249,7 @@ $$;
 -- The distinct corral labels of a lot: whole numbers by value first, then
 -- the others by character code.
 CREATE FUNCTION ora.host_currais(p_lot bigint) RETURNS varchar
-LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE sql STABLE AS $$
   SELECT string_agg(c, ', ' ORDER BY c !~ '^[0-9]+$',
                     CASE WHEN c ~ '^[0-9]+$' THEN length(ltrim(c, '0')) END,
                     CASE WHEN c ~ '^[0-9]+$' THEN ltrim(c, '0') COLLATE "C" END,
@@ -251,7 +260,7 @@ $$;
 
 -- A lot's pre-slaughter non-conformities per reason.
 CREATE FUNCTION ora.host_motivo_nc_pre_abate(p_order bigint, p_lot bigint) RETURNS varchar
-LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE sql STABLE AS $$
   WITH p AS (
     SELECT g.id_gta, g.desclassificado, g.motivo_desclassificacao,
            coalesce(g.faixa1_m, 0) + coalesce(g.faixa2_m, 0) + coalesce(g.faixa3_m, 0) + coalesce(g.faixa4_m, 0)
@@ -275,10 +284,12 @@ LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
     FROM s
 $$;
 
--- Where an animal of a permit of a lot goes next (see the stand-in's README).
+-- Where an animal of a permit of a lot goes next: the lot's base
+-- destination (its first registration's, else its own); a disqualified
+-- animal record (animal 0 is none) or permit goes where that one sends them.
 CREATE FUNCTION ora.host_retorna_proxima_procedencia(p_permit bigint, p_animal bigint, p_lot bigint)
 RETURNS numeric
-LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE plpgsql STABLE AS $$
 DECLARE
   known boolean;
   base numeric;
@@ -345,7 +356,7 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 CREATE FUNCTION ora.host_nome_pecuarista_lote(p_lot bigint) RETURNS varchar
-LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE sql STABLE AS $$
   SELECT nullif(e.nome, '') FROM norva_pec.lote_abate l
     JOIN norva_ven.entidade e ON e.id_entidade = l.id_entidade_pecuarista
    WHERE l.id_lote_abate = p_lot LIMIT 1
@@ -360,7 +371,7 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 CREATE FUNCTION ora.host_nome_pecuarista(p_order bigint) RETURNS varchar
-LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE sql STABLE AS $$
   SELECT nullif(e.nome, '') FROM norva_pec.ordem_compra_gado o
     JOIN norva_ven.entidade e ON e.id_entidade = o.id_entidade_proprietario
    WHERE o.id_ordem_compra_gado = p_order LIMIT 1
