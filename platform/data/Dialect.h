@@ -16,12 +16,14 @@
 
 namespace r01::data {
 
-/// The host database objects a dialect must recognise: schema names, and
-/// the qualified names of stored routines ("SCHEMA.ROUTINE" or
-/// "SCHEMA.PACKAGE.ROUTINE"), all upper-case.
+/// The host database objects a dialect must recognise: schema names, the
+/// qualified names of stored routines ("SCHEMA.ROUTINE" or
+/// "SCHEMA.PACKAGE.ROUTINE") and of the tables private to each session
+/// ("SCHEMA.TABLE"), all upper-case.
 struct DialectCatalog {
-  QSet<QString> schemas;   ///< e.g. "NORVA_PEC"
-  QSet<QString> routines;  ///< e.g. "NORVA_PEC.PKG_LOTE_ABATE.CURRAIS"
+  QSet<QString> schemas;        ///< e.g. "NORVA_PEC"
+  QSet<QString> routines;       ///< e.g. "NORVA_PEC.PKG_LOTE_ABATE.CURRAIS"
+  QSet<QString> sessionTables;  ///< e.g. "NORVA.CLAUSULA_IN"
 };
 
 /// A statement in an engine's spelling.
@@ -31,6 +33,9 @@ struct TranslatedStatement {
   std::vector<std::pair<int, int>> pieces;
   /// Offset in the original statement of an offset in text (best effort).
   int sourceOffset(int engineOffset) const;
+  /// 0-based items of the outer select list that are a bare TO_DATE(...) or
+  /// SYSDATE (aliased or not): date columns whatever the engine reports.
+  std::vector<int> dateColumns;
 };
 
 /// Translates Oracle SQL for one engine.

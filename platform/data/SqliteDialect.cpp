@@ -1,284 +1,35 @@
 #include "SqliteDialect.h"
 
-#include "DataError.h"
-#include "SqlTokenizer.h"
-
-#include <QHash>
+#include "OracleTranslator.h"
 
 namespace r01::data {
 
 namespace {
-using Kind = SqlToken::Kind;
 
-// Words after a table reference that show it carries no alias.
-const QSet<QString>& clauseWords() {
-  static const QSet<QString> words{
-      QStringLiteral("WHERE"),  QStringLiteral("ON"),      QStringLiteral("USING"),     QStringLiteral("JOIN"),
-      QStringLiteral("INNER"),  QStringLiteral("LEFT"),    QStringLiteral("RIGHT"),     QStringLiteral("FULL"),
-      QStringLiteral("CROSS"),  QStringLiteral("NATURAL"), QStringLiteral("GROUP"),     QStringLiteral("ORDER"),
-      QStringLiteral("HAVING"), QStringLiteral("UNION"),   QStringLiteral("INTERSECT"), QStringLiteral("MINUS"),
-      QStringLiteral("EXCEPT"), QStringLiteral("SET"),     QStringLiteral("START"),     QStringLiteral("CONNECT"),
-      QStringLiteral("FOR"),    QStringLiteral("WINDOW"),  QStringLiteral("LIMIT"),     QStringLiteral("VALUES"),
-      QStringLiteral("SELECT"), QStringLiteral("WITH"),    QStringLiteral("RETURNING"), QStringLiteral("OUTER"),
-      QStringLiteral("FETCH"),  QStringLiteral("OFFSET")};
-  return words;
+QString engineNameOf(const QStringList& parts) { return SqliteDialect::engineName(parts); }
+
+const OracleSpelling& spelling() {
+  static const OracleSpelling s = [] {
+    OracleSpelling sp;
+    sp.tableName = engineNameOf;
+    sp.sessionTableName = engineNameOf;
+    sp.routineName = engineNameOf;
+    sp.aliasEveryTable = true;
+    sp.functions = {{QStringLiteral("NVL"), QStringLiteral("IFNULL")},
+                    {QStringLiteral("TRIM"), QStringLiteral("ORA_TRIM")},
+                    {QStringLiteral("SUBSTR"), QStringLiteral("ORA_SUBSTR")},
+                    {QStringLiteral("ROUND"), QStringLiteral("ORA_ROUND")}};
+    sp.pseudoColumns = {{QStringLiteral("SYSDATE"), QStringLiteral("ORA_SYSDATE()")},
+                        {QStringLiteral("USER"), QStringLiteral("ORA_USER()")}};
+    sp.quoteItemAlias = false;
+    sp.placeholderPrefix = QStringLiteral("?");
+    sp.setRoleFunction = QLatin1String(SqliteDialect::kSetRoleFunction);
+    sp.createRoleFunction = QLatin1String(SqliteDialect::kCreateRoleFunction);
+    return sp;
+  }();
+  return s;
 }
 
-// Oracle built-ins whose engine function has another name (word followed by '(').
-const QHash<QString, QString>& renamedFunctions() {
-  static const QHash<QString, QString> names{{QStringLiteral("NVL"), QStringLiteral("IFNULL")},
-                                             {QStringLiteral("TRIM"), QStringLiteral("ORA_TRIM")},
-                                             {QStringLiteral("SUBSTR"), QStringLiteral("ORA_SUBSTR")},
-                                             {QStringLiteral("ROUND"), QStringLiteral("ORA_ROUND")}};
-  return names;
-}
-
-// Keywords standing alone that become an engine expression.
-const QHash<QString, QString>& pseudoColumns() {
-  static const QHash<QString, QString> names{{QStringLiteral("SYSDATE"), QStringLiteral("ORA_SYSDATE()")},
-                                             {QStringLiteral("USER"), QStringLiteral("ORA_USER()")}};
-  return names;
-}
-
-QString quoteLiteral(QStringView s) {
-  QString out = QStringLiteral("'");
-  for (QChar c : s) {
-    if (c == u'\'') out += u'\'';
-    out += c;
-  }
-  out += u'\'';
-  return out;
-}
-
-// Builds the engine text piece by piece, recording where each came from.
-class Emitter {
- public:
-  explicit Emitter(TranslatedStatement& out) : out_(out) {}
-  void put(QStringView text, int sourceOffset) {
-    out_.pieces.emplace_back(static_cast<int>(out_.text.size()), sourceOffset);
-    out_.text += text;
-  }
-
- private:
-  TranslatedStatement& out_;
-};
-
-class Translator {
- public:
-  Translator(const SqliteDialect& dialect, QStringView sql, const std::vector<QString>& params,
-             TranslatedStatement& out)
-      : catalog_(dialect.catalog()), sql_(sql), params_(params), tokens_(SqlTokenizer::tokenize(sql)), em_(out) {}
-
-  void run() {
-    const int first = nextSig(0);
-    if (first < size() && isWord(first, u"SET") && isWord(nextSig(first + 1), u"ROLE")) {
-      role(nextSig(first + 1), QLatin1String(SqliteDialect::kSetRoleFunction));
-      return;
-    }
-    if (first < size() && isWord(first, u"CREATE") && isWord(nextSig(first + 1), u"ROLE")) {
-      role(nextSig(first + 1), QLatin1String(SqliteDialect::kCreateRoleFunction));
-      return;
-    }
-    if (first < size() && isWord(first, u"BEGIN") && isPlsqlBlock(first)) {
-      block(first);
-      return;
-    }
-    pass(0, size());
-  }
-
- private:
-  int size() const { return static_cast<int>(tokens_.size()); }
-  QStringView text(int i) const { return tokens_[static_cast<size_t>(i)].text(sql_); }
-  const SqlToken& tok(int i) const { return tokens_[static_cast<size_t>(i)]; }
-  int nextSig(int i, int end = -1) const {
-    if (end < 0) end = size();
-    while (i < end && tok(i).isTrivia()) ++i;
-    return i;
-  }
-  bool isWord(int i, QStringView w) const {
-    return i < size() && tok(i).kind == Kind::Word && text(i).compare(w, Qt::CaseInsensitive) == 0;
-  }
-  bool isSymbol(int i, QStringView s) const { return i < size() && tok(i).kind == Kind::Symbol && text(i) == s; }
-  QString upper(int i) const { return text(i).toString().toUpper(); }
-
-  // BEGIN that opens a PL/SQL block rather than SQLite's BEGIN [TRANSACTION].
-  bool isPlsqlBlock(int begin) const {
-    const int n = nextSig(begin + 1);
-    if (n >= size() || isSymbol(n, u";")) return false;
-    for (auto w : {u"TRANSACTION", u"DEFERRED", u"IMMEDIATE", u"EXCLUSIVE"})
-      if (isWord(n, w)) return false;
-    return true;
-  }
-
-  // SET|CREATE ROLE role [IDENTIFIED BY password] -> SELECT function('ROLE', 'password')
-  void role(int roleKw, QLatin1String function) {
-    const int role = nextSig(roleKw + 1);
-    QString roleName = role < size() ? upper(role) : QString();
-    if (role < size() && tok(role).kind == Kind::QuotedIdentifier) roleName = unquote(role);
-    QString password;
-    bool hasPassword = false;
-    int i = nextSig(role + 1);
-    if (isWord(i, u"IDENTIFIED") && isWord(nextSig(i + 1), u"BY")) {
-      const int p = nextSig(nextSig(i + 1) + 1);
-      int end = size();
-      while (end > p && (tok(end - 1).isTrivia() || isSymbol(end - 1, u";"))) --end;
-      if (p < end && end - p == 1 && tok(p).kind == Kind::QuotedIdentifier) {
-        password = unquote(p);
-      } else if (p < end) {
-        password = sql_.mid(tok(p).offset, tok(end - 1).offset + tok(end - 1).length - tok(p).offset).toString();
-      }
-      hasPassword = true;
-    }
-    em_.put(QStringLiteral("SELECT %1(%2, %3)")
-                .arg(function, quoteLiteral(roleName), hasPassword ? quoteLiteral(password) : QStringLiteral("NULL")),
-            0);
-  }
-
-  QString unquote(int i) const {
-    QStringView t = text(i);
-    if (t.size() >= 2) t = t.mid(1, t.size() - 2);
-    return t.toString().replace(QStringLiteral("\"\""), QStringLiteral("\""));
-  }
-
-  // BEGIN a; b(x); END; -> SELECT a(), b(x)
-  void block(int begin) {
-    int end = size();
-    // The closing END: the last significant word END (optionally followed by a name and ';').
-    int endKw = -1;
-    for (int i = size() - 1; i > begin; --i) {
-      if (isWord(i, u"END")) {
-        endKw = i;
-        break;
-      }
-    }
-    if (endKw < 0) {
-      pass(0, size());
-      return;
-    }
-    end = endKw;
-    em_.put(u"SELECT ", tok(begin).offset);
-    int calls = 0;
-    int start = begin + 1;
-    int depth = 0;
-    for (int i = begin + 1; i <= end; ++i) {
-      if (i < end && isSymbol(i, u"(")) ++depth;
-      if (i < end && isSymbol(i, u")")) --depth;
-      if (i == end || (depth == 0 && isSymbol(i, u";"))) {
-        const int a = nextSig(start, i);
-        if (a < i && !(isWord(a, u"NULL") && nextSig(a + 1, i) == i)) {
-          if (calls++ > 0) em_.put(u", ", tok(a).offset);
-          int b = i;
-          while (b > a && tok(b - 1).isTrivia()) --b;
-          pass(a, b);
-        }
-        start = i + 1;
-      }
-    }
-    if (calls == 0) em_.put(u"NULL", tok(begin).offset);
-  }
-
-  // The general token pass over [from, to).
-  void pass(int from, int to) {
-    int prevSig = -1;
-    for (int i = from; i < to; ++i) {
-      const SqlToken& t = tok(i);
-      if (t.isTrivia()) {
-        em_.put(text(i), t.offset);
-        continue;
-      }
-      const int consumed = token(i, to, prevSig);
-      prevSig = consumed;
-      i = consumed;
-    }
-  }
-
-  // Emits the construct starting at significant token i; returns the last token index consumed.
-  int token(int i, int to, int prevSig) {
-    const SqlToken& t = tok(i);
-    const bool afterDot = prevSig >= 0 && isSymbol(prevSig, u".");
-    if (t.kind == Kind::Parameter) {
-      const QString name = SqlTokenizer::parameterName(sql_, t);
-      for (size_t k = 0; k < params_.size(); ++k) {
-        if (params_[k].compare(name, Qt::CaseInsensitive) == 0) {
-          em_.put(QStringLiteral("?%1").arg(k + 1), t.offset);
-          return i;
-        }
-      }
-      throw UsageError(QStringLiteral("Parameter '%1' is not in the statement's parameter list").arg(name));
-    }
-    if (t.kind != Kind::Word) {
-      em_.put(text(i), t.offset);
-      return i;
-    }
-    if (afterDot) {
-      em_.put(upper(i), t.offset);
-      return i;
-    }
-    const QString w = upper(i);
-    const int next = nextSig(i + 1, to);
-
-    if (catalog_.schemas.contains(w) && isSymbol(i + 1, u".") && i + 2 < to && tok(i + 2).kind == Kind::Word)
-      return qualified(i, to);
-
-    if (auto it = pseudoColumns().find(w);
-        it != pseudoColumns().end() && !isSymbol(next, u"(") && !isSymbol(next, u".")) {
-      em_.put(*it, t.offset);
-      // A select-list item without alias keeps Oracle's column name.
-      const bool itemStart = prevSig >= 0 && (isWord(prevSig, u"SELECT") || isSymbol(prevSig, u","));
-      const bool itemEnd = next >= to || isSymbol(next, u",") || isWord(next, u"FROM") || isSymbol(next, u";");
-      if (itemStart && itemEnd) em_.put(QStringLiteral(" AS ") + w, t.offset);
-      return i;
-    }
-    if (auto it = renamedFunctions().find(w); it != renamedFunctions().end() && isSymbol(next, u"(")) {
-      em_.put(*it, t.offset);
-      return i;
-    }
-    if (w == u"FROM" && isWord(next, u"DUAL") && !isSymbol(nextSig(next + 1, to), u".")) return next;
-    if (w == u"DELETE" && next < to && !isWord(next, u"FROM")) {
-      em_.put(u"DELETE FROM", t.offset);
-      return i;
-    }
-    if (w == u"MINUS") {
-      em_.put(u"EXCEPT", t.offset);
-      return i;
-    }
-    em_.put(w, t.offset);
-    return i;
-  }
-
-  // SCHEMA.X[.Y] starting at i.
-  int qualified(int i, int to) {
-    QStringList parts{upper(i), upper(i + 2)};
-    int last = i + 2;
-    if (isSymbol(i + 3, u".") && i + 4 < to && tok(i + 4).kind == Kind::Word) {
-      parts << upper(i + 4);
-      last = i + 4;
-    }
-    const int start = tok(i).offset;
-    const int next = nextSig(last + 1, to);
-    if (catalog_.routines.contains(parts.join(u'.'))) {
-      em_.put(SqliteDialect::engineName(parts), start);
-      if (!isSymbol(next, u"(")) em_.put(u"()", start);
-      return last;
-    }
-    if (parts.size() == 3) {
-      // schema.table.column: the table name is the alias given to the table
-      em_.put(parts[1] + u'.' + parts[2], start);
-      return last;
-    }
-    em_.put(SqliteDialect::engineName(parts), start);
-    const bool noAlias = next >= to || isSymbol(next, u")") || isSymbol(next, u",") || isSymbol(next, u";") ||
-                         (tok(next).kind == Kind::Word && clauseWords().contains(upper(next)));
-    if (noAlias) em_.put(QStringLiteral(" AS ") + parts[1], start);
-    return last;
-  }
-
-  const DialectCatalog& catalog_;
-  QStringView sql_;
-  const std::vector<QString>& params_;
-  std::vector<SqlToken> tokens_;
-  Emitter em_;
-};
 }  // namespace
 
 SqliteDialect::SqliteDialect(DialectCatalog catalog) : catalog_(std::move(catalog)) {}
@@ -291,10 +42,7 @@ QString SqliteDialect::engineName(const QStringList& parts) {
 }
 
 TranslatedStatement SqliteDialect::translate(QStringView oracleSql, const std::vector<QString>& paramNames) const {
-  TranslatedStatement out;
-  out.text.reserve(oracleSql.size() + 16);
-  Translator(*this, oracleSql, paramNames, out).run();
-  return out;
+  return OracleTranslator::translate(spelling(), catalog_, oracleSql, paramNames);
 }
 
 }  // namespace r01::data

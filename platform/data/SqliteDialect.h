@@ -1,8 +1,9 @@
 #pragma once
-// Oracle SQL to SQLite. One pass over the tokens of a statement, driven by
-// small tables, with one token of look-behind and look-ahead:
+// Oracle SQL to SQLite: the shared token pass (OracleTranslator) with the
+// SQLite spelling table:
 //   SCHEMA.OBJECT              -> SCHEMA__OBJECT, plus " AS OBJECT" where it
 //                                 stands as a table reference without alias
+//                                 (session-private tables are spelled alike)
 //   SCHEMA.TABLE.COLUMN        -> TABLE.COLUMN
 //   SCHEMA[.PACKAGE].ROUTINE   -> SCHEMA[__PACKAGE]__ROUTINE, with "()" added
 //                                 when called without parentheses
@@ -16,8 +17,9 @@
 //   CREATE ROLE r IDENTIFIED BY p -> SELECT ORA_CREATE_ROLE('R', 'p')
 //   :name                      -> ?N
 // TO_CHAR and TO_DATE keep their names; the engine functions behind these
-// names are installed on every connection by the SQLite driver. Cost is
-// linear in the statement length.
+// names are installed on every connection by the SQLite driver. DDL types
+// are kept (the engine stores them as declared and the driver reads them).
+// Cost is linear in the statement length.
 
 #include "Dialect.h"
 

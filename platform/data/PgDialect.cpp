@@ -1,0 +1,60 @@
+#include "PgDialect.h"
+
+#include "OracleTranslator.h"
+
+namespace r01::data {
+
+namespace {
+
+QString tableName(const QStringList& parts) { return parts.join(u'.'); }
+
+QString sessionTableName(const QStringList& parts) {
+  return QStringLiteral("PG_TEMP.") + parts.join(QStringLiteral("__"));
+}
+
+// SCHEMA.ROUTINE stays; SCHEMA.PACKAGE.ROUTINE -> SCHEMA.PACKAGE__ROUTINE.
+QString routineName(const QStringList& parts) {
+  return parts.size() < 3 ? parts.join(u'.') : parts[0] + u'.' + parts.mid(1).join(QStringLiteral("__"));
+}
+
+const OracleSpelling& spelling() {
+  static const OracleSpelling s = [] {
+    OracleSpelling sp;
+    sp.tableName = tableName;
+    sp.sessionTableName = sessionTableName;
+    sp.routineName = routineName;
+    sp.aliasEveryTable = false;
+    sp.functions = {{QStringLiteral("NVL"), QStringLiteral("COALESCE")},
+                    {QStringLiteral("TO_CHAR"), QStringLiteral("ORA.TO_CHAR")},
+                    {QStringLiteral("TO_DATE"), QStringLiteral("ORA.TO_DATE")},
+                    {QStringLiteral("TRIM"), QStringLiteral("ORA.TRIM")},
+                    {QStringLiteral("SUBSTR"), QStringLiteral("ORA.SUBSTR")},
+                    {QStringLiteral("ROUND"), QStringLiteral("ORA.ROUND")}};
+    sp.pseudoColumns = {{QStringLiteral("SYSDATE"), QStringLiteral("ORA.SYSDATE()")},
+                        {QStringLiteral("USER"), QStringLiteral("ORA.USER_NAME()")}};
+    sp.quoteItemAlias = true;
+    sp.placeholderPrefix = QStringLiteral("$");
+    sp.setRoleFunction = QLatin1String(PgDialect::kSetRoleFunction);
+    sp.createRoleFunction = QLatin1String(PgDialect::kCreateRoleFunction);
+    sp.types = {{QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR")},
+                {QStringLiteral("NVARCHAR2"), QStringLiteral("VARCHAR")},
+                {QStringLiteral("NUMBER"), QStringLiteral("NUMERIC")},
+                {QStringLiteral("DATE"), QStringLiteral("TIMESTAMP(0)")},
+                {QStringLiteral("BLOB"), QStringLiteral("BYTEA")},
+                {QStringLiteral("CLOB"), QStringLiteral("TEXT")}};
+    sp.dateLiteral = QStringLiteral("TIMESTAMP(0)");
+    sp.foldQuotedUpperNames = true;
+    return sp;
+  }();
+  return s;
+}
+
+}  // namespace
+
+PgDialect::PgDialect(DialectCatalog catalog) : catalog_(std::move(catalog)) {}
+
+TranslatedStatement PgDialect::translate(QStringView oracleSql, const std::vector<QString>& paramNames) const {
+  return OracleTranslator::translate(spelling(), catalog_, oracleSql, paramNames);
+}
+
+}  // namespace r01::data

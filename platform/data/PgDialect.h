@@ -1,0 +1,73 @@
+#pragma once
+// Oracle SQL to PostgreSQL: the shared token pass (OracleTranslator) with
+// the PostgreSQL spelling table. The host schemas are real schemas there:
+//   SCHEMA.TABLE               -> SCHEMA.TABLE (upper-case, unquoted: the
+//                                 server folds it to lower case)
+//   session-private table      -> PG_TEMP.SCHEMA__TABLE AS TABLE (the
+//                                 session's temporary table; aliased where the
+//                                 text gives no alias, so TABLE.COLUMN works)
+//   SCHEMA.TABLE.COLUMN        -> TABLE.COLUMN
+//   SCHEMA.PACKAGE.ROUTINE     -> SCHEMA.PACKAGE__ROUTINE, SCHEMA.ROUTINE as
+//                                 it stands; "()" added when called without
+//   SYSDATE, USER              -> ORA.SYSDATE(), ORA.USER_NAME(); a select
+//                                 item without alias gets AS "SYSDATE" / AS "USER"
+//   FROM DUAL                  -> (removed)
+//   DELETE table               -> DELETE FROM table
+//   MINUS                      -> EXCEPT
+//   NVL(                       -> COALESCE(
+//   TO_CHAR( TO_DATE( TRIM( SUBSTR( ROUND(
+//                              -> ORA.TO_CHAR( ORA.TO_DATE( ORA.TRIM(
+//                                 ORA.SUBSTR( ORA.ROUND(
+//   BEGIN call; call; END;     -> SELECT call, call
+//   SET ROLE r [IDENTIFIED BY p] -> SELECT ORA.SET_ROLE('R', 'p') (NULL without p)
+//   CREATE ROLE r IDENTIFIED BY p -> SELECT ORA.CREATE_ROLE('R', 'p')
+//   :name                      -> $N
+//   VARCHAR2(n) NUMBER(p[,s]) NUMBER DATE BLOB CLOB, in type position
+//                              -> VARCHAR(n) NUMERIC(p[,s]) NUMERIC
+//                                 TIMESTAMP(0) BYTEA TEXT
+//   DATE '2024-01-01'          -> TIMESTAMP(0) '2024-01-01'
+//   "UPPER_NAME"               -> "upper_name" (what Oracle's and the
+//                                 server's case folding both make of it)
+//
+// The built-ins the server has with Oracle's meaning keep their names:
+// COALESCE, UPPER and LOWER (every letter, in a database whose character
+// classification is not C, such as the private server's C.UTF-8), LENGTH,
+// ABS, COUNT, SUM and the rest. Those that differ are server functions in
+// schema ORA (PgOracleFunctions): SYSDATE (the server has none), USER
+// (after SET ROLE the server's is the role, Oracle's the person), TO_CHAR
+// (no one-argument form, other number and date masks), TO_DATE (the
+// server's drops the time), TRIM and SUBSTR (an empty result is NULL in
+// Oracle; SUBSTR counts negative positions from the end) and ROUND (halves
+// away from zero for doubles too, and a double with places). Cost is linear
+// in the statement length.
+
+#include "Dialect.h"
+
+#include <QStringList>
+
+namespace r01::data {
+
+/// The PostgreSQL dialect over a catalog of host schemas, routines and session tables.
+class PgDialect : public Dialect {
+ public:
+  /// A dialect recognising the catalog's schemas, routines and session tables.
+  explicit PgDialect(DialectCatalog catalog);
+
+  TranslatedStatement translate(QStringView oracleSql, const std::vector<QString>& paramNames) const override;
+
+  /// The catalog in use.
+  const DialectCatalog& catalog() const { return catalog_; }
+
+  /// The server function SET ROLE r [IDENTIFIED BY p] becomes, called as
+  /// ORA.SET_ROLE('R', 'p') or, without a password, ORA.SET_ROLE('R', NULL).
+  /// The host database defines it.
+  static constexpr const char* kSetRoleFunction = "ORA.SET_ROLE";
+  /// The server function CREATE ROLE r [IDENTIFIED BY p] becomes, called as
+  /// kSetRoleFunction is. The host database defines it.
+  static constexpr const char* kCreateRoleFunction = "ORA.CREATE_ROLE";
+
+ private:
+  DialectCatalog catalog_;
+};
+
+}  // namespace r01::data
