@@ -10,7 +10,8 @@
 namespace r01::host {
 
 void HostSession::AddOptions(CommandLine& cl) {
-  cl.addOption(QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("database file (must exist)"));
+  cl.addOption(QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("database file (must exist), or a PostgreSQL connection text\n"
+                                                                         "('host=... dbname=...' or postgresql://...)"));
   cl.addOption(QStringLiteral("user"), QStringLiteral("NAME"),
                QStringLiteral("database user of the session (default %1)").arg(DefaultUser()));
   cl.addOption(QStringLiteral("password"), QStringLiteral("TEXT"), QStringLiteral("that user's password"));
@@ -42,6 +43,7 @@ HostSession::HostSession(const CommandLine& cl) : lib_(std::make_unique<r01::ses
   if (database.isEmpty()) throw cl.error(QStringLiteral("--db needs a file name"));
   const QString company = CompanyParameter(cl);
   r01::hostdb::HostDatabase::InstallSqliteProfile();
+  r01::hostdb::HostDatabase::InstallPgProfile();
   const QByteArray text = r01::session::ConnectionText::Compose({
       {QStringLiteral("SERVER NAME"), database},
       {QStringLiteral("USER NAME"),

@@ -15,7 +15,8 @@ const r01::data::DialectCatalog& HostCatalog::Catalog() {
        QStringLiteral("NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE"),
        QStringLiteral("NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA"),
        QStringLiteral("NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE"),
-       QStringLiteral("NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA")}};
+       QStringLiteral("NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA")},
+      {QStringLiteral("NORVA.CLAUSULA_IN")}};
   return catalog;
 }
 

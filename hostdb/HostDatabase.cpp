@@ -1,7 +1,9 @@
 #include "HostDatabase.h"
 
 #include "Connection.h"
+#include "ConnectionParams.h"
 #include "HostCatalog.h"
+#include "PgConnection.h"
 #include "Query.h"
 #include "SqliteConnection.h"
 #include "SqliteReportFunctions.h"
@@ -16,6 +18,26 @@ QString roleStatement(const QString& verb, const QString& password) {
   QString quoted = password;
   quoted.replace(u'"', QStringLiteral("\"\""));
   return QStringLiteral("%1 ROLE %2 IDENTIFIED BY \"%3\"").arg(verb, HostDatabase::RoleName(), quoted);
+}
+
+bool onPg(r01::data::Connection& connection) { return connection.DriverID() == QStringLiteral("PG"); }
+
+// A role function of the PostgreSQL host database called with the role
+// and password bound: the statement the server sees (and may log) holds
+// neither.
+void callPgRoleFunction(r01::data::Connection& connection, const char* function, const QString& password) {
+  r01::data::Query q(&connection);
+  q.SetSQLText(QStringLiteral("SELECT %1(:role, :password) FROM DUAL").arg(QLatin1String(function)));
+  q.ParamByName(QStringLiteral("role")).SetAsString(HostDatabase::RoleName());
+  q.ParamByName(QStringLiteral("password")).SetAsString(password);
+  q.ExecSQL();
+}
+
+// Text as an SQL literal: quotes doubled (the server's strings are
+// standard-conforming), NUL characters dropped.
+QString pgLiteral(QString text) {
+  text.remove(QChar(u'\0'));
+  return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 }  // namespace
 
@@ -32,17 +54,40 @@ void HostDatabase::InstallSqliteProfile() {
   r01::data::SqliteConnection::InstallProfile(std::move(profile));
 }
 
+void HostDatabase::InstallPgProfile() {
+  r01::data::PgConnection::Profile profile;
+  profile.catalog = HostCatalog::Catalog();
+  profile.setup = [](r01::data::PgConnection& connection, const r01::data::ConnectionParams& params) {
+    connection.Exec(PgSessionSetup(params));
+  };
+  r01::data::PgConnection::InstallProfile(std::move(profile));
+}
+
+QString HostDatabase::PgSessionSetup(const r01::data::ConnectionParams& params) {
+  // Columns as the SQLite session's table.
+  return QStringLiteral(
+             "CREATE TEMP TABLE IF NOT EXISTS norva__clausula_in "
+             "(chave NUMERIC(10), caracter VARCHAR(4000), numero NUMERIC);\n"
+             "CREATE INDEX IF NOT EXISTS ix_clausula_chave ON pg_temp.norva__clausula_in (chave);\n"
+             "SELECT set_config('norva.usuario', %1, false);")
+      .arg(pgLiteral(params.Value(QStringLiteral("User_Name")).toUpper()));
+}
+
 void HostDatabase::CreateRole(r01::data::Connection& connection, const QString& rolePassword) {
+  if (onPg(connection)) return callPgRoleFunction(connection, r01::data::PgDialect::kCreateRoleFunction, rolePassword);
   connection.ExecSQL(roleStatement(QStringLiteral("CREATE"), rolePassword));
 }
 
 void HostDatabase::EnableRole(r01::data::Connection& connection, const QString& rolePassword) {
+  if (onPg(connection)) return callPgRoleFunction(connection, r01::data::PgDialect::kSetRoleFunction, rolePassword);
   connection.ExecSQL(roleStatement(QStringLiteral("SET"), rolePassword));
 }
 
 bool HostDatabase::DefinesRole(r01::data::Connection& connection) {
   r01::data::Query q(&connection);
-  q.SetSQLText(QStringLiteral("SELECT ORA_ROLE_DEFINED('%1') FROM DUAL").arg(RoleName()));
+  q.SetSQLText(QStringLiteral("SELECT %1('%2') FROM DUAL")
+                   .arg(onPg(connection) ? QStringLiteral("ORA.ROLE_DEFINED") : QStringLiteral("ORA_ROLE_DEFINED"),
+                        RoleName()));
   q.Open();
   return q.Fields(0).AsInteger() == 1;
 }

@@ -10,7 +10,8 @@
 
 namespace r01::data {
 class Connection;
-}
+class ConnectionParams;
+}  // namespace r01::data
 
 namespace r01::hostdb {
 
@@ -26,14 +27,29 @@ class HostDatabase {
   /// (CREATE ROLE, SET ROLE) and the role authorizer.
   static void InstallSqliteProfile();
 
+  /// Makes every PostgreSQL session opened afterwards a host-database
+  /// session: the dialect's catalog and, on each new server session, the
+  /// set-up of PgSessionSetup. The routines, the role functions and the
+  /// role gate live in the database itself (HostSchema::CreateDatabase).
+  static void InstallPgProfile();
+
+  /// The engine SQL that makes a new PostgreSQL session a host session: the
+  /// session's scratch table NORVA.CLAUSULA_IN (PG_TEMP.NORVA__CLAUSULA_IN,
+  /// gone when the session ends) and the session's user as the module names
+  /// it (User_Name, upper-case, in the setting norva.usuario, which
+  /// NORVA.PERMISSAO_EMPRESA reads). Needs nothing of the host schema.
+  static QString PgSessionSetup(const r01::data::ConnectionParams& params);
+
   /// Defines the application role, protected by rolePassword (stored as a
   /// salted hash), in the connection's database ("CREATE ROLE NORVA_USER
-  /// IDENTIFIED BY ..."). Throws StatementError when the role exists.
+  /// IDENTIFIED BY ..."; on PostgreSQL ORA.CREATE_ROLE with the password as
+  /// a bound parameter, so no statement text holds it). Throws
+  /// StatementError when the role exists.
   static void CreateRole(r01::data::Connection& connection, const QString& rolePassword);
 
   /// Enables the application role in the connection's session
-  /// ("SET ROLE NORVA_USER IDENTIFIED BY ..."). Throws StatementError for a
-  /// wrong password.
+  /// ("SET ROLE NORVA_USER IDENTIFIED BY ..."; on PostgreSQL ORA.SET_ROLE
+  /// with bound parameters). Throws StatementError for a wrong password.
   static void EnableRole(r01::data::Connection& connection, const QString& rolePassword);
 
   /// True when the connection's database defines the application role.
