@@ -434,4 +434,5 @@ $$;
 -- Rights: the schemas and routines to everyone, the private schema to no one.
 
 GRANT USAGE ON SCHEMA norva, norva_fis, norva_pec, norva_pcp, norva_ven, norva_fin, ora TO PUBLIC;
+GRANT SELECT ON ALL TABLES IN SCHEMA ora TO PUBLIC;
 REVOKE ALL ON SCHEMA ora_private FROM PUBLIC;
