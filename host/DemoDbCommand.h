@@ -48,8 +48,8 @@ class DemoDbCommand : public Command {
   /// Builds the host database in the server database the request names.
   static void buildOnServer(const Request& request, CommandIo& io);
   /// Prints the one-line summary of what was built in shown.
-  static void report(const Request& request, const QString& shown, const r01::hostdb::DemoDayGenerator::Summary& summary,
-                     CommandIo& io);
+  static void report(const Request& request, const QString& shown,
+                     const r01::hostdb::DemoDayGenerator::Summary& summary, CommandIo& io);
   /// The role password from the settings, generated and stored when none is set.
   static QString rolePassword(CommandIo& io);
 };

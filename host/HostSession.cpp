@@ -10,8 +10,9 @@
 namespace r01::host {
 
 void HostSession::AddOptions(CommandLine& cl) {
-  cl.addOption(QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("database file (must exist), or a PostgreSQL connection text\n"
-                                                                         "('host=... dbname=...' or postgresql://...)"));
+  cl.addOption(QStringLiteral("db"), QStringLiteral("FILE"),
+               QStringLiteral("database file (must exist), or a PostgreSQL connection text\n"
+                              "('host=... dbname=...' or postgresql://...)"));
   cl.addOption(QStringLiteral("user"), QStringLiteral("NAME"),
                QStringLiteral("database user of the session (default %1)").arg(DefaultUser()));
   cl.addOption(QStringLiteral("password"), QStringLiteral("TEXT"), QStringLiteral("that user's password"));

@@ -85,9 +85,9 @@ void HostDatabase::EnableRole(r01::data::Connection& connection, const QString& 
 
 bool HostDatabase::DefinesRole(r01::data::Connection& connection) {
   r01::data::Query q(&connection);
-  q.SetSQLText(QStringLiteral("SELECT %1('%2') FROM DUAL")
-                   .arg(onPg(connection) ? QStringLiteral("ORA.ROLE_DEFINED") : QStringLiteral("ORA_ROLE_DEFINED"),
-                        RoleName()));
+  q.SetSQLText(
+      QStringLiteral("SELECT %1('%2') FROM DUAL")
+          .arg(onPg(connection) ? QStringLiteral("ORA.ROLE_DEFINED") : QStringLiteral("ORA_ROLE_DEFINED"), RoleName()));
   q.Open();
   return q.Fields(0).AsInteger() == 1;
 }

@@ -64,7 +64,7 @@ class host_PgCommands : public ::testing::Test {
 TEST_F(host_PgCommands, DemoDbRefusesOurSchemasAndForceReplacesOnlyThem) {
   const QString password = textValue(owner_, QStringLiteral("password"));
   ASSERT_FALSE(password.isEmpty());
-  Outcome first = Outcome::Dispatch({"demo-db", owner_, "--empty", "--force"});
+  const Outcome first = Outcome::Dispatch({"demo-db", owner_, "--empty", "--force"});
   ASSERT_EQ(first.status, 0) << first.err.toStdString();
   EXPECT_EQ(first.out, "database r01: empty host database (schema and role)\n");
 
@@ -95,9 +95,9 @@ TEST_F(host_PgCommands, DemoDbRefusesOurSchemasAndForceReplacesOnlyThem) {
   asOwner(QStringLiteral("DROP TABLE PUBLIC.NOT_OURS"));
 
   // The rebuilt database holds the generated day for the login user.
-  const Outcome rows = Outcome::Dispatch({"sql", "--db", user_, "--user", textValue(user_, QStringLiteral("user")),
-                                          "--password", textValue(user_, QStringLiteral("password")),
-                                          "select count(*) N from NORVA_PEC.LOTE_ABATE"});
+  const Outcome rows =
+      Outcome::Dispatch({"sql", "--db", user_, "--user", textValue(user_, QStringLiteral("user")), "--password",
+                         textValue(user_, QStringLiteral("password")), "select count(*) N from NORVA_PEC.LOTE_ABATE"});
   ASSERT_EQ(rows.status, 0) << rows.err.toStdString();
   EXPECT_NE(rows.out, "N\n0\n");
 }
@@ -114,8 +114,8 @@ TEST_F(host_PgCommands, RowsAndLegendsEqualSqlitesByteForByte) {
   for (const Day d : {Day{2, 3000}, Day{9, 5000}}) {
     const QString file = dir_.filePath(QStringLiteral("day-%1.db").arg(d.seed));
     // The ERP user of both days is the server's login, so USER reads alike.
-    const QStringList day = {"--seed", QString::number(d.seed), "--animals", QString::number(d.animals),
-                             "--date", kDate, "--user", login};
+    const QStringList day = {
+        "--seed", QString::number(d.seed), "--animals", QString::number(d.animals), "--date", kDate, "--user", login};
     const Outcome sqlite = Outcome::Dispatch(QStringList{"demo-db", file} + day);
     ASSERT_EQ(sqlite.status, 0) << sqlite.err.toStdString();
     const Outcome server = Outcome::Dispatch(QStringList{"demo-db", owner_, "--force"} + day);
@@ -125,17 +125,14 @@ TEST_F(host_PgCommands, RowsAndLegendsEqualSqlitesByteForByte) {
     int lines = 0;
     for (const char* line : {"101", "201", "301", "302"})
       for (const char* mode : {"0", "1"})
-        for (const QStringList& command :
-             {QStringList{"rows"}, QStringList{"legend", "--kind", "motivos"},
-              QStringList{"legend", "--kind", "habilitacoes"}}) {
-          const QStringList args = QStringList{"--line", line, "--date", kDate, "--gta-mode", mode, "--user", login,
-                                               "--password", loginPassword, "--company", "1"};
+        for (const QStringList& command : {QStringList{"rows"}, QStringList{"legend", "--kind", "motivos"},
+                                           QStringList{"legend", "--kind", "habilitacoes"}}) {
+          const QStringList args = QStringList{"--line", line,  "--date",     kDate,         "--gta-mode", mode,
+                                               "--user", login, "--password", loginPassword, "--company",  "1"};
           const Outcome a = Outcome::Dispatch(command + QStringList{"--db", file} + args);
           const Outcome b = Outcome::Dispatch(command + QStringList{"--db", user_} + args);
-          const std::string what = QStringLiteral("seed %1 line %2 mode %3 %4")
-                                       .arg(d.seed)
-                                       .arg(line, mode, command.join(' '))
-                                       .toStdString();
+          const std::string what =
+              QStringLiteral("seed %1 line %2 mode %3 %4").arg(d.seed).arg(line, mode, command.join(' ')).toStdString();
           ASSERT_EQ(a.status, 0) << what << ": " << a.err.toStdString();
           ASSERT_EQ(b.status, 0) << what << ": " << b.err.toStdString();
           EXPECT_EQ(b.out.toStdString(), a.out.toStdString()) << what;

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace r01;
+namespace rt = r01::testing;
 
 namespace {
 
@@ -54,17 +55,17 @@ QString refusal(const QString& table) {
   return table + QStringLiteral(" needs the role NORVA_USER, which is not enabled in this session");
 }
 
-class HostRoleOnEveryEngine : public ::testing::TestWithParam<testing::Engine> {
+class HostRoleOnEveryEngine : public ::testing::TestWithParam<rt::Engine> {
  protected:
   void SetUp() override {
     QString why;
-    db_ = testing::EngineDatabase::Create(GetParam(), &why);
+    db_ = rt::EngineDatabase::Create(GetParam(), &why);
     if (!db_) {
-      if (testing::PgTestServer::MustRun()) FAIL() << why.toStdString();
+      if (rt::PgTestServer::MustRun()) FAIL() << why.toStdString();
       GTEST_SKIP() << why.toStdString();
     }
   }
-  std::unique_ptr<testing::EngineDatabase> db_;
+  std::unique_ptr<rt::EngineDatabase> db_;
 };
 
 TEST_P(HostRoleOnEveryEngine, EveryHostTableNeedsTheRole) {
@@ -106,7 +107,7 @@ TEST_P(HostRoleOnEveryEngine, TheRightPasswordEnablesTheRoleAndNoneDisablesIt) {
   EXPECT_FALSE(wrong.contains("not-the-password")) << wrong.toStdString();
   EXPECT_TRUE(failure(*c, "select count(*) from NORVA_PEC.GTA").contains(refusal("NORVA_PEC.GTA")));
 
-  hostdb::HostDatabase::EnableRole(*c, testing::EngineDatabase::RolePassword());
+  hostdb::HostDatabase::EnableRole(*c, rt::EngineDatabase::RolePassword());
   EXPECT_EQ(failure(*c, "select count(*) from NORVA_PEC.GTA"), QString());
   EXPECT_EQ(failure(*c, "insert into NORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) values (7, 'ANA')"), QString());
 
@@ -114,7 +115,7 @@ TEST_P(HostRoleOnEveryEngine, TheRightPasswordEnablesTheRoleAndNoneDisablesIt) {
   EXPECT_TRUE(failure(*c, "select count(*) from NORVA_VEN.ENTIDADE").contains(refusal("NORVA_VEN.ENTIDADE")));
 
   // The statement form the module's session sends works as well.
-  c->ExecSQL(QStringLiteral("SET ROLE NORVA_USER IDENTIFIED BY \"%1\"").arg(testing::EngineDatabase::RolePassword()));
+  c->ExecSQL(QStringLiteral("SET ROLE NORVA_USER IDENTIFIED BY \"%1\"").arg(rt::EngineDatabase::RolePassword()));
   EXPECT_EQ(failure(*c, "select count(*) from NORVA_VEN.ENTIDADE"), QString());
   EXPECT_TRUE(hostdb::HostDatabase::DefinesRole(*c));
 }
@@ -139,18 +140,17 @@ TEST_P(HostRoleOnEveryEngine, ScratchRowsBelongToTheirSession) {
   EXPECT_EQ(count(*a), "0:");
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, HostRoleOnEveryEngine,
-                         ::testing::Values(testing::Engine::Sqlite, testing::Engine::Pg),
-                         [](const ::testing::TestParamInfo<testing::Engine>& info) {
-                           return testing::EngineDatabase::Name(info.param);
+INSTANTIATE_TEST_SUITE_P(Engines, HostRoleOnEveryEngine, ::testing::Values(rt::Engine::Sqlite, rt::Engine::Pg),
+                         [](const ::testing::TestParamInfo<rt::Engine>& info) {
+                           return rt::EngineDatabase::Name(info.param);
                          });
 
 // What a login session of the server must never reach, role or not.
 TEST(PgHostDatabase, ALoginSessionReachesNoSecretAndMakesNoRole) {
   QString why;
-  auto db = testing::EngineDatabase::Create(testing::Engine::Pg, &why);
+  auto db = rt::EngineDatabase::Create(rt::Engine::Pg, &why);
   if (!db) {
-    if (testing::PgTestServer::MustRun()) FAIL() << why.toStdString();
+    if (rt::PgTestServer::MustRun()) FAIL() << why.toStdString();
     GTEST_SKIP() << why.toStdString();
   }
   auto c = db->Connect();
@@ -185,7 +185,8 @@ TEST(PgHostDatabase, ALoginSessionReachesNoSecretAndMakesNoRole) {
   // The owner's set-up is the only one that defines roles.
   data::Connection owner;
   owner.SetParam("Database", db->OwnerDatabase());
-  EXPECT_TRUE(failure(owner, "CREATE ROLE NORVA_USER IDENTIFIED BY \"x\"").contains("role 'NORVA_USER' already exists"));
+  EXPECT_TRUE(
+      failure(owner, "CREATE ROLE NORVA_USER IDENTIFIED BY \"x\"").contains("role 'NORVA_USER' already exists"));
 }
 
 }  // namespace

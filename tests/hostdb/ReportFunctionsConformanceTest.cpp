@@ -7,6 +7,7 @@
 #include "Connection.h"
 #include "DataError.h"
 #include "EngineDatabase.h"
+#include "PgTestServer.h"
 #include "Query.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 using namespace r01;
+namespace rt = r01::testing;
 
 namespace {
 
@@ -28,11 +30,15 @@ struct Case {
   Result expected;
 };
 
-class HostFunctionsOnEveryEngine : public ::testing::TestWithParam<testing::Engine> {
+class HostFunctionsOnEveryEngine : public ::testing::TestWithParam<rt::Engine> {
  protected:
   void SetUp() override {
-    db_ = testing::EngineDatabase::Create(GetParam());
-    if (!db_) GTEST_SKIP() << "no PostgreSQL server";  // CI fails in Create instead
+    QString why;
+    db_ = rt::EngineDatabase::Create(GetParam(), &why);
+    if (!db_) {
+      if (rt::PgTestServer::MustRun()) FAIL() << why.toStdString();
+      GTEST_SKIP() << why.toStdString();
+    }
     conn_ = db_->Connect();
   }
 
@@ -58,7 +64,7 @@ class HostFunctionsOnEveryEngine : public ::testing::TestWithParam<testing::Engi
     for (const Case& c : cases) EXPECT_EQ(value(c.call), c.expected) << c.call;
   }
 
-  std::unique_ptr<testing::EngineDatabase> db_;
+  std::unique_ptr<rt::EngineDatabase> db_;
   std::unique_ptr<data::Connection> conn_;
 };
 
@@ -226,10 +232,9 @@ TEST_P(HostFunctionsOnEveryEngine, SessionCompanyAndPermission) {
   EXPECT_EQ(q.Fields(0).AsString(), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, HostFunctionsOnEveryEngine,
-                         ::testing::Values(testing::Engine::Sqlite, testing::Engine::Pg),
-                         [](const ::testing::TestParamInfo<testing::Engine>& info) {
-                           return testing::EngineDatabase::Name(info.param);
+INSTANTIATE_TEST_SUITE_P(Engines, HostFunctionsOnEveryEngine, ::testing::Values(rt::Engine::Sqlite, rt::Engine::Pg),
+                         [](const ::testing::TestParamInfo<rt::Engine>& info) {
+                           return rt::EngineDatabase::Name(info.param);
                          });
 
 }  // namespace
