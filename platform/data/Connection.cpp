@@ -65,14 +65,25 @@ DriverConnection& Connection::EnsureConnected() {
 
 void Connection::StartTransaction() {
   if (inTransaction_) throw UsageError(QStringLiteral("A transaction is already active on '%1'").arg(ConnectionName));
-  EnsureConnected().StartTransaction();
+  DriverConnection& driver = EnsureConnected();
+  try {
+    driver.StartTransaction();
+  } catch (const ConnectionError&) {
+    Close();
+    throw;
+  }
   inTransaction_ = true;
 }
 
 void Connection::Commit() {
   if (!inTransaction_ || !Connected())
     throw UsageError(QStringLiteral("No transaction is active on '%1'").arg(ConnectionName));
-  driver_->Commit();
+  try {
+    driver_->Commit();
+  } catch (const ConnectionError&) {
+    Close();
+    throw;
+  }
   inTransaction_ = false;
 }
 
@@ -80,7 +91,12 @@ void Connection::Rollback() {
   if (!inTransaction_ || !Connected())
     throw UsageError(QStringLiteral("No transaction is active on '%1'").arg(ConnectionName));
   inTransaction_ = false;
-  driver_->Rollback();
+  try {
+    driver_->Rollback();
+  } catch (const ConnectionError&) {
+    Close();
+    throw;
+  }
 }
 
 qint64 Connection::ExecSQL(const QString& sql) {

@@ -10,6 +10,9 @@
 //   - Outside StartTransaction/Commit each statement commits on its own.
 //   - Changing a parameter while open closes the connection together with
 //     every query open on it; the next statement reconnects.
+//   - A driver's ConnectionError during a statement or a transaction step
+//     (the server session is lost) closes the connection likewise, so the
+//     next statement connects again and reruns AfterConnect.
 // There is never a login dialog: missing credentials give the driver's error.
 
 #include "ConnectionParams.h"

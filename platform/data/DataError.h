@@ -50,10 +50,16 @@ class StatementError : public DataError {
   /// caller wrote it, with secrets masked; position is a 0-based offset into
   /// that text or -1 when unknown.
   StatementError(const QString& driverMessage, int driverCode, const QString& statement, int position = -1);
+  /// The same for a server that reports a five-character SQLSTATE: the
+  /// message shows "(SQLSTATE xxxxx)" and driverCode() is the SQLSTATE packed
+  /// six bits a character, first character lowest (as the server packs it).
+  StatementError(const QString& driverMessage, const QString& sqlState, const QString& statement, int position = -1);
   /// The engine's own message.
   const QString& driverMessage() const { return driverMessage_; }
   /// The engine's error code.
   int driverCode() const { return code_; }
+  /// The SQLSTATE the server reported, empty when the engine has none.
+  const QString& sqlState() const { return sqlState_; }
   /// The statement text (secrets masked).
   const QString& statement() const { return statement_; }
   /// 0-based offset into statement(), or -1.
@@ -62,6 +68,7 @@ class StatementError : public DataError {
  private:
   QString driverMessage_;
   int code_;
+  QString sqlState_;
   QString statement_;
   int position_;
 };

@@ -3,6 +3,7 @@
 #include "ConnectionParams.h"
 #include "DataError.h"
 #include "Field.h"
+#include "PgConnection.h"
 #include "SqliteConnection.h"
 
 #include <QRegularExpression>
@@ -26,9 +27,7 @@ QString Driver::IdFor(const QString& database) {
 
 std::unique_ptr<DriverConnection> Driver::Connect(const ConnectionParams& params) {
   const QString id = IdFor(params.Value(QStringLiteral("Database")));
-  if (id == u"PG")
-    throw ConnectionError(
-        QStringLiteral("PostgreSQL driver not available in this build: cannot connect to a server database"));
+  if (id == u"PG") return std::make_unique<PgConnection>(params);
   return std::make_unique<SqliteConnection>(params);
 }
 

@@ -111,6 +111,16 @@ DriverStatement& Query::execute() {
 
 void Query::Open() {
   Close();
+  try {
+    fetch();
+  } catch (const ConnectionError&) {
+    // The session is gone: close the connection so the next statement connects again.
+    if (connection_) connection_->Close();
+    throw;
+  }
+}
+
+void Query::fetch() {
   DriverStatement* stmt = &execute();
   // Leave the kept statement reset on every path, so it holds no lock.
   struct ResetAtExit {
@@ -128,6 +138,10 @@ void Query::Open() {
     auto it = declared_.constFind(data.names.back().toUpper());
     described[static_cast<size_t>(c)] = it != declared_.constEnd() ? std::optional<ColumnType>(*it) : info.declared;
   }
+  // A bare TO_DATE(...) or SYSDATE item is a date even where the engine cannot say so.
+  for (int c : cache_->dateColumns)
+    if (c < cols && !described[static_cast<size_t>(c)])
+      described[static_cast<size_t>(c)] = ColumnType{DataType::DateTime, 0, 0, 0};
   // Described columns are read straight into their field type; the others
   // are read raw and typed from their values once all rows are in.
   std::vector<ColumnType> targets(static_cast<size_t>(cols));
@@ -149,6 +163,8 @@ void Query::Open() {
           row[c] = stmt->TypedValue(c, targets[static_cast<size_t>(c)]);
         else
           row[c] = stmt->RawValue(c);
+        // Oracle has no empty text: '' reads as NULL.
+        if (row[c].kind() == Value::Kind::Text && row[c].toText().isEmpty()) row[c] = Value();
       }
     }
   } catch (const ConversionError& e) {
@@ -189,6 +205,15 @@ void Query::Open() {
 
 qint64 Query::ExecSQL() {
   Close();
+  try {
+    return run();
+  } catch (const ConnectionError&) {
+    if (connection_) connection_->Close();
+    throw;
+  }
+}
+
+qint64 Query::run() {
   DriverStatement& stmt = execute();
   struct ResetAtExit {
     DriverStatement& s;

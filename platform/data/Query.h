@@ -14,8 +14,15 @@
 // are null). Column names are the engine's; the dialects make them what
 // Oracle reports (unquoted names upper-case, quoted ones as written).
 //
+// A text value that is empty reads as NULL (Oracle has no empty text). A
+// select item that is a bare TO_DATE(...) or SYSDATE (the dialect reports
+// them) is a date column even where the engine cannot type it, unless
+// DeclareField says otherwise.
+//
 // Both Open and ExecSQL connect a closed connection first (running its
-// after-connect event). The translated and prepared statement is kept and
+// after-connect event). When the driver reports the session lost
+// (ConnectionError), the query closes the connection before passing the
+// error on, so the next statement connects again. The translated and prepared statement is kept and
 // run again with new parameter values until the text changes or the
 // connection closes, so a query executed in a loop is prepared once.
 
@@ -85,6 +92,8 @@ class Query : public DataSet {
 
  private:
   DriverStatement& execute();
+  void fetch();
+  qint64 run();
   const TranslatedStatement& translated(const Dialect& d);
   QString shownText() const;
   void onTextChanged();

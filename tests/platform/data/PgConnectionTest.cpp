@@ -1,0 +1,268 @@
+// The PostgreSQL driver on the project's private server (CTest fixture pg).
+#include "Connection.h"
+#include "DataError.h"
+#include "PgConnection.h"
+#include "PgTestServer.h"
+#include "Query.h"
+
+#include <gtest/gtest.h>
+
+using namespace r01::data;
+
+namespace {
+
+// A connection as the module opens one: the server's login role, the
+// module's map rules; Database is the connection text without user and
+// password, which come as parameters.
+class PgConnectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    R01_REQUIRE_PG(text, "user");
+    text_ = text;
+    Configure(connection_);
+  }
+  void TearDown() override { PgConnection::InstallProfile({}); }
+
+  // "host=... user=u password=p" -> Database without the two, and them.
+  void Configure(Connection& c) const {
+    QStringList rest;
+    for (const QString& part : text_.split(u' ', Qt::SkipEmptyParts)) {
+      if (part.startsWith(QStringLiteral("user=")))
+        c.SetParam(QStringLiteral("User_Name"), part.mid(5));
+      else if (part.startsWith(QStringLiteral("password=")))
+        c.SetParam(QStringLiteral("Password"), part.mid(9));
+      else
+        rest << part;
+    }
+    c.SetParam(QStringLiteral("Database"), rest.join(u' '));
+    c.MapRules = standardMapRules();
+  }
+
+  PgConnection& Driver() { return dynamic_cast<PgConnection&>(connection_.EnsureConnected()); }
+
+  QString text_;
+  Connection connection_;
+};
+
+TEST_F(PgConnectionTest, TypesFieldsFromServerColumnTypesThroughTheMapRules) {
+  connection_.ExecSQL(QStringLiteral(
+      "CREATE TEMP TABLE TIPOS (N2 NUMERIC(2), N4 NUMERIC(4), N8 NUMERIC(8), N10 NUMERIC(10), N12_3 NUMERIC(12,3), "
+      "N20_6 NUMERIC(20,6), N NUMERIC, I2 SMALLINT, I4 INTEGER, I8 BIGINT, F4 REAL, F8 DOUBLE PRECISION, "
+      "T TEXT, V VARCHAR(60), C CHAR(3), TS TIMESTAMP(0), D DATE, B BYTEA, L BOOLEAN)"));
+  connection_.ExecSQL(QStringLiteral(
+      "INSERT INTO TIPOS VALUES (12, 1234, 12345678, 1234567890, 1234.567, 12345678901234.123456, 0.1, -7, 70000, "
+      "9000000000, 1.5, 2.25, 'ação', 'x''y', 'ab', TIMESTAMP(0) '2024-03-01 08:15:59', DATE '2024-02-29', "
+      "NULL, true)"));
+  connection_.ExecSQL(QStringLiteral("INSERT INTO TIPOS (N2) VALUES (NULL)"));
+  Query q(&connection_);
+  q.SetSQLText(QStringLiteral("select * from TIPOS order by N2 nulls last"));
+  q.Open();
+  const struct {
+    const char* name;
+    DataType type;
+    int precision, scale, size;
+    Value value;
+  } cases[] = {
+      {"N2", DataType::SByte, 2, 0, 0, Value::integer(12)},
+      {"N4", DataType::Int16, 4, 0, 0, Value::integer(1234)},
+      {"N8", DataType::Int32, 8, 0, 0, Value::integer(12345678)},
+      {"N10", DataType::BCD, 10, 0, 0, Value::integer(1234567890)},
+      {"N12_3", DataType::BCD, 12, 3, 0, Value::real(1234.567)},
+      {"N20_6", DataType::Double, 20, 6, 0, Value::real(12345678901234.123456)},
+      {"N", DataType::Double, 38, 38, 0, Value::real(0.1)},
+      {"I2", DataType::Int16, 0, 0, 0, Value::integer(-7)},
+      {"I4", DataType::Int32, 0, 0, 0, Value::integer(70000)},
+      {"I8", DataType::Int64, 0, 0, 0, Value::integer(9000000000)},
+      {"F4", DataType::Double, 0, 0, 0, Value::real(1.5)},
+      {"F8", DataType::Double, 0, 0, 0, Value::real(2.25)},
+      {"T", DataType::WideString, 0, 0, 0, Value::text(QStringLiteral("ação"))},
+      {"V", DataType::WideString, 0, 0, 60, Value::text(QStringLiteral("x'y"))},
+      {"C", DataType::WideString, 0, 0, 3, Value::text(QStringLiteral("ab "))},
+      {"TS", DataType::DateTimeStamp, 0, 0, 0,
+       Value::dateTime(*DateTimeConv::fromCanonicalText(u"2024-03-01 08:15:59"))},
+      {"D", DataType::DateTimeStamp, 0, 0, 0, Value::dateTime(*DateTimeConv::fromCanonicalText(u"2024-02-29"))},
+      {"B", DataType::Blob, 0, 0, 0, Value()},
+      {"L", DataType::Boolean, 0, 0, 0, Value::integer(1)},
+  };
+  ASSERT_EQ(q.FieldCount(), static_cast<int>(std::size(cases)));
+  for (const auto& c : cases) {
+    const Field& f = q.FieldByName(QString::fromLatin1(c.name));
+    EXPECT_EQ(f.FieldName(), QString::fromLatin1(c.name)) << "the server's lower-case name is given upper-case";
+    EXPECT_EQ(dataTypeName(f.GetDataType()), dataTypeName(c.type)) << c.name;
+    if (c.type == DataType::BCD || c.type == DataType::SByte || c.type == DataType::Int32 ||
+        (c.type == DataType::Double && c.precision)) {
+      EXPECT_EQ(f.Type().precision, c.precision) << c.name;
+      EXPECT_EQ(f.Type().scale, c.scale) << c.name;
+    }
+    EXPECT_EQ(f.Type().size, c.size) << c.name;
+    EXPECT_EQ(f.AsValue(), c.value) << c.name << ": " << f.AsString().toStdString();
+  }
+  q.Next();
+  ASSERT_FALSE(q.Eof());
+  for (const auto& c : cases) EXPECT_TRUE(q.FieldByName(QString::fromLatin1(c.name)).IsNull()) << c.name;
+}
+
+TEST_F(PgConnectionTest, BindsParametersWithTheirTypes) {
+  Query q(&connection_);
+  q.SetSQLText(
+      QStringLiteral("select :i + 1 I, :f * 2 F, :t || '!' T, :d + interval '1 day' D, :n N, :b B, :i * 10 J, "
+                     "pg_typeof(:i)::text TI, pg_typeof(:d)::text TD from dual"));
+  const TDateTime when = *DateTimeConv::fromCanonicalText(u"2024-12-31 23:59:58");
+  q.ParamByName(QStringLiteral("I")).SetAsInteger(41);
+  q.ParamByName(QStringLiteral("f")).SetAsFloat(0.25);
+  q.ParamByName(QStringLiteral("t")).SetAsString(QStringLiteral("O'Brien – ação ✓"));
+  q.ParamByName(QStringLiteral("d")).SetAsDateTime(when);
+  q.ParamByName(QStringLiteral("n")).Clear();
+  q.ParamByName(QStringLiteral("n")).SetDataType(DataType::Int32);
+  q.ParamByName(QStringLiteral("b")).SetAsBlob(QByteArray("\0\x01\xff'", 4));
+  q.Open();
+  EXPECT_EQ(q.FieldByName(QStringLiteral("I")).AsInteger(), 42);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("J")).AsInteger(), 410);
+  EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("F")).AsFloat(), 0.5);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("T")).AsString(), QStringLiteral("O'Brien – ação ✓!"));
+  EXPECT_EQ(DateTimeConv::toCanonicalText(q.FieldByName(QStringLiteral("D")).AsDateTime()),
+            QStringLiteral("2025-01-01 23:59:58"));
+  EXPECT_TRUE(q.FieldByName(QStringLiteral("N")).IsNull());
+  EXPECT_EQ(q.FieldByName(QStringLiteral("B")).AsBytes(), QByteArray("\0\x01\xff'", 4));
+  EXPECT_EQ(q.FieldByName(QStringLiteral("TI")).AsString(), QStringLiteral("bigint"));
+  EXPECT_EQ(q.FieldByName(QStringLiteral("TD")).AsString(), QStringLiteral("timestamp without time zone"));
+}
+
+TEST_F(PgConnectionTest, PreparesEachTextOncePerConnectionAndTypes) {
+  connection_.ExecSQL(QStringLiteral("create temp table P (A numeric(10))"));
+  const int before = Driver().PrepareCount();
+  Query insert(&connection_);
+  insert.SetSQLText(QStringLiteral("insert into P (A) values (:a)"));
+  for (int i = 0; i < 3; ++i) {
+    insert.ParamByName(QStringLiteral("a")).SetAsInteger(i);
+    EXPECT_EQ(insert.ExecSQL(), 1);
+  }
+  EXPECT_EQ(Driver().PrepareCount(), before + 1) << "the second and third runs reuse the server statement";
+  Query other(&connection_);
+  other.SetSQLText(QStringLiteral("insert into P (A) values (:a)"));
+  other.ParamByName(QStringLiteral("a")).SetAsInteger(7);
+  other.ExecSQL();
+  EXPECT_EQ(Driver().PrepareCount(), before + 1) << "another query with the same text shares it";
+  other.ParamByName(QStringLiteral("a")).SetAsFloat(8.0);
+  other.ExecSQL();
+  EXPECT_EQ(Driver().PrepareCount(), before + 2) << "a float parameter is another statement";
+  Query count(&connection_);
+  count.SetSQLText(QStringLiteral("select count(*) N, sum(A) S from P"));
+  count.Open();
+  EXPECT_EQ(count.FieldByName(QStringLiteral("N")).AsInteger(), 5);
+  EXPECT_EQ(count.FieldByName(QStringLiteral("S")).AsInteger(), 18);
+}
+
+TEST_F(PgConnectionTest, StatementErrorCarriesSqlStatePositionAndNoSecret) {
+  const QString sql = QStringLiteral("select 1 A,\n  nvl(bogus_column, 0) B from dual");
+  try {
+    connection_.ExecSQL(sql);
+    FAIL() << "no error";
+  } catch (const StatementError& e) {
+    EXPECT_EQ(e.sqlState(), QStringLiteral("42703"));
+    EXPECT_EQ(e.position(), sql.indexOf(QStringLiteral("bogus_column")));
+    EXPECT_EQ(e.statement(), sql);
+    EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("(SQLSTATE 42703) at line 2, column 7")), -1)
+        << e.what();
+  }
+  EXPECT_TRUE(connection_.Connected()) << "a statement error leaves the session open";
+  try {
+    connection_.ExecSQL(QStringLiteral("SET ROLE NO_SUCH_ROLE IDENTIFIED BY Secret_42"));
+    FAIL() << "no error";
+  } catch (const StatementError& e) {
+    EXPECT_FALSE(e.sqlState().isEmpty());
+    EXPECT_EQ(QString::fromUtf8(e.what()).indexOf(QStringLiteral("Secret_42")), -1) << e.what();
+    EXPECT_NE(e.statement().indexOf(QStringLiteral("IDENTIFIED BY ***")), -1);
+  }
+}
+
+TEST_F(PgConnectionTest, RefusedConnectionIsAConnectionErrorWithoutThePassword) {
+  Connection wrong;
+  Configure(wrong);
+  wrong.SetParam(QStringLiteral("Password"), QStringLiteral("Wrong_Pass_77"));
+  try {
+    wrong.Open();
+    FAIL() << "connected with a wrong password";
+  } catch (const ConnectionError& e) {
+    const QString m = QString::fromUtf8(e.what());
+    EXPECT_NE(m.indexOf(QStringLiteral("password authentication failed")), -1) << e.what();
+    EXPECT_EQ(m.indexOf(QStringLiteral("Wrong_Pass_77")), -1);
+  }
+  Connection none;
+  Configure(none);
+  none.RemoveParam(QStringLiteral("Password"));
+  EXPECT_THROW(none.Open(), ConnectionError) << "no password: the server refuses, nothing prompts";
+  Connection nowhere;
+  nowhere.SetParam(QStringLiteral("Database"), QStringLiteral("host=127.0.0.1 port=1 dbname=r01 password=Pw_9x"));
+  try {
+    nowhere.Open();
+    FAIL() << "connected to port 1";
+  } catch (const ConnectionError& e) {
+    EXPECT_EQ(QString::fromUtf8(e.what()).indexOf(QStringLiteral("Pw_9x")), -1) << e.what();
+  }
+}
+
+TEST_F(PgConnectionTest, ReconnectsAndSetsUpAgainAfterTheBackendIsTerminated) {
+  connection_.Open();  // the second session, opened before the profile below counts set-ups
+  int setups = 0;
+  PgConnection::Profile profile;
+  profile.setup = [&setups](PgConnection& c, const ConnectionParams&) {
+    ++setups;
+    c.Exec(QStringLiteral("CREATE TEMP TABLE SESSAO (X INTEGER); INSERT INTO SESSAO VALUES (1)"));
+  };
+  PgConnection::InstallProfile(profile);
+  Connection c;
+  Configure(c);
+  int afterConnects = 0;
+  c.AfterConnect = [&afterConnects](Connection&) { ++afterConnects; };
+  Query read(&c);
+  read.SetSQLText(QStringLiteral("select X from SESSAO"));
+  read.Open();
+  ASSERT_EQ(read.FieldByName(QStringLiteral("X")).AsInteger(), 1);
+  const int pid = dynamic_cast<PgConnection&>(c.EnsureConnected()).BackendPid();
+
+  Query kill(&connection_);
+  kill.SetSQLText(QStringLiteral("select pg_terminate_backend(cast(:pid as integer)) K"));
+  kill.ParamByName(QStringLiteral("pid")).SetAsInteger(pid);
+  kill.Open();
+  ASSERT_EQ(kill.FieldByName(QStringLiteral("K")).AsInteger(), 1);
+
+  EXPECT_THROW(read.Open(), ConnectionError);
+  EXPECT_FALSE(c.Connected()) << "a lost session closes the connection";
+  read.Open();
+  EXPECT_EQ(read.FieldByName(QStringLiteral("X")).AsInteger(), 1) << "the session's table exists again";
+  EXPECT_EQ(setups, 2);
+  EXPECT_EQ(afterConnects, 2);
+  EXPECT_NE(dynamic_cast<PgConnection&>(c.EnsureConnected()).BackendPid(), pid);
+}
+
+TEST_F(PgConnectionTest, CommitsEachStatementOutsideATransaction) {
+  Connection owner;
+  {
+    R01_REQUIRE_PG(ownerText, "owner");
+    owner.SetParam(QStringLiteral("Database"), ownerText);
+  }
+  owner.ExecSQL(QStringLiteral("create schema if not exists PGD_TEST"));
+  owner.ExecSQL(QStringLiteral("drop table if exists PGD_TEST.T"));
+  owner.ExecSQL(QStringLiteral("create table PGD_TEST.T (A integer)"));
+  Connection other;
+  other.SetParam(QStringLiteral("Database"), owner.Params().Value(QStringLiteral("Database")));
+  Query count(&other);
+  count.SetSQLText(QStringLiteral("select count(*) N from PGD_TEST.T"));
+  owner.ExecSQL(QStringLiteral("insert into PGD_TEST.T values (1)"));
+  count.Open();
+  EXPECT_EQ(count.FieldByName(QStringLiteral("N")).AsInteger(), 1) << "autocommit";
+  owner.StartTransaction();
+  owner.ExecSQL(QStringLiteral("insert into PGD_TEST.T values (2)"));
+  count.Open();
+  EXPECT_EQ(count.FieldByName(QStringLiteral("N")).AsInteger(), 1) << "not visible before the commit";
+  owner.Rollback();
+  owner.StartTransaction();
+  owner.ExecSQL(QStringLiteral("insert into PGD_TEST.T values (3)"));
+  owner.Commit();
+  count.Open();
+  EXPECT_EQ(count.FieldByName(QStringLiteral("N")).AsInteger(), 2);
+  owner.ExecSQL(QStringLiteral("drop schema PGD_TEST cascade"));
+}
+
+}  // namespace
