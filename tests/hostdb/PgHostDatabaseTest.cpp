@@ -25,7 +25,7 @@ namespace {
 
 // The host tables schema.sql defines, as SCHEMA.TABLE.
 QStringList hostTables() {
-  static const QRegularExpression kCreate(QStringLiteral("^CREATE TABLE (\\w+\\.\\w+)"));
+  static const QRegularExpression kCreate(QStringLiteral("CREATE TABLE (\\w+\\.\\w+)"));
   QStringList tables;
   for (const QString& s : hostdb::HostSchema::Statements()) {
     const QRegularExpressionMatch m = kCreate.match(s);
@@ -81,7 +81,7 @@ TEST_P(HostRoleOnEveryEngine, EveryHostTableNeedsTheRole) {
       QStringList columns, values;
       for (int i = 0; i < q.FieldCount(); ++i) {
         columns << q.Fields(i).FieldName();
-        values << (data::isDateTimeType(q.Fields(i).GetDataType()) ? QStringLiteral("SYSDATE") : QStringLiteral("'1'"));
+        values << (data::isDateTimeType(q.Fields(i).GetDataType()) ? QStringLiteral("'2024-03-15 08:00:00'") : QStringLiteral("'1'"));
       }
       q.Close();
       owner->ExecSQL(QStringLiteral("insert into %1 (%2) values (%3)")
@@ -137,6 +137,7 @@ TEST_P(HostRoleOnEveryEngine, ScratchRowsBelongToTheirSession) {
   b->ExecSQL("delete NORVA.CLAUSULA_IN where CHAVE = 4");
   EXPECT_EQ(count(*a), "2:B");
   a->Close();  // the session ends: its rows go
+  hostdb::HostDatabase::EnableRole(*a, rt::EngineDatabase::RolePassword());
   EXPECT_EQ(count(*a), "0:");
 }
 

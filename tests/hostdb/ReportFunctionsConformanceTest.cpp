@@ -208,9 +208,11 @@ TEST_P(HostFunctionsOnEveryEngine, ArgumentErrorsNameTheFunction) {
 }
 
 // The session's company starts at 0 in every new session; the permission
-// follows the session's user (User_Name, upper-case) and USUARIO_EMPRESA.
+// follows the session's user (upper-case) and USUARIO_EMPRESA.
 TEST_P(HostFunctionsOnEveryEngine, SessionCompanyAndPermission) {
-  insert("NORVA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA)", {"'OPERADOR', 1", "'OPERADOR', 3", "'OUTRO', 2"});
+  const QString user = QStringLiteral("'%1', ").arg(db_->SessionUser());
+  insert("NORVA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA)",
+         {(user + "1").toStdString(), (user + "3").toStdString(), "'OUTRO', 2"});
   check({{"NORVA.PKG_NORVA.GET_EMPRESA", "0"}});
   conn_->ExecSQL("BEGIN NORVA.PKG_NORVA.SET_EMPRESA(3); END;");
   data::Query set(conn_.get());
