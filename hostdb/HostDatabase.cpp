@@ -33,11 +33,14 @@ void callPgRoleFunction(r01::data::Connection& connection, const char* function,
   q.ExecSQL();
 }
 
-// Text as an SQL literal: quotes doubled (the server's strings are
-// standard-conforming), NUL characters dropped.
+// Text as an escape-string literal (read alike whatever the server's
+// standard_conforming_strings): backslashes and quotes doubled, NUL
+// characters, which no server text holds, dropped.
 QString pgLiteral(QString text) {
   text.remove(QChar(u'\0'));
-  return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\'';
+  text.replace(u'\\', QStringLiteral("\\\\"));
+  text.replace(u'\'', QStringLiteral("''"));
+  return QStringLiteral("E'") + text + u'\'';
 }
 }  // namespace
 

@@ -1,10 +1,12 @@
 #pragma once
 // The stand-in host database as a whole: what every SQLite connection gets
 // (catalog, session state, session-private scratch table, stored routines,
-// the application role enforced by an authorizer) and the operations that
-// open such a database and define its role. All of it belongs to what the
-// module links (r01_hostdb); building a database is one of the tools
-// (HostSchema::CreateDatabase in r01_hostdb_tools).
+// the application role enforced by an authorizer), what every PostgreSQL
+// session gets (catalog and the session set-up; the routines and the role
+// live in the server database) and the operations that define and enable
+// the role. All of it belongs to what the module links (r01_hostdb);
+// building a database is one of the tools (HostSchema::CreateDatabase in
+// r01_hostdb_tools).
 
 #include <QString>
 

@@ -81,7 +81,7 @@ QStringList HostSchema::PgSchemas() {
 
 QStringList HostSchema::ExistingPgSchemas(r01::data::Connection& connection) {
   r01::data::Query q(&connection);
-  q.SetSQLText(QStringLiteral("SELECT CAST(NSPNAME AS VARCHAR(63)) N FROM PG_CATALOG.PG_NAMESPACE ORDER BY 1"));
+  q.SetSQLText(QStringLiteral("SELECT CAST(NSPNAME AS VARCHAR(63)) N FROM PG_CATALOG.PG_NAMESPACE"));
   q.Open();
   const QStringList ours = PgSchemas();
   QStringList existing;
@@ -103,10 +103,11 @@ void HostSchema::Create(r01::data::Connection& connection) {
     });
   inTransaction(connection, [&] {
     r01::data::PgConnection& pg = pgOf(connection);
-    // Unqualified objects of the schema file (DUAL) land in ORA, ours.
     QString schemas = QStringLiteral("CREATE SCHEMA IF NOT EXISTS ora;\n");
     for (const QString& s : PgSchemas())
       if (s != u"ora") schemas += QStringLiteral("CREATE SCHEMA %1;\n").arg(s);
+    // The schema file's one unqualified table (DUAL) goes to ORA, ours, not
+    // to the database's public schema.
     pg.Exec(schemas + QStringLiteral("REVOKE ALL ON SCHEMA ora_private FROM PUBLIC;\nSET LOCAL search_path = ora;"));
     for (const QString& s : statements) connection.ExecSQL(s);
     pg.Exec(QStringLiteral("SET LOCAL search_path = ora, pg_catalog;\n") + PgHostScript());

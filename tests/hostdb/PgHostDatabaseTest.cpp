@@ -6,11 +6,13 @@
 // host views, another role, a forged session token.
 
 #include "Connection.h"
+#include "ConnectionParams.h"
 #include "DataError.h"
 #include "DataType.h"
 #include "EngineDatabase.h"
 #include "HostDatabase.h"
 #include "HostSchema.h"
+#include "PgConnection.h"
 #include "PgTestServer.h"
 #include "Query.h"
 
@@ -191,3 +193,24 @@ TEST(PgHostDatabase, ALoginSessionReachesNoSecretAndMakesNoRole) {
 }
 
 }  // namespace
+
+// The session set-up takes the module's user name as it is, whatever it holds.
+TEST(PgHostDatabase, SessionSetupKeepsTheUserNameAsGiven) {
+  QString why;
+  const QString text = rt::PgTestServer::ConnectionText(QStringLiteral("user"), &why);
+  if (text.isEmpty()) {
+    if (rt::PgTestServer::MustRun()) FAIL() << why.toStdString();
+    GTEST_SKIP() << why.toStdString();
+  }
+  hostdb::HostDatabase::InstallPgProfile();
+  data::Connection c;
+  c.SetParam("Database", text);
+  data::ConnectionParams params;
+  const QString name = QStringLiteral("o'brien \\' \\\\ ç; select 1");
+  params.Set(QStringLiteral("User_Name"), name);
+  static_cast<data::PgConnection&>(c.EnsureConnected()).Exec(hostdb::HostDatabase::PgSessionSetup(params));
+  data::Query q(&c);
+  q.SetSQLText("select CAST(current_setting('norva.usuario') AS VARCHAR(100)) U from dual");
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsString(), name.toUpper());
+}
