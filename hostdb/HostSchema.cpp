@@ -5,6 +5,7 @@
 #include "HostCatalog.h"
 #include "HostDatabase.h"
 #include "PgConnection.h"
+#include "PgOracleFunctions.h"
 #include "Query.h"
 #include "SqlTokenizer.h"
 
@@ -103,6 +104,7 @@ void HostSchema::Create(r01::data::Connection& connection) {
     });
   inTransaction(connection, [&] {
     r01::data::PgConnection& pg = pgOf(connection);
+    r01::data::PgOracleFunctions::Install(pg);
     QString schemas = QStringLiteral("CREATE SCHEMA IF NOT EXISTS ora;\n");
     for (const QString& s : PgSchemas())
       if (s != u"ora") schemas += QStringLiteral("CREATE SCHEMA %1;\n").arg(s);

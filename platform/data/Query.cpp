@@ -164,7 +164,7 @@ void Query::fetch() {
         else
           row[c] = stmt->RawValue(c);
         // Oracle has no empty text: '' reads as NULL.
-        if (row[c].kind() == Value::Kind::Text && row[c].toText().isEmpty()) row[c] = Value();
+        if (row[c].isEmptyText()) row[c] = Value();
       }
     }
   } catch (const ConversionError& e) {

@@ -40,6 +40,11 @@ class Value {
   bool isNull() const { return v_.index() == 0; }
   /// True for whole and floating-point numbers.
   bool isNumber() const { return v_.index() == 1 || v_.index() == 2; }
+  /// True for a text of no characters (which Oracle reads as NULL).
+  bool isEmptyText() const {
+    const QString* t = std::get_if<3>(&v_);
+    return t && t->isEmpty();
+  }
 
   /// The value as a whole number; floats are truncated, text is parsed.
   /// Throws ConversionError when it cannot be read as one; null gives 0.

@@ -88,6 +88,15 @@ TEST_F(host_SqlCommand, SingleStatementRunsWithOrWithoutFinalSemicolon) {
   EXPECT_EQ(r.out, "ID,NAME,WEIGHT\n3,\"x\",\n");
 }
 
+// Oracle has no empty text and TO_DATE gives a date: the literal '' prints as
+// an empty field and the computed date bare, as for a date column.
+TEST_F(host_SqlCommand, EmptyTextIsNullAndComputedDatesPrintAsDates) {
+  const Outcome r =
+      run({"sql", "--db", db_, "SELECT '' E, TO_DATE('2024-03-01 08:15:59','YYYY-MM-DD HH24:MI:SS') D FROM DUAL"});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out, "E,D\n,2024-03-01 08:15:59\n");
+}
+
 struct CliCase {
   QStringList args;  // {db}, {missing} and {script} stand for paths in the test's directory
   int status;

@@ -195,8 +195,8 @@ TEST_F(ConnectionTest, ConnectionFailuresAreConnectionErrors) {
   const Case cases[] = {
       {dir.filePath("missing.db"), "Cannot open database"},
       {"", "Database parameter is empty"},
-      {"postgresql://user@localhost/erp", "PostgreSQL driver not available"},
-      {"host=localhost dbname=erp user=x password=segredo", "PostgreSQL driver not available"},
+      {"postgresql://user@127.0.0.1:1/erp", "Cannot connect to the PostgreSQL server"},
+      {"host=127.0.0.1 port=1 dbname=erp user=x password=segredo", "Cannot connect to the PostgreSQL server"},
   };
   for (const auto& c : cases) {
     Connection other;
