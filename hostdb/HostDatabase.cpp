@@ -33,15 +33,6 @@ void callPgRoleFunction(r01::data::Connection& connection, const char* function,
   q.ExecSQL();
 }
 
-// Text as an escape-string literal (read alike whatever the server's
-// standard_conforming_strings): backslashes and quotes doubled, NUL
-// characters, which no server text holds, dropped.
-QString pgLiteral(QString text) {
-  text.remove(QChar(u'\0'));
-  text.replace(u'\\', QStringLiteral("\\\\"));
-  text.replace(u'\'', QStringLiteral("''"));
-  return QStringLiteral("E'") + text + u'\'';
-}
 }  // namespace
 
 void HostDatabase::InstallSqliteProfile() {
@@ -60,20 +51,18 @@ void HostDatabase::InstallSqliteProfile() {
 void HostDatabase::InstallPgProfile() {
   r01::data::PgConnection::Profile profile;
   profile.catalog = HostCatalog::Catalog();
-  profile.setup = [](r01::data::PgConnection& connection, const r01::data::ConnectionParams& params) {
-    connection.Exec(PgSessionSetup(params));
+  profile.setup = [](r01::data::PgConnection& connection, const r01::data::ConnectionParams&) {
+    connection.Exec(PgSessionSetup());
   };
   r01::data::PgConnection::InstallProfile(std::move(profile));
 }
 
-QString HostDatabase::PgSessionSetup(const r01::data::ConnectionParams& params) {
+QString HostDatabase::PgSessionSetup() {
   // Columns as the SQLite session's table.
   return QStringLiteral(
-             "CREATE TEMP TABLE IF NOT EXISTS norva__clausula_in "
-             "(chave NUMERIC(10), caracter VARCHAR(4000), numero NUMERIC);\n"
-             "CREATE INDEX IF NOT EXISTS ix_clausula_chave ON pg_temp.norva__clausula_in (chave);\n"
-             "SELECT set_config('norva.usuario', %1, false);")
-      .arg(pgLiteral(params.Value(QStringLiteral("User_Name")).toUpper()));
+      "CREATE TEMP TABLE IF NOT EXISTS norva__clausula_in "
+      "(chave NUMERIC(10), caracter VARCHAR(4000), numero NUMERIC);\n"
+      "CREATE INDEX IF NOT EXISTS ix_clausula_chave ON pg_temp.norva__clausula_in (chave);");
 }
 
 void HostDatabase::CreateRole(r01::data::Connection& connection, const QString& rolePassword) {

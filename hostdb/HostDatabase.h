@@ -12,8 +12,7 @@
 
 namespace r01::data {
 class Connection;
-class ConnectionParams;
-}  // namespace r01::data
+}
 
 namespace r01::hostdb {
 
@@ -37,10 +36,10 @@ class HostDatabase {
 
   /// The engine SQL that makes a new PostgreSQL session a host session: the
   /// session's scratch table NORVA.CLAUSULA_IN (PG_TEMP.NORVA__CLAUSULA_IN,
-  /// gone when the session ends) and the session's user as the module names
-  /// it (User_Name, upper-case, in the setting norva.usuario, which
-  /// NORVA.PERMISSAO_EMPRESA reads). Needs nothing of the host schema.
-  static QString PgSessionSetup(const r01::data::ConnectionParams& params);
+  /// gone when the session ends). Needs nothing of the host schema, so it
+  /// runs on a database that does not hold it yet. (The session's user is
+  /// the login, which the driver takes from User_Name.)
+  static QString PgSessionSetup();
 
   /// Defines the application role, protected by rolePassword (stored as a
   /// salted hash), in the connection's database ("CREATE ROLE NORVA_USER

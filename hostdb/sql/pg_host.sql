@@ -205,18 +205,12 @@ LANGUAGE sql STABLE AS $$
   SELECT trim_scale(coalesce(nullif(current_setting('norva.empresa', true), ''), '0')::numeric)
 $$;
 
--- The session's user as the module named it (the set-up's norva.usuario),
--- else the login user; upper-case.
-CREATE FUNCTION ora.session_user_name() RETURNS text
-LANGUAGE sql STABLE AS $$
-  SELECT upper(coalesce(nullif(current_setting('norva.usuario', true), ''), session_user::text))
-$$;
-
--- NORVA.PERMISSAO_EMPRESA(code): 1 when the session's user may work with the company.
+-- NORVA.PERMISSAO_EMPRESA(code): 1 when the session's user (USER, the login) may
+-- work with the company.
 CREATE FUNCTION norva.permissao_empresa(p_codigo double precision) RETURNS integer
 LANGUAGE sql STABLE AS $$
   SELECT CASE WHEN EXISTS (SELECT 1 FROM norva.usuario_empresa u
-                            WHERE u.usuario = ora.session_user_name() AND u.codigo_empresa = p_codigo)
+                            WHERE u.usuario = ora.user_name() AND u.codigo_empresa = p_codigo)
               THEN 1 ELSE 0 END
 $$;
 CREATE FUNCTION norva.permissao_empresa(p_codigo text) RETURNS integer

@@ -6,13 +6,11 @@
 // host views, another role, a forged session token.
 
 #include "Connection.h"
-#include "ConnectionParams.h"
 #include "DataError.h"
 #include "DataType.h"
 #include "EngineDatabase.h"
 #include "HostDatabase.h"
 #include "HostSchema.h"
-#include "PgConnection.h"
 #include "PgTestServer.h"
 #include "Query.h"
 
@@ -83,7 +81,8 @@ TEST_P(HostRoleOnEveryEngine, EveryHostTableNeedsTheRole) {
       QStringList columns, values;
       for (int i = 0; i < q.FieldCount(); ++i) {
         columns << q.Fields(i).FieldName();
-        values << (data::isDateTimeType(q.Fields(i).GetDataType()) ? QStringLiteral("'2024-03-15 08:00:00'") : QStringLiteral("'1'"));
+        values << (data::isDateTimeType(q.Fields(i).GetDataType()) ? QStringLiteral("'2024-03-15 08:00:00'")
+                                                                   : QStringLiteral("'1'"));
       }
       q.Close();
       owner->ExecSQL(QStringLiteral("insert into %1 (%2) values (%3)")
@@ -193,24 +192,3 @@ TEST(PgHostDatabase, ALoginSessionReachesNoSecretAndMakesNoRole) {
 }
 
 }  // namespace
-
-// The session set-up takes the module's user name as it is, whatever it holds.
-TEST(PgHostDatabase, SessionSetupKeepsTheUserNameAsGiven) {
-  QString why;
-  const QString text = rt::PgTestServer::ConnectionText(QStringLiteral("user"), &why);
-  if (text.isEmpty()) {
-    if (rt::PgTestServer::MustRun()) FAIL() << why.toStdString();
-    GTEST_SKIP() << why.toStdString();
-  }
-  hostdb::HostDatabase::InstallPgProfile();
-  data::Connection c;
-  c.SetParam("Database", text);
-  data::ConnectionParams params;
-  const QString name = QStringLiteral("o'brien \\' \\\\ ç; select 1");
-  params.Set(QStringLiteral("User_Name"), name);
-  static_cast<data::PgConnection&>(c.EnsureConnected()).Exec(hostdb::HostDatabase::PgSessionSetup(params));
-  data::Query q(&c);
-  q.SetSQLText("select CAST(current_setting('norva.usuario') AS VARCHAR(100)) U from dual");
-  q.Open();
-  EXPECT_EQ(q.Fields(0).AsString(), name.toUpper());
-}
