@@ -127,9 +127,10 @@ END $$;
 
 -- Every host table moves into the private schema (as ora_private.schema__table,
 -- with its indexes) and its name becomes a view over it whose condition is
--- the role gate: one uncorrelated subquery, which the planner runs once per
--- statement before reading any row (a one-time filter), and which reads the
--- private table with the view owner's rights. The views are simple, so the
+-- the role gate: an uncorrelated EXISTS, else the refusal. Having no column
+-- of the row, it is a one-time filter the executor checks once per
+-- statement before reading any row; the EXISTS reads the private table with
+-- the view owner's rights. The views are simple, so the
 -- planner sees through them (index scans, joins) and they take INSERT,
 -- UPDATE and DELETE; WITH CHECK OPTION puts the gate on inserted rows too.
 DO $$
@@ -144,9 +145,9 @@ BEGIN
     base := t.nspname || '__' || t.relname;
     EXECUTE format('ALTER TABLE %I.%I RENAME TO %I', t.nspname, t.relname, base);
     EXECUTE format('ALTER TABLE %I.%I SET SCHEMA ora_private', t.nspname, base);
-    gate := format('(SELECT CASE WHEN EXISTS (SELECT FROM ora_private.enabled_session e '
+    gate := format('(EXISTS (SELECT FROM ora_private.enabled_session e '
                    'WHERE e.pid = pg_backend_pid() AND e.token = current_setting(''ora.role_token'', true)) '
-                   'THEN true ELSE ora.role_refused(%L) END)', upper(t.nspname || '.' || t.relname));
+                   'OR ora.role_refused(%L))', upper(t.nspname || '.' || t.relname));
     EXECUTE format('CREATE VIEW %I.%I AS SELECT * FROM ora_private.%I WHERE %s WITH LOCAL CHECK OPTION',
                    t.nspname, t.relname, base, gate);
     EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %I.%I TO PUBLIC', t.nspname, t.relname);
