@@ -261,10 +261,23 @@ class Translator {
       }
       throw UsageError(QStringLiteral("Parameter '%1' is not in the statement's parameter list").arg(name));
     }
-    if (t.kind == Kind::Symbol && !sp_.types.isEmpty()) {
-      // Parentheses are tracked only where types are respelled (CAST(... AS type)).
-      if (text(i) == u"(") parens_.push_back(prevSig >= 0 && isWord(prevSig, u"CAST"));
-      if (text(i) == u")" && !parens_.empty()) parens_.pop_back();
+    if (t.kind == Kind::Symbol && text(i) == u"(") {
+      const int next = nextSig(i + 1, to);
+      const bool derived = prevSig >= 0 && (isWord(prevSig, u"FROM") || isWord(prevSig, u"JOIN")) &&
+                           (isWord(next, u"SELECT") || isWord(next, u"WITH"));
+      parens_.push_back({prevSig >= 0 && isWord(prevSig, u"CAST"), derived});
+    }
+    if (t.kind == Kind::Symbol && text(i) == u")" && !parens_.empty()) {
+      const Paren open = parens_.back();
+      parens_.pop_back();
+      if (open.derived && sp_.aliasDerivedTables) {
+        em_.put(text(i), t.offset);
+        const int next = nextSig(i + 1, to);
+        const bool noAlias = next >= to || isSymbol(next, u")") || isSymbol(next, u",") || isSymbol(next, u";") ||
+                             (tok(next).kind == Kind::Word && clauseWords().contains(upper(next)));
+        if (noAlias) em_.put(QStringLiteral(" AS R01_SUBQUERY_%1").arg(++derivedTables_), t.offset);
+        return i;
+      }
     }
     if (t.kind == Kind::QuotedIdentifier && sp_.foldQuotedUpperNames && !t.unterminated) {
       const QStringView inner = text(i).mid(1, text(i).size() - 2);
@@ -295,7 +308,7 @@ class Translator {
       if (auto it = sp_.types.find(w); it != sp_.types.end()) {
         const bool columnType =
             ddlTable_ && (tok(prevSig).kind == Kind::Word || tok(prevSig).kind == Kind::QuotedIdentifier);
-        const bool castType = isWord(prevSig, u"AS") && !parens_.empty() && parens_.back();
+        const bool castType = isWord(prevSig, u"AS") && !parens_.empty() && parens_.back().cast;
         if (columnType || castType) return type(i, to, *it);
       }
     }
@@ -381,7 +394,12 @@ class Translator {
   TranslatedStatement& out_;
   Emitter em_;
   bool ddlTable_ = false;
-  std::vector<bool> parens_;  // open parentheses; true for CAST(
+  struct Paren {
+    bool cast;     // CAST(
+    bool derived;  // FROM (SELECT ...) or JOIN (SELECT ...)
+  };
+  std::vector<Paren> parens_;  // the parentheses open at the current token
+  int derivedTables_ = 0;
 };
 }  // namespace
 

@@ -30,6 +30,8 @@
 //                                 CREATE/ALTER TABLE, after AS in CAST)
 //   DATE 'literal'             -> spelling.dateLiteral 'literal'
 //   "UPPER_CASE" names         -> "upper_case", when spelling.foldQuotedUpperNames
+//   FROM (SELECT ...) without alias -> FROM (SELECT ...) AS R01_SUBQUERY_n,
+//                                 when spelling.aliasDerivedTables
 // Unquoted words are upper-cased (Oracle's column names). String literals
 // and comments are never touched. The pass also reports which items of the
 // statement's outer select list are a bare TO_DATE(...) or SYSDATE (with or
@@ -70,6 +72,8 @@ struct OracleSpelling {
   QHash<QString, QString> types;
   /// Type an Oracle date literal DATE '...' is written with; empty: kept.
   QString dateLiteral;
+  /// True: a subquery in FROM or JOIN without alias gets " AS R01_SUBQUERY_n".
+  bool aliasDerivedTables = false;
   /// True: a quoted name of upper-case letters, digits and _ is written in
   /// lower case, as the engine folds the unquoted names it matches in Oracle.
   bool foldQuotedUpperNames = false;

@@ -44,6 +44,7 @@ const OracleSpelling& spelling() {
                 {QStringLiteral("CLOB"), QStringLiteral("TEXT")}};
     sp.dateLiteral = QStringLiteral("TIMESTAMP(0)");
     sp.foldQuotedUpperNames = true;
+    sp.aliasDerivedTables = true;
     return sp;
   }();
   return s;

@@ -28,6 +28,8 @@
 //   DATE '2024-01-01'          -> TIMESTAMP(0) '2024-01-01'
 //   "UPPER_NAME"               -> "upper_name" (what Oracle's and the
 //                                 server's case folding both make of it)
+//   FROM (SELECT ...) [WHERE]  -> FROM (SELECT ...) AS R01_SUBQUERY_1 [WHERE]
+//                                 (the server wants an alias, Oracle none)
 //
 // The built-ins the server has with Oracle's meaning keep their names:
 // COALESCE, UPPER and LOWER (every letter, in a database whose character

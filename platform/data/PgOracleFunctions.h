@@ -18,7 +18,8 @@ class PgOracleFunctions {
   /// REPLACE FUNCTION, EXECUTE granted to PUBLIC).
   static QString Script();
   /// Runs the script on connection (whose user must be allowed to create
-  /// schema ORA or own it). Throws StatementError or ConnectionError.
+  /// schema ORA or own it), as one transaction: sessions installing at the
+  /// same time take turns. Throws StatementError or ConnectionError.
   static void Install(PgConnection& connection);
 };
 

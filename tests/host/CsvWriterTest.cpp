@@ -78,7 +78,8 @@ TEST(host_CsvWriter, WritesHeaderAndOneLinePerRecord) {
   EXPECT_EQ(csvOf("select id, name, weight, born, tag, 1 \"A,B\", 2 \"X\"\"Y\" from cattle order by id", 2),
             "ID,NAME,WEIGHT,BORN,TAG,\"A,B\",\"X\"\"Y\"\n"
             "1,\"Malhado, \"\"o\"\"\",512.5,2024-03-05 10:30:00,\"00ff41\",1,2\n"
-            "2,\"\",480,,,1,2\n");
+            "2,,480,,,1,2\n")
+      << "a stored empty text reads as NULL, as Oracle has none";
 }
 
 TEST(host_CsvWriter, EmptyResultGivesTheHeaderOnly) {

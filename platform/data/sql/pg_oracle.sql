@@ -33,8 +33,12 @@
 -- format is translated when the statement is planned).
 --
 -- Run by the database's set-up as the owner of the host schemas; running it
--- again replaces the functions in place. Everyone may call them.
+-- again replaces the functions in place. Everyone may call them. Sessions
+-- that run it at the same time take turns: sent as one text (one implicit
+-- transaction, as PgOracleFunctions::Install does) or inside a transaction,
+-- it holds a transaction lock of its own until it commits.
 
+SELECT pg_advisory_xact_lock(5201, 1);  -- r01: the ORA functions' script
 CREATE SCHEMA IF NOT EXISTS ORA;
 
 -- Numbers -------------------------------------------------------------------

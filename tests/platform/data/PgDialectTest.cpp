@@ -59,6 +59,14 @@ TEST(PgDialect, TranslatesEachConstruct) {
       // quoted upper-case names fold as the server folds unquoted ones; others stay
       {"select x \"DESCRICAO\", y \"Data\" from t order by \"DESCRICAO\"",
        "SELECT X \"descricao\", Y \"Data\" FROM T ORDER BY \"descricao\""},
+      // subqueries in FROM get the alias the server wants
+      {"select * from (select a from t) where a = 1 order by \"A\"",
+       "SELECT * FROM (SELECT A FROM T) AS R01_SUBQUERY_1 WHERE A = 1 ORDER BY \"a\""},
+      {"select * from (select 1 from dual) x, t join (select b from (select b from u)) on 1=1",
+       "SELECT * FROM (SELECT 1 ) X, T JOIN (SELECT B FROM (SELECT B FROM U) AS R01_SUBQUERY_1) AS R01_SUBQUERY_2 "
+       "ON 1=1"},
+      {"select (select max(a) from t) m from u where x in (select y from v)",
+       "SELECT (SELECT MAX(A) FROM T) M FROM U WHERE X IN (SELECT Y FROM V)"},
       // roles
       {"SET ROLE NORVA_USER IDENTIFIED BY \"pa'ss\"", "SELECT ORA.SET_ROLE('NORVA_USER', 'pa''ss')"},
       {"set role none", "SELECT ORA.SET_ROLE('NONE', NULL)"},
@@ -88,6 +96,7 @@ TEST(PgDialect, SqliteSpellsSessionTablesAndTypesAsBefore) {
   EXPECT_EQ(translate(d, "CREATE TABLE NORVA.T (A NUMBER(5), B DATE, C VARCHAR2(3))"),
             QStringLiteral("CREATE TABLE NORVA__T (A NUMBER(5), B DATE, C VARCHAR2(3))"));
   EXPECT_EQ(translate(d, "select x \"DESCRICAO\" from t"), QStringLiteral("SELECT X \"DESCRICAO\" FROM T"));
+  EXPECT_EQ(translate(d, "select * from (select a from t)"), QStringLiteral("SELECT * FROM (SELECT A FROM T)"));
 }
 
 TEST(PgDialect, MapsServerPositionsBackToTheOracleText) {
