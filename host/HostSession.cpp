@@ -2,8 +2,11 @@
 
 #include "CommandLine.h"
 #include "ConnectionText.h"
+#include "Driver.h"
 #include "GlobalLibrary.h"
 #include "HostDatabase.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -36,6 +39,26 @@ std::optional<int> HostSession::Company(const CommandLine& cl, const QString& op
 QString HostSession::CompanyParameter(const CommandLine& cl) {
   const std::optional<int> company = Company(cl);
   return company ? QString::number(*company) : QString();
+}
+
+QString HostSession::ShownDatabase(const QString& database) {
+  if (r01::data::Driver::IdFor(database) != u"PG") return database;
+  // password=value (a quoted value may hold blanks and escaped quotes), and
+  // the password of a URI's user information or query.
+  static const QRegularExpression kKeyword(QStringLiteral("\\s*\\bpassword\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'|\\S*)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression kUriPassword(QStringLiteral("^([a-z]+://[^/@:]*):[^/@]*@"),
+                                               QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression kUriParameter(QStringLiteral("([?&])password=[^&]*&?"),
+                                                QRegularExpression::CaseInsensitiveOption);
+  QString shown = database.trimmed();
+  if (shown.contains(QStringLiteral("://"))) {
+    shown.replace(kUriPassword, QStringLiteral("\\1@"));
+    shown.replace(kUriParameter, QStringLiteral("\\1"));
+  } else {
+    shown.replace(kKeyword, QString());
+  }
+  return shown.trimmed();
 }
 
 HostSession::HostSession(const CommandLine& cl) : lib_(std::make_unique<r01::session::TGlobal_Library>()) {

@@ -100,6 +100,14 @@ TEST_F(host_PgCommands, DemoDbRefusesOurSchemasAndForceReplacesOnlyThem) {
                          textValue(user_, QStringLiteral("password")), "select count(*) N from NORVA_PEC.LOTE_ABATE"});
   ASSERT_EQ(rows.status, 0) << rows.err.toStdString();
   EXPECT_NE(rows.out, "N\n0\n");
+
+  // The host's path on the server names the database, never the password.
+  qputenv("R01_MODULE", R01_MODULE_PATH);
+  const Outcome connected = Outcome::Dispatch(
+      {"connect", "--db", user_, "--user", textValue(user_, QStringLiteral("user")), "--switch-company", "2"});
+  ASSERT_EQ(connected.status, 0) << connected.err.toStdString();
+  EXPECT_TRUE(connected.out.contains("dbname=r01")) << connected.out.toStdString();
+  EXPECT_FALSE(connected.out.contains(textValue(user_, QStringLiteral("password"))));
 }
 
 // Every line of the report's rows and both legends, for every line the
