@@ -35,7 +35,7 @@ int ConnectCommand::run(const QStringList& args, CommandIo& io) {
   ModuleHost module;
   try {
     module.DBSyncXE(text);
-    io.out << "DBSyncXE: session open on " << cl.value(QStringLiteral("db")) << "\n";
+    io.out << "DBSyncXE: session open on " << HostSession::ShownDatabase(cl.value(QStringLiteral("db"))) << "\n";
     if (switchTo) {
       module.SetEmpresa(*switchTo);
       io.out << "SetEmpresa: company " << *switchTo << "\n";

@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "Connection.h"
 #include "DemoDayGenerator.h"
+#include "Driver.h"
 #include "HostDatabase.h"
 #include "HostSchema.h"
 #include "HostSession.h"
@@ -55,8 +56,12 @@ int DemoDbCommand::run(const QStringList& args, CommandIo& io) {
                         DemoDayGenerator::LastDate().toString(Qt::ISODate)));
   cl.addOption(QStringLiteral("user"), QStringLiteral("NAME"),
                QStringLiteral("database user granted every company (default %1)").arg(HostSession::DefaultUser()));
-  cl.addOption(QStringLiteral("force"), QString(), QStringLiteral("replace FILE when it exists"));
-  cl.addPositional(QStringLiteral("FILE"), QStringLiteral("the SQLite database file to create"));
+  cl.addOption(QStringLiteral("force"), QString(),
+               QStringLiteral("replace FILE when it exists (on a server: drop and recreate the host database's\n"
+                              "schemas, nothing else)"));
+  cl.addPositional(QStringLiteral("FILE"),
+                   QStringLiteral("the SQLite database file to create, or a PostgreSQL connection text\n"
+                                  "('host=... dbname=... user=...' or postgresql://...) of the database to fill"));
   cl.parse(args);
   if (cl.helpRequested()) {
     io.out << cl.helpText();
@@ -106,6 +111,7 @@ int DemoDbCommand::run(const QStringList& args, CommandIo& io) {
 }
 
 void DemoDbCommand::build(const Request& request, CommandIo& io) {
+  if (r01::data::Driver::IdFor(request.file) == u"PG") return buildOnServer(request, io);
   const QFileInfo target(request.file);
   if (target.exists() && !request.force)
     throw CommandFailure(QStringLiteral("%1 already exists; give --force to replace it").arg(request.file));
@@ -152,12 +158,53 @@ void DemoDbCommand::build(const Request& request, CommandIo& io) {
   building.Keep();
   scratch.setAutoRemove(false);
 
+  report(request, request.file, summary, io);
+}
+
+void DemoDbCommand::buildOnServer(const Request& request, CommandIo& io) {
+  using r01::hostdb::HostSchema;
+  const QString password = rolePassword(io);
+  DemoDayGenerator::Summary summary;
+  r01::data::Connection connection;
+  connection.ConnectionName = QStringLiteral("r01 demo-db");
+  r01::hostdb::HostDatabase::InstallPgProfile();
+  // The login comes from the connection text; request.user is the ERP user the data names.
+  connection.SetParam(QStringLiteral("Database"), request.file);
+  const QStringList existing = HostSchema::ExistingPgSchemas(connection);
+  if (!existing.isEmpty()) {
+    if (!request.force)
+      throw CommandFailure(
+          QStringLiteral("the database already holds the host database (schemas %1); give --force to replace it")
+              .arg(existing.join(QStringLiteral(", "))));
+    HostSchema::DropPg(connection);
+  }
+  HostSchema::CreateDatabase(connection, password);
+  if (!request.empty) {
+    DemoDayGenerator::Progress progress;
+    if (request.animals >= kProgressFrom)
+      progress = [&io](int percent) {
+        io.err << "demo-db: " << percent << "% written\n";
+        io.err.flush();
+      };
+    summary =
+        DemoDayGenerator::Generate(connection, {request.seed, request.animals, request.date, request.user}, progress);
+  }
+  connection.Close();
+  // The connection text may hold a password: only the database's name is shown.
+  static const QRegularExpression kDbName(QStringLiteral("(?:^|\\s)dbname\\s*=\\s*([^\\s']+)"));
+  const QRegularExpressionMatch name = kDbName.match(request.file);
+  report(request, name.hasMatch() ? QStringLiteral("database %1").arg(name.captured(1)) : QStringLiteral("database"),
+         summary, io);
+}
+
+void DemoDbCommand::report(const Request& request, const QString& shown, const DemoDayGenerator::Summary& summary,
+                           CommandIo& io) {
   if (request.empty) {
-    io.out << request.file << ": empty host database (schema and role)\n";
+    io.out << shown << ": empty host database (schema and role)\n";
   } else {
     const QString day = request.date.toString(Qt::ISODate);
     io.out << QStringLiteral("%1: %2 companies, %3 lots (%4 on %5), %6 head on %5, %7 permits, %8 animal records\n")
-                  .arg(request.file, QString::number(summary.companies), QString::number(summary.lots),
+                  .arg(shown, QString::number(summary.companies), QString::number(summary.lots),
                        QString::number(summary.lotsOnDate), day, QString::number(summary.headOnDate),
                        QString::number(summary.permits), QString::number(summary.animalRecords));
   }

@@ -12,6 +12,7 @@
 //     standard output.
 
 #include "Command.h"
+#include "DemoDayGenerator.h"
 
 #include <QDate>
 
@@ -34,7 +35,7 @@ class DemoDbCommand : public Command {
  private:
   /// What the command line asks for.
   struct Request {
-    QString file;            ///< the database file to create
+    QString file;            ///< the database file to create, or a server's connection text
     bool empty = false;      ///< schema and role only
     bool force = false;      ///< replace an existing file
     std::uint64_t seed = 1;  ///< seed of the invented data
@@ -44,6 +45,11 @@ class DemoDbCommand : public Command {
   };
   /// Builds the file the request describes and prints the summary.
   static void build(const Request& request, CommandIo& io);
+  /// Builds the host database in the server database the request names.
+  static void buildOnServer(const Request& request, CommandIo& io);
+  /// Prints the one-line summary of what was built in shown.
+  static void report(const Request& request, const QString& shown,
+                     const r01::hostdb::DemoDayGenerator::Summary& summary, CommandIo& io);
   /// The role password from the settings, generated and stored when none is set.
   static QString rolePassword(CommandIo& io);
 };

@@ -2,16 +2,21 @@
 
 #include "CommandLine.h"
 #include "ConnectionText.h"
+#include "Driver.h"
 #include "GlobalLibrary.h"
 #include "HostDatabase.h"
 #include "Windows1252.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace r01::host {
 
 void HostSession::AddOptions(CommandLine& cl) {
-  cl.addOption(QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("database file (must exist)"));
+  cl.addOption(QStringLiteral("db"), QStringLiteral("FILE"),
+               QStringLiteral("database file (must exist), or a PostgreSQL connection text\n"
+                              "('host=... dbname=...' or postgresql://...)"));
   cl.addOption(QStringLiteral("user"), QStringLiteral("NAME"),
                QStringLiteral("database user of the session (default %1)").arg(DefaultUser()));
   cl.addOption(QStringLiteral("password"), QStringLiteral("TEXT"), QStringLiteral("that user's password"));
@@ -37,6 +42,26 @@ QString HostSession::CompanyParameter(const CommandLine& cl) {
   return company ? QString::number(*company) : QString();
 }
 
+QString HostSession::ShownDatabase(const QString& database) {
+  if (r01::data::Driver::IdFor(database) != u"PG") return database;
+  // password=value (a quoted value may hold blanks and escaped quotes), and
+  // the password of a URI's user information or query.
+  static const QRegularExpression kKeyword(QStringLiteral("\\s*\\bpassword\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'|\\S*)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression kUriPassword(QStringLiteral("^([a-z]+://[^/@:]*):[^/@]*@"),
+                                               QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression kUriParameter(QStringLiteral("([?&])password=[^&]*&?"),
+                                                QRegularExpression::CaseInsensitiveOption);
+  QString shown = database.trimmed();
+  if (shown.contains(QStringLiteral("://"))) {
+    shown.replace(kUriPassword, QStringLiteral("\\1@"));
+    shown.replace(kUriParameter, QStringLiteral("\\1"));
+  } else {
+    shown.replace(kKeyword, QString());
+  }
+  return shown.trimmed();
+}
+
 QByteArray HostSession::ParameterText(const CommandLine& cl) {
   if (!cl.isSet(QStringLiteral("db"))) throw cl.error(QStringLiteral("--db FILE is required"));
   const QString database = cl.value(QStringLiteral("db"));
@@ -50,7 +75,7 @@ QByteArray HostSession::ParameterText(const CommandLine& cl) {
   } values[] = {{"db", database, true}, {"user", user, true}, {"password", password, false}};
   for (const auto& v : values) {
     const QString option = QLatin1String(v.option);
-    const QString shown = v.shown ? QStringLiteral(" '%1'").arg(v.value) : QString();
+    const QString shown = v.shown ? QStringLiteral(" '%1'").arg(ShownDatabase(v.value)) : QString();
     if (v.value.contains(u'\n') || v.value.contains(u'\r') || v.value.contains(QChar(0)))
       throw cl.error(
           QStringLiteral("--%1 holds a line break or NUL, which the module's parameter text cannot carry").arg(option));
@@ -70,6 +95,7 @@ QByteArray HostSession::ParameterText(const CommandLine& cl) {
 HostSession::HostSession(const CommandLine& cl) : lib_(std::make_unique<r01::session::TGlobal_Library>()) {
   const QByteArray text = ParameterText(cl);
   r01::hostdb::HostDatabase::InstallSqliteProfile();
+  r01::hostdb::HostDatabase::InstallPgProfile();
   lib_->Connect(r01::session::ConnectionText::Parse(text.constData()));
 }
 

@@ -50,6 +50,11 @@ class HostSession {
   /// password.
   static QByteArray ParameterText(const CommandLine& cl);
 
+  /// The --db text as a command may print it: an SQLite path as it is, a
+  /// PostgreSQL connection text without its password (password=... left
+  /// out, a URI's user:password@ shortened to user@).
+  static QString ShownDatabase(const QString& database);
+
   /// Opens the session the command line names. Throws ArgumentError when
   /// --db is missing, DataError when the session cannot be opened.
   explicit HostSession(const CommandLine& cl);

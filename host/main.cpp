@@ -27,6 +27,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("r01"));
   r01::hostdb::HostDatabase::InstallSqliteProfile();
+  r01::hostdb::HostDatabase::InstallPgProfile();
 
   QTextStream out(stdout);
   QTextStream err(stderr);

@@ -10,7 +10,8 @@ namespace r01::hostdb {
 /// The host database's schemas and routines.
 class HostCatalog {
  public:
-  /// Schemas and qualified routine names, upper-case.
+  /// Schemas, qualified routine names and the session-private tables
+  /// (NORVA.CLAUSULA_IN), upper-case.
   static const r01::data::DialectCatalog& Catalog();
   /// Makes every SQLite connection opened afterwards recognise the catalog.
   static void InstallSqliteProfile();

@@ -1,8 +1,10 @@
 #include "HostDatabase.h"
 
 #include "Connection.h"
+#include "ConnectionParams.h"
 #include "DataError.h"
 #include "HostCatalog.h"
+#include "PgConnection.h"
 #include "Query.h"
 #include "SqliteConnection.h"
 #include "SqliteReportFunctions.h"
@@ -18,6 +20,20 @@ QString roleStatement(const QString& password) {
   quoted.replace(u'"', QStringLiteral("\"\""));
   return QStringLiteral("SET ROLE %1 IDENTIFIED BY \"%2\"").arg(HostDatabase::RoleName(), quoted);
 }
+
+bool onPg(r01::data::Connection& connection) { return connection.DriverID() == QStringLiteral("PG"); }
+
+// A role function of the PostgreSQL host database called with the role
+// and password bound: the statement the server sees (and may log) holds
+// neither.
+void callPgRoleFunction(r01::data::Connection& connection, const char* function, const QString& password) {
+  r01::data::Query q(&connection);
+  q.SetSQLText(QStringLiteral("SELECT %1(:role, :password) FROM DUAL").arg(QLatin1String(function)));
+  q.ParamByName(QStringLiteral("role")).SetAsString(HostDatabase::RoleName());
+  q.ParamByName(QStringLiteral("password")).SetAsString(password);
+  q.ExecSQL();
+}
+
 }  // namespace
 
 void HostDatabase::InstallSqliteProfile() {
@@ -33,7 +49,25 @@ void HostDatabase::InstallSqliteProfile() {
   r01::data::SqliteConnection::InstallProfile(std::move(profile));
 }
 
+void HostDatabase::InstallPgProfile() {
+  r01::data::PgConnection::Profile profile;
+  profile.catalog = HostCatalog::Catalog();
+  profile.setup = [](r01::data::PgConnection& connection, const r01::data::ConnectionParams&) {
+    connection.Exec(PgSessionSetup());
+  };
+  r01::data::PgConnection::InstallProfile(std::move(profile));
+}
+
+QString HostDatabase::PgSessionSetup() {
+  // Columns as the SQLite session's table.
+  return QStringLiteral(
+      "CREATE TEMP TABLE IF NOT EXISTS norva__clausula_in "
+      "(chave NUMERIC(10), caracter VARCHAR(4000), numero NUMERIC);\n"
+      "CREATE INDEX IF NOT EXISTS ix_clausula_chave ON pg_temp.norva__clausula_in (chave);");
+}
+
 void HostDatabase::CreateRole(r01::data::Connection& connection, const QString& rolePassword) {
+  if (onPg(connection)) return callPgRoleFunction(connection, r01::data::PgDialect::kCreateRoleFunction, rolePassword);
   auto* sqlite = dynamic_cast<r01::data::SqliteConnection*>(&connection.EnsureConnected());
   if (!sqlite)
     throw r01::data::DataError(
@@ -42,12 +76,15 @@ void HostDatabase::CreateRole(r01::data::Connection& connection, const QString& 
 }
 
 void HostDatabase::EnableRole(r01::data::Connection& connection, const QString& rolePassword) {
+  if (onPg(connection)) return callPgRoleFunction(connection, r01::data::PgDialect::kSetRoleFunction, rolePassword);
   connection.ExecSQL(roleStatement(rolePassword));
 }
 
 bool HostDatabase::DefinesRole(r01::data::Connection& connection) {
   r01::data::Query q(&connection);
-  q.SetSQLText(QStringLiteral("SELECT ORA_ROLE_DEFINED('%1') FROM DUAL").arg(RoleName()));
+  q.SetSQLText(
+      QStringLiteral("SELECT %1('%2') FROM DUAL")
+          .arg(onPg(connection) ? QStringLiteral("ORA.ROLE_DEFINED") : QStringLiteral("ORA_ROLE_DEFINED"), RoleName()));
   q.Open();
   return q.Fields(0).AsInteger() == 1;
 }

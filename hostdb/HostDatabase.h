@@ -1,10 +1,12 @@
 #pragma once
 // The stand-in host database as a whole: what every SQLite connection gets
 // (catalog, session state, session-private scratch table, stored routines,
-// the application role enforced by an authorizer) and the operations that
-// open such a database and define its role. All of it belongs to what the
-// module links (r01_hostdb); building a database is one of the tools
-// (HostSchema::CreateDatabase in r01_hostdb_tools).
+// the application role enforced by an authorizer), what every PostgreSQL
+// session gets (catalog and the session set-up; the routines and the role
+// live in the server database) and the operations that define and enable
+// the role. All of it belongs to what the module links (r01_hostdb);
+// building a database is one of the tools (HostSchema::CreateDatabase in
+// r01_hostdb_tools).
 
 #include "SqliteSession.h"
 
@@ -28,15 +30,30 @@ class HostDatabase {
   /// statement is refused) and the role authorizer.
   static void InstallSqliteProfile();
 
+  /// Makes every PostgreSQL session opened afterwards a host-database
+  /// session: the dialect's catalog and, on each new server session, the
+  /// set-up of PgSessionSetup. The routines, the role functions and the
+  /// role gate live in the database itself (HostSchema::CreateDatabase).
+  static void InstallPgProfile();
+
+  /// The engine SQL that makes a new PostgreSQL session a host session: the
+  /// session's scratch table NORVA.CLAUSULA_IN (PG_TEMP.NORVA__CLAUSULA_IN,
+  /// gone when the session ends). Needs nothing of the host schema, so it
+  /// runs on a database that does not hold it yet. (The session's user is
+  /// the login, which the driver takes from User_Name.)
+  static QString PgSessionSetup();
+
   /// Defines the application role, protected by rolePassword (stored as a
   /// salted hash), in the connection's database: a call on the SQLite
-  /// handle, as no session may create a role by a statement. Throws
+  /// handle, as no session may create a role by a statement; on PostgreSQL
+  /// ORA.CREATE_ROLE, which only the database's owner may call, with the
+  /// password as a bound parameter, so no statement text holds it. Throws
   /// DataError when the role exists or the connection is not SQLite.
   static void CreateRole(r01::data::Connection& connection, const QString& rolePassword);
 
   /// Enables the application role in the connection's session
-  /// ("SET ROLE NORVA_USER IDENTIFIED BY ..."). Throws StatementError for a
-  /// wrong password.
+  /// ("SET ROLE NORVA_USER IDENTIFIED BY ..."; on PostgreSQL ORA.SET_ROLE
+  /// with bound parameters). Throws StatementError for a wrong password.
   static void EnableRole(r01::data::Connection& connection, const QString& rolePassword);
 
   /// True when the connection's database defines the application role.

@@ -2,7 +2,11 @@
 
 #include "Connection.h"
 #include "DataError.h"
+#include "HostCatalog.h"
 #include "HostDatabase.h"
+#include "PgConnection.h"
+#include "PgOracleFunctions.h"
+#include "Query.h"
 #include "SqlTokenizer.h"
 
 #include <QFile>
@@ -33,23 +37,83 @@ QStringList HostSchema::Split(const QString& text) {
   return out;
 }
 
-QStringList HostSchema::Statements() {
+namespace {
+
+QString resourceText(const QString& name) {
   initHostdbResources();
-  QFile f(QStringLiteral(":/hostdb/schema.sql"));
-  if (!f.open(QIODevice::ReadOnly)) throw r01::data::DataError(QStringLiteral("The host schema resource is missing"));
-  return Split(QString::fromUtf8(f.readAll()));
+  QFile f(QStringLiteral(":/hostdb/") + name);
+  if (!f.open(QIODevice::ReadOnly))
+    throw r01::data::DataError(QStringLiteral("The host database resource %1 is missing").arg(name));
+  return QString::fromUtf8(f.readAll());
 }
 
-void HostSchema::Create(r01::data::Connection& connection) {
-  const QStringList statements = Statements();
+bool onPg(r01::data::Connection& connection) { return connection.DriverID() == QStringLiteral("PG"); }
+
+r01::data::PgConnection& pgOf(r01::data::Connection& connection) {
+  return static_cast<r01::data::PgConnection&>(connection.EnsureConnected());
+}
+
+// Runs body in one transaction of connection, rolled back on failure.
+template <typename Body>
+void inTransaction(r01::data::Connection& connection, Body body) {
   connection.StartTransaction();
   try {
-    for (const QString& s : statements) connection.ExecSQL(s);
+    body();
     connection.Commit();
   } catch (...) {
     if (connection.InTransaction()) connection.Rollback();
     throw;
   }
+}
+
+}  // namespace
+
+QStringList HostSchema::Statements() { return Split(resourceText(QStringLiteral("schema.sql"))); }
+
+QString HostSchema::PgHostScript() { return resourceText(QStringLiteral("pg_host.sql")); }
+
+QStringList HostSchema::PgSchemas() {
+  QStringList schemas;
+  for (const QString& s : HostCatalog::Catalog().schemas) schemas << s.toLower();
+  schemas.sort();
+  schemas << QStringLiteral("ora") << QStringLiteral("ora_private");
+  return schemas;
+}
+
+QStringList HostSchema::ExistingPgSchemas(r01::data::Connection& connection) {
+  r01::data::Query q(&connection);
+  q.SetSQLText(QStringLiteral("SELECT CAST(NSPNAME AS VARCHAR(63)) N FROM PG_CATALOG.PG_NAMESPACE"));
+  q.Open();
+  const QStringList ours = PgSchemas();
+  QStringList existing;
+  for (; !q.Eof(); q.Next())
+    if (ours.contains(q.Fields(0).AsString())) existing << q.Fields(0).AsString();
+  q.Close();
+  return existing;
+}
+
+void HostSchema::DropPg(r01::data::Connection& connection) {
+  pgOf(connection).Exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(PgSchemas().join(QStringLiteral(", "))));
+}
+
+void HostSchema::Create(r01::data::Connection& connection) {
+  const QStringList statements = Statements();
+  if (!onPg(connection))
+    return inTransaction(connection, [&] {
+      for (const QString& s : statements) connection.ExecSQL(s);
+    });
+  inTransaction(connection, [&] {
+    r01::data::PgConnection& pg = pgOf(connection);
+    r01::data::PgOracleFunctions::Install(pg);
+    QString schemas = QStringLiteral("CREATE SCHEMA IF NOT EXISTS ora;\n");
+    for (const QString& s : PgSchemas())
+      if (s != u"ora") schemas += QStringLiteral("CREATE SCHEMA %1;\n").arg(s);
+    // The schema file's one unqualified table (DUAL) goes to ORA, ours, not
+    // to the database's public schema.
+    pg.Exec(schemas + QStringLiteral("REVOKE ALL ON SCHEMA ora_private FROM PUBLIC;\nSET LOCAL search_path = ora;"));
+    for (const QString& s : statements) connection.ExecSQL(s);
+    pg.Exec(QStringLiteral("SET LOCAL search_path = ora, pg_catalog;\n") + PgHostScript());
+  });
 }
 
 void HostSchema::CreateDatabase(r01::data::Connection& connection, const QString& rolePassword) {

@@ -23,8 +23,9 @@ r01::session::TGlobal_Library& dataModule() {
 }  // namespace
 
 void ModuleLifecycle::Load() {
-  // The embedded engine's stand-in host routines belong to every connection.
+  // The stand-in host session belongs to every connection, on either engine.
   r01::hostdb::HostDatabase::InstallSqliteProfile();
+  r01::hostdb::HostDatabase::InstallPgProfile();
   r01::ui::ModuleApplication& app = r01::ui::ModuleApplication::Instance();
   app.EnsureQtApplication();  // before any window exists
   // 1. deferred unit initializations: our grid and controls queue none

@@ -1,6 +1,7 @@
 #include "CommandOutcome.h"
 #include "Connection.h"
 #include "HostDatabaseFixture.h"
+#include "HostSession.h"
 #include "ModuleSettings.h"
 
 #include <QTemporaryDir>
@@ -34,6 +35,25 @@ TEST(host_ConnectCommand, DrivesTheModuleThroughItsExports) {
     const QString expected = QString::fromUtf8(c.contains).replace("%1", db);
     EXPECT_TRUE((c.status == 0 ? o.out : o.err).contains(expected)) << o.out.toStdString() << o.err.toStdString();
   }
+}
+
+// What a command prints of --db never holds a server password.
+TEST(host_ConnectCommand, ShownDatabaseLeavesOutTheServerPassword) {
+  const struct {
+    const char* db;
+    const char* shown;
+  } cases[] = {
+      {"demo/dia.db", "demo/dia.db"},
+      {"password=x.db", "password=x.db"},  // an SQLite file of that name
+      {"host=/run/pg port=5432 dbname=r01 user=r01_user password=s3cr3t",
+       "host=/run/pg port=5432 dbname=r01 user=r01_user"},
+      {"password = 's3 cr\\'3t' host=db dbname=r01", "host=db dbname=r01"},
+      {"host=db PASSWORD=s3cr3t dbname=r01", "host=db dbname=r01"},
+      {"postgresql://r01_user:s3cr3t@db:5432/r01", "postgresql://r01_user@db:5432/r01"},
+      {"postgresql://db/r01?user=u&password=s3cr3t&sslmode=disable", "postgresql://db/r01?user=u&sslmode=disable"},
+      {"postgresql://db/r01?password=s3cr3t", "postgresql://db/r01?"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host::HostSession::ShownDatabase(c.db).toStdString(), c.shown) << c.db;
 }
 
 }  // namespace

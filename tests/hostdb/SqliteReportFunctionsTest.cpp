@@ -76,131 +76,14 @@ class SqliteReportFunctions : public ::testing::Test {
   data::Connection conn_;
 };
 
-TEST_F(SqliteReportFunctions, PermitsOfLotFoldRunsPerSeriesAndFilterByOrder) {
-  insert("NORVA_PEC.RECEBIMENTO_GADO (ID_RECEBIMENTO_GADO, ID_ORDEM_COMPRA_GADO)", {"100, 10", "200, 20"});
-  // Out of order on purpose; receipt 999 does not exist.
-  insert("NORVA_PEC.GTA (ID_GTA, ID_RECEBIMENTO_GADO, ID_LOTE_ABATE, SERIE, NUMERO)",
-         {"10, 100, 1, 'B', 103", "1, 100, 1, null, 12345", "4, 100, 1, null, 12348", "7, 100, 1, 'A', 100",
-          "3, 200, 1, null, 12347", "2, 100, 1, null, 12346", "6, 100, 1, null, 12346", "9, 100, 1, 'A', 102",
-          "8, 999, 1, 'A', 101", "5, null, 1, null, 12350", "11, 100, 1, '', 12351", "12, 100, 1, 'A', null",
-          "13, 100, 9, null, 12349", "14, 100, 2, 'C', null"});
-  const std::string all = "12345, 12346, 12347, 12348, 12350, 12351, A 100, A 101, A 102, B 103";
-  check({
-      {"NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE(null, 1, 0)", "12345-12348, 12350-12351, A 100-102, B 103"},
-      {"NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE(null, 1, 1)", all},
-      {"NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE(null, 1, 2)", all},
-      {"NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE(null, 1, null)", all},
-      {"NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE(10, 1, 0)", "12345-12346, 12348, 12350-12351, A 100-102, B 103"},
-      {"NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE(10.0, :id, 0.0)",
-       "12345-12346, 12348, 12350-12351, A 100-102, B 103"},
-      {"NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE(20, 1, 1)", "12347, 12350, A 101"},
-      {"NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE(null, 2, 0)", kNull},
-      {"NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE(null, 3, 1)", kNull},
-      {"NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE(10, null, 0)", kNull},
-  });
-}
-
-TEST_F(SqliteReportFunctions, CorralsWholeNumbersByValueThenOthers) {
-  insert(
-      "NORVA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE_CURRAL, ID_LOTE_ABATE, SITUACAO, CURRAL)",
-      {"1, 1, 'A', '12'", "2, 1, 'F', 'B1'", "3, 1, 'A', '3'", "4, 1, 'F', '3'", "5, 1, 'A', null", "6, 1, 'A', 'A2'",
-       "7, 1, null, '10'", "8, 1, 'A', ''", "9, 1, 'A', '007'", "10, 2, 'A', null", "11, 3, 'A', '5'"});
-  const char* lot1 = "3, 007, 10, 12, A2, B1";
-  check({
-      {"NORVA_PEC.PKG_LOTE_ABATE.CURRAIS(1)", lot1},
-      {"NORVA_PEC.PKG_LOTE_ABATE.CURRAIS(1.0)", lot1},
-      {"NORVA_PEC.PKG_LOTE_ABATE.CURRAIS('1')", lot1},
-      {"NORVA_PEC.PKG_LOTE_ABATE.CURRAIS(:id)", lot1},
-      {"NORVA_PEC.PKG_LOTE_ABATE.CURRAIS(2)", kNull},
-      {"NORVA_PEC.PKG_LOTE_ABATE.CURRAIS(99)", kNull},
-      {"NORVA_PEC.PKG_LOTE_ABATE.CURRAIS(null)", kNull},
-  });
-}
-
-TEST_F(SqliteReportFunctions, RancherOfLotAndOwnerOfOrder) {
-  const std::string longName = "JOÃO DA SILVA " + std::string(240, 'X');  // beyond the report's 200
-  insert("NORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME)", {"1, '" + longName + "'", "2, 'MARIA'"});
-  insert("NORVA_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, ID_ENTIDADE_PROPRIETARIO)",
-         {"10, 2", "20, null", "30, 77"});
-  insert("NORVA_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, ID_ENTIDADE_PECUARISTA)",
-         {"1, 10, 1", "2, 10, null", "3, 10, 77"});
-  check({
-      {"NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE(1)", longName},
-      {"NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE(2)", kNull},  // not the order's owner
-      {"NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE(3)", kNull},
-      {"NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE(99)", kNull},
-      {"NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE(null)", kNull},
-      {"NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA(10)", "MARIA"},
-      {"NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA(10.0)", "MARIA"},
-      {"NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA(20)", kNull},
-      {"NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA(30)", kNull},
-      {"NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA(null)", kNull},
-  });
-}
-
-TEST_F(SqliteReportFunctions, NonConformitiesCountVisibleEntriesAndDisqualifiedHeads) {
-  insert("NORVA_PEC.MOTIVO_DESCLASSIFICACAO (CODIGO, DESCRICAO, SIGLA, VISIB_CURRAL)",
-         {"2, 'CONTUSÃO', 'CT', 1", "1, 'FRATURA', 'FR', 1", "3, 'MIÍASE', 'MI', 0"});
-  insert("NORVA_PEC.RECEBIMENTO_GADO (ID_RECEBIMENTO_GADO, ID_ORDEM_COMPRA_GADO)", {"100, 10", "200, 20"});
-  insert(
-      "NORVA_PEC.GTA (ID_GTA, ID_RECEBIMENTO_GADO, ID_LOTE_ABATE, DESCLASSIFICADO, MOTIVO_DESCLASSIFICACAO, "
-      "FAIXA1_M, FAIXA2_F, FAIXA5_F)",
-      {"1, 100, 1, 0, null, 10, null, null", "2, 200, 1, 0, null, 10, null, null",
-       "3, 100, 1, 1, 'CT', 2, 3, null",  // 5 heads
-       "4, 100, 1, 0, 'FR', 4, null, null", "5, 100, 2, 0, null, 1, null, null",
-       "6, 100, 4, 1, 'MI', 1, null, 1",  // 2 heads
-       "7, 100, 4, 0, null, 1, null, null"});
-  insert("NORVA_PEC.DIA (ID_DIA, ID_GTA)", {"1, 1", "2, 1", "3, 2", "4, 5", "5, 7"});
-  insert("NORVA_PEC.HISTORICO_ANOMALIA_DIA (ID_HISTORICO_ANOMALIA_DIA, ID_DIA, MOTIVO_DESCLASSIFICACAO)",
-         {"1, 1, 'CT'", "2, 1, 'CT'", "3, 1, 'MI'", "4, 2, 'FR'", "5, 3, 'CT'", "6, 4, 'FR'", "7, 5, 'MI'"});
-  check({
-      {"NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE(null, 1, 0, null)", "1 - FRATURA; 8 - CONTUSÃO"},
-      {"NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE(null, :id, 0, 5)", "1 - FRATURA; 8 - CONTUSÃO"},
-      {"NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE(10, 1, 0, null)", "1 - FRATURA; 7 - CONTUSÃO"},
-      {"NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE(20, 1, 0, null)", "1 - CONTUSÃO"},
-      {"NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE(null, 2, 0, null)", "1 - FRATURA"},
-      {"NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE(null, 4, 0, null)", "2 - MIÍASE"},
-      {"NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE(null, 3, 0, null)", kNull},
-      {"NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE(null, null, 0, null)", kNull},
-  });
-}
-
-TEST_F(SqliteReportFunctions, NextDestinationFollowsDisqualification) {
-  insert("NORVA_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, ID_DESTINO_DESCLASSIFICADO)",
-         {"1, 3", "2, null", "3, null", "4, 5", "5, null"});
-  insert("NORVA_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_DESTINO_ABATE)", {"1, 1", "2, 1", "3, 2", "4, null"});
-  // Lot 1's first registration with a destination is 11, entered after 12.
-  insert("NORVA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, ID_LOTE_ABATE, PROCEDENCIA_CURRAL)",
-         {"12, 1, 2", "10, 1, null", "11, 1, 4", "20, 99, 1"});
-  insert("NORVA_PEC.GTA (ID_GTA, DESCLASSIFICADO)", {"1, 0", "2, 1"});
-  insert("NORVA_PEC.DIA (ID_DIA, ID_GTA, DESCLASSIFICADO)", {"1, 1, 0", "2, 1, 1", "0, 1, 1"});
-  const char* f = "NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA";
-  auto call = [f](const char* args) { return std::string(f) + "(" + args + ")"; };
-  check({
-      {call("1, 1, 1"), "4"},  // from the registration
-      {call("1, 2, 1"), "5"},  // animal disqualified
-      {call("2, 1, 1"), "5"},  // permit disqualified
-      {call("2.0, 1.0, :id"), "5"},
-      {call("1, 0, 2"), "1"},  // from the lot; animal 0 is no animal
-      {call("1, 2, 2"), "3"},
-      {call("2, 0, 2"), "3"},
-      {call("1, 1, 3"), "2"},
-      {call("2, 0, 3"), kNull},   // the destination names no disqualified one
-      {call("1, 1, 4"), kNull},   // no destination
-      {call("1, 1, 99"), kNull},  // unknown lot, though registered
-      {call("null, 1, 1"), kNull},
-  });
-}
-
-TEST_F(SqliteReportFunctions, ErrorsNameTheFunction) {
+// The engine's own errors inside a function still name it (the functions'
+// results and argument errors on both engines: ReportFunctionsConformanceTest).
+TEST_F(SqliteReportFunctions, EngineErrorsNameTheFunction) {
   conn_.ExecSQL("drop table NORVA_PEC__DIA");
   const struct {
     const char* call;
     const char* detail;
   } cases[] = {
-      {"NORVA_PEC.PKG_LOTE_ABATE.CURRAIS('x')", "NORVA_PEC.PKG_LOTE_ABATE.CURRAIS: the lot 'x' is not a number"},
-      {"NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE(null, 1.5, 0)",
-       "NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE: the lot 1.5 is not a whole number"},
       {"NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE(null, 1, 0, null)",
        "NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE: no such table: NORVA_PEC__DIA"},
   };

@@ -1,0 +1,433 @@
+-- Stand-in host database on PostgreSQL: the session routines, the report's
+-- stored functions and the application role. Native PostgreSQL, run as one
+-- script by the database's owner after the host schemas and tables exist
+-- (HostSchema::CreateDatabase); never passed through the Oracle dialect.
+--
+-- Names. A routine SCHEMA.PACKAGE.ROUTINE of the statements is the function
+-- schema.package__routine here, SCHEMA.ROUTINE is schema.routine, as the
+-- dialect spells them. Ids come in as double precision (bound floats,
+-- integer and decimal literals and NUMBER columns all convert implicitly)
+-- or, for quoted literals and text values, through a text overload that
+-- reads the text as a number; both end in the same bigint body.
+--
+-- Role. The host tables live in the private schema ora_private, which no
+-- login user may use; each SCHEMA.TABLE the statements name is a simple view
+-- over its table whose condition is the role gate, an uncorrelated subquery
+-- the planner runs once per statement, before any row is read. The gate
+-- passes when the calling backend is in ora_private.enabled_session with the
+-- token its ora.set_role left in the session setting ora.role_token, and
+-- otherwise raises insufficient_privilege naming the table. The token is
+-- random, so neither a reused process id nor a guessed setting passes.
+-- (Row security would do the same, but its policy makes every non-leakproof
+-- comparison, numeric equality among them, wait for it: no index scan at all
+-- on the NUMERIC ids.) Passwords are kept only as bcrypt hashes (pgcrypto)
+-- of their SHA-256; ora.create_role is the owner's alone. A statement that
+-- names no host table (CLAUSULA_IN is the session's own) needs no role.
+--
+-- Costs. A report function call is one SQL or PL/pgSQL call running one to
+-- four indexed queries, each with one gate per view it names (one index
+-- lookup in a table of a row per enabled session); plans are kept per
+-- session. SET ROLE costs one bcrypt verification (cost 8).
+
+CREATE EXTENSION IF NOT EXISTS pgcrypto SCHEMA ora_private;
+
+-- ---------------------------------------------------------------------------
+-- Role
+
+CREATE TABLE ora_private.role_secret (
+  role_name text PRIMARY KEY,
+  hash      text NOT NULL  -- crypt(sha256 hex of the password, bf salt)
+);
+
+CREATE TABLE ora_private.enabled_session (
+  pid       integer PRIMARY KEY,  -- the backend's process id
+  token     text NOT NULL,        -- also in the backend's setting ora.role_token
+  role_name text NOT NULL
+);
+
+-- The hash input: bcrypt reads 72 bytes at most, the SHA-256 hex is 64.
+CREATE FUNCTION ora_private.password_key(p_password text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  RETURN encode(digest(convert_to(p_password, 'UTF8'), 'sha256'), 'hex');
+END $$;
+
+-- CREATE ROLE role IDENTIFIED BY password: keeps a salted hash.
+CREATE FUNCTION ora.create_role(p_role text, p_password text) RETURNS void
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  r text := upper(p_role);
+BEGIN
+  IF coalesce(r, '') = '' OR coalesce(p_password, '') = '' THEN
+    RAISE EXCEPTION 'CREATE ROLE needs a role name and a password' USING ERRCODE = 'invalid_parameter_value';
+  END IF;
+  IF EXISTS (SELECT 1 FROM ora_private.role_secret WHERE role_name = r) THEN
+    RAISE EXCEPTION 'role ''%'' already exists', r USING ERRCODE = 'duplicate_object';
+  END IF;
+  INSERT INTO ora_private.role_secret (role_name, hash)
+  VALUES (r, crypt(ora_private.password_key(p_password), gen_salt('bf', 8)));
+END $$;
+REVOKE EXECUTE ON FUNCTION ora.create_role(text, text) FROM PUBLIC;
+
+-- SET ROLE role IDENTIFIED BY password, or SET ROLE NONE. A refused
+-- password leaves the session as it was (the error undoes the call).
+CREATE FUNCTION ora.set_role(p_role text, p_password text DEFAULT NULL) RETURNS void
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  r text := upper(p_role);
+  h text;
+  t text;
+BEGIN
+  -- This backend's earlier state, and what ended sessions left.
+  DELETE FROM ora_private.enabled_session
+   WHERE pid = pg_backend_pid() OR pid NOT IN (SELECT a.pid FROM pg_stat_get_activity(NULL) a);
+  PERFORM set_config('ora.role_token', '', false);
+  IF r = 'NONE' THEN
+    RETURN;
+  END IF;
+  SELECT s.hash INTO h FROM ora_private.role_secret s WHERE s.role_name = r;
+  IF h IS NULL THEN
+    RAISE EXCEPTION 'role ''%'' does not exist', r USING ERRCODE = 'undefined_object';
+  END IF;
+  IF coalesce(p_password, '') = '' OR crypt(ora_private.password_key(p_password), h) <> h THEN
+    RAISE EXCEPTION 'missing or invalid password for role ''%''', r USING ERRCODE = 'invalid_password';
+  END IF;
+  t := encode(gen_random_bytes(16), 'hex');
+  INSERT INTO ora_private.enabled_session (pid, token, role_name) VALUES (pg_backend_pid(), t, r);
+  PERFORM set_config('ora.role_token', t, false);
+END $$;
+GRANT EXECUTE ON FUNCTION ora.set_role(text, text) TO PUBLIC;
+
+-- 1 when the database defines role (without revealing anything else).
+CREATE FUNCTION ora.role_defined(p_role text) RETURNS integer
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+  SELECT CASE WHEN EXISTS (SELECT 1 FROM ora_private.role_secret WHERE role_name = upper(p_role)) THEN 1 ELSE 0 END
+$$;
+
+-- The role functions find pgcrypto wherever the database keeps it (ours
+-- when we created it, else where it was before).
+DO $$
+DECLARE
+  s name;
+BEGIN
+  SELECT n.nspname INTO s FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace
+   WHERE e.extname = 'pgcrypto';
+  EXECUTE format('ALTER FUNCTION ora_private.password_key(text) SET search_path = pg_catalog, %I, pg_temp', s);
+  EXECUTE format('ALTER FUNCTION ora.create_role(text, text) SET search_path = pg_catalog, %I, pg_temp', s);
+  EXECUTE format('ALTER FUNCTION ora.set_role(text, text) SET search_path = pg_catalog, %I, pg_temp', s);
+END $$;
+
+-- Raises the refusal for table (SCHEMA.TABLE).
+CREATE FUNCTION ora.role_refused(p_table text) RETURNS boolean
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RAISE EXCEPTION '% needs the role NORVA_USER, which is not enabled in this session', p_table
+    USING ERRCODE = 'insufficient_privilege';
+END $$;
+
+-- Every host table moves into the private schema (as ora_private.schema__table,
+-- with its indexes) and its name becomes a view over it whose condition is
+-- the role gate: an uncorrelated EXISTS, else the refusal. Having no column
+-- of the row, it is a one-time filter the executor checks once per
+-- statement before reading any row; the EXISTS reads the private table with
+-- the view owner's rights. The views are simple, so the
+-- planner sees through them (index scans, joins) and they take INSERT,
+-- UPDATE and DELETE; WITH CHECK OPTION puts the gate on inserted rows too.
+DO $$
+DECLARE
+  t record;
+  base text;
+  gate text;
+BEGIN
+  FOR t IN SELECT n.nspname, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+            WHERE c.relkind = 'r'
+              AND n.nspname IN ('norva', 'norva_fis', 'norva_pec', 'norva_pcp', 'norva_ven', 'norva_fin') LOOP
+    base := t.nspname || '__' || t.relname;
+    EXECUTE format('ALTER TABLE %I.%I RENAME TO %I', t.nspname, t.relname, base);
+    EXECUTE format('ALTER TABLE %I.%I SET SCHEMA ora_private', t.nspname, base);
+    gate := format('(EXISTS (SELECT FROM ora_private.enabled_session e '
+                   'WHERE e.pid = pg_backend_pid() AND e.token = current_setting(''ora.role_token'', true)) '
+                   'OR ora.role_refused(%L))', upper(t.nspname || '.' || t.relname));
+    EXECUTE format('CREATE VIEW %I.%I AS SELECT * FROM ora_private.%I WHERE %s WITH LOCAL CHECK OPTION',
+                   t.nspname, t.relname, base, gate);
+    EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %I.%I TO PUBLIC', t.nspname, t.relname);
+  END LOOP;
+END $$;
+
+-- ---------------------------------------------------------------------------
+-- Ids
+
+-- An id argument: NULL stays NULL, a whole number is the id, anything else
+-- is an error starting with the function's name.
+CREATE FUNCTION ora.host_id(v double precision, fn text, what text) RETURNS bigint
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF v IS NULL THEN
+    RETURN NULL;
+  END IF;
+  IF v <> trunc(v) OR v < -9223372036854775808.0 OR v >= 9223372036854775808.0 THEN
+    RAISE EXCEPTION '%: the % % is not a whole number', fn, what, v USING ERRCODE = 'invalid_parameter_value';
+  END IF;
+  RETURN v::bigint;
+END $$;
+
+-- The same for a text argument: '' is NULL, a number's text is read.
+CREATE FUNCTION ora.host_id(v text, fn text, what text) RETURNS bigint
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  d double precision;
+BEGIN
+  IF coalesce(v, '') = '' THEN
+    RETURN NULL;
+  END IF;
+  BEGIN
+    d := v::double precision;
+  EXCEPTION WHEN invalid_text_representation THEN
+    RAISE EXCEPTION '%: the % ''%'' is not a number', fn, what, v USING ERRCODE = 'invalid_parameter_value';
+  END;
+  RETURN ora.host_id(d, fn, what);
+END $$;
+
+-- ---------------------------------------------------------------------------
+-- Session routines
+
+-- NORVA.SET_NLS_PARAMETERS: dates are kept in one form; nothing to set.
+CREATE FUNCTION norva.set_nls_parameters() RETURNS void LANGUAGE sql AS $$ SELECT $$;
+
+-- NORVA.PKG_NORVA.SET_EMPRESA(code): the session's current company (NULL: 0).
+CREATE FUNCTION norva.pkg_norva__set_empresa(p_codigo double precision) RETURNS void
+LANGUAGE sql AS $$ SELECT set_config('norva.empresa', coalesce(p_codigo, 0)::text, false) $$;
+CREATE FUNCTION norva.pkg_norva__set_empresa(p_codigo text) RETURNS void
+LANGUAGE sql AS $$ SELECT norva.pkg_norva__set_empresa(nullif(p_codigo, '')::double precision) $$;
+
+-- NORVA.PKG_NORVA.GET_EMPRESA: 0 until set in this session.
+CREATE FUNCTION norva.pkg_norva__get_empresa() RETURNS numeric
+LANGUAGE sql STABLE AS $$
+  SELECT trim_scale(coalesce(nullif(current_setting('norva.empresa', true), ''), '0')::numeric)
+$$;
+
+-- NORVA.PERMISSAO_EMPRESA(code): 1 when the session's user (USER, the login) may
+-- work with the company.
+CREATE FUNCTION norva.permissao_empresa(p_codigo double precision) RETURNS integer
+LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN EXISTS (SELECT 1 FROM norva.usuario_empresa u
+                            WHERE u.usuario = ora.user_name() AND u.codigo_empresa = p_codigo)
+              THEN 1 ELSE 0 END
+$$;
+CREATE FUNCTION norva.permissao_empresa(p_codigo text) RETURNS integer
+LANGUAGE sql STABLE AS $$ SELECT norva.permissao_empresa(nullif(p_codigo, '')::double precision) $$;
+
+-- ---------------------------------------------------------------------------
+-- Report functions: bodies on bigint ids (in ora, which every session may use)
+
+-- The permits of a lot for an order, listed; runs folded when p_fold.
+CREATE FUNCTION ora.host_gta_lote_abate(p_order bigint, p_lot bigint, p_fold boolean) RETURNS varchar
+LANGUAGE sql STABLE AS $$
+  -- Distinct permits by series ('' counts as NULL, NULL first, by character
+  -- code) and number (NUMERIC(10): always whole).
+  WITH p AS (
+    SELECT DISTINCT nullif(g.serie, '') AS serie, g.numero
+      FROM norva_pec.gta g LEFT JOIN norva_pec.recebimento_gado r ON r.id_recebimento_gado = g.id_recebimento_gado
+     WHERE g.id_lote_abate = p_lot AND g.numero IS NOT NULL
+       AND (p_order IS NULL OR r.id_recebimento_gado IS NULL OR r.id_ordem_compra_gado = p_order)),
+  w AS (SELECT serie, numero,
+               CASE WHEN p_fold THEN numero - row_number() OVER (PARTITION BY serie ORDER BY numero)
+                    ELSE row_number() OVER () END AS run
+          FROM p),
+  r AS (SELECT serie, min(numero) AS first, max(numero) AS last FROM w GROUP BY serie, run)
+  SELECT string_agg(coalesce(serie || ' ', '') || first::text
+                    || CASE WHEN last > first THEN '-' || last::text ELSE '' END,
+                    ', ' ORDER BY serie COLLATE "C" NULLS FIRST, first)
+    FROM r
+$$;
+
+-- The distinct corral labels of a lot: whole numbers by value first, then
+-- the others by character code.
+CREATE FUNCTION ora.host_currais(p_lot bigint) RETURNS varchar
+LANGUAGE sql STABLE AS $$
+  SELECT string_agg(c, ', ' ORDER BY c !~ '^[0-9]+$',
+                    CASE WHEN c ~ '^[0-9]+$' THEN length(ltrim(c, '0')) END,
+                    CASE WHEN c ~ '^[0-9]+$' THEN ltrim(c, '0') COLLATE "C" END,
+                    c COLLATE "C")
+    FROM (SELECT DISTINCT curral::text AS c FROM norva_pec.lote_abate_curral
+           WHERE id_lote_abate = p_lot AND curral <> '') x
+$$;
+
+-- A lot's pre-slaughter non-conformities per reason.
+CREATE FUNCTION ora.host_motivo_nc_pre_abate(p_order bigint, p_lot bigint) RETURNS varchar
+LANGUAGE sql STABLE AS $$
+  WITH p AS (
+    SELECT g.id_gta, g.desclassificado, g.motivo_desclassificacao,
+           coalesce(g.faixa1_m, 0) + coalesce(g.faixa2_m, 0) + coalesce(g.faixa3_m, 0) + coalesce(g.faixa4_m, 0)
+           + coalesce(g.faixa5_m, 0) + coalesce(g.faixa1_f, 0) + coalesce(g.faixa2_f, 0) + coalesce(g.faixa3_f, 0)
+           + coalesce(g.faixa4_f, 0) + coalesce(g.faixa5_f, 0) AS cabecas
+      FROM norva_pec.gta g LEFT JOIN norva_pec.recebimento_gado r ON r.id_recebimento_gado = g.id_recebimento_gado
+     WHERE g.id_lote_abate = p_lot
+       AND (p_order IS NULL OR r.id_recebimento_gado IS NULL OR r.id_ordem_compra_gado = p_order)),
+  n AS (
+    SELECT m.codigo, m.descricao, 1::numeric AS qtd FROM p
+      JOIN norva_pec.dia d ON d.id_gta = p.id_gta
+      JOIN norva_pec.historico_anomalia_dia h ON h.id_dia = d.id_dia
+      JOIN norva_pec.motivo_desclassificacao m ON m.sigla = h.motivo_desclassificacao
+     WHERE m.visib_curral = 1
+    UNION ALL
+    SELECT m.codigo, m.descricao, p.cabecas FROM p
+      JOIN norva_pec.motivo_desclassificacao m ON m.sigla = p.motivo_desclassificacao
+     WHERE p.desclassificado = 1),
+  s AS (SELECT codigo, sum(qtd) AS qtd, max(descricao) AS descricao FROM n GROUP BY codigo HAVING sum(qtd) <> 0)
+  SELECT nullif(string_agg(trim_scale(qtd)::text || ' - ' || coalesce(descricao, ''), '; ' ORDER BY codigo), '')
+    FROM s
+$$;
+
+-- Where an animal of a permit of a lot goes next: the lot's base
+-- destination (its first registration's, else its own); a disqualified
+-- animal record (animal 0 is none) or permit goes where that one sends them.
+CREATE FUNCTION ora.host_retorna_proxima_procedencia(p_permit bigint, p_animal bigint, p_lot bigint)
+RETURNS numeric
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  known boolean;
+  base numeric;
+  disqualified_to numeric;
+BEGIN
+  IF p_permit IS NULL OR p_animal IS NULL OR p_lot IS NULL THEN
+    RETURN NULL;
+  END IF;
+  SELECT true, coalesce((SELECT r.procedencia_curral FROM norva_pec.registro_abate r
+                          WHERE r.id_lote_abate = l.id_lote_abate AND r.procedencia_curral IS NOT NULL
+                          ORDER BY r.id_registro_abate LIMIT 1), l.id_destino_abate)
+    INTO known, base
+    FROM norva_pec.lote_abate l WHERE l.id_lote_abate = p_lot;
+  IF known IS NULL OR base IS NULL THEN
+    RETURN NULL;
+  END IF;
+  IF (p_animal <> 0 AND EXISTS (SELECT 1 FROM norva_pec.dia d WHERE d.id_dia = p_animal AND d.desclassificado = 1))
+     OR EXISTS (SELECT 1 FROM norva_pec.gta g WHERE g.id_gta = p_permit AND g.desclassificado = 1) THEN
+    SELECT d.id_destino_desclassificado INTO disqualified_to FROM norva_pec.destino_abate d
+     WHERE d.id_destino_abate = base;
+    RETURN disqualified_to;
+  END IF;
+  RETURN base;
+END $$;
+
+-- ---------------------------------------------------------------------------
+-- Report functions as the statements call them
+
+CREATE FUNCTION norva_pec.pkg_registro_abate__gta_lote_abate(p_order double precision, p_lot double precision,
+                                                             p_mode double precision) RETURNS varchar
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  fn CONSTANT text := 'NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE';
+  o bigint := ora.host_id(p_order, fn, 'order');
+  l bigint := ora.host_id(p_lot, fn, 'lot');
+  m bigint := ora.host_id(p_mode, fn, 'mode');
+BEGIN
+  IF l IS NULL THEN
+    RETURN NULL;
+  END IF;
+  RETURN ora.host_gta_lote_abate(o, l, m IS NOT NULL AND m = 0);
+END $$;
+CREATE FUNCTION norva_pec.pkg_registro_abate__gta_lote_abate(p_order text, p_lot text, p_mode text) RETURNS varchar
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  fn CONSTANT text := 'NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE';
+  o bigint := ora.host_id(p_order, fn, 'order');
+  l bigint := ora.host_id(p_lot, fn, 'lot');
+  m bigint := ora.host_id(p_mode, fn, 'mode');
+BEGIN
+  IF l IS NULL THEN
+    RETURN NULL;
+  END IF;
+  RETURN ora.host_gta_lote_abate(o, l, m IS NOT NULL AND m = 0);
+END $$;
+
+CREATE FUNCTION norva_pec.pkg_lote_abate__currais(p_lot double precision) RETURNS varchar
+LANGUAGE sql STABLE AS $$
+  SELECT ora.host_currais(ora.host_id(p_lot, 'NORVA_PEC.PKG_LOTE_ABATE.CURRAIS', 'lot'))
+$$;
+CREATE FUNCTION norva_pec.pkg_lote_abate__currais(p_lot text) RETURNS varchar
+LANGUAGE sql STABLE AS $$
+  SELECT ora.host_currais(ora.host_id(p_lot, 'NORVA_PEC.PKG_LOTE_ABATE.CURRAIS', 'lot'))
+$$;
+
+CREATE FUNCTION ora.host_nome_pecuarista_lote(p_lot bigint) RETURNS varchar
+LANGUAGE sql STABLE AS $$
+  SELECT nullif(e.nome, '') FROM norva_pec.lote_abate l
+    JOIN norva_ven.entidade e ON e.id_entidade = l.id_entidade_pecuarista
+   WHERE l.id_lote_abate = p_lot LIMIT 1
+$$;
+CREATE FUNCTION norva_pec.pkg_lote_abate__nome_pecuarista_lote(p_lot double precision) RETURNS varchar
+LANGUAGE sql STABLE AS $$
+  SELECT ora.host_nome_pecuarista_lote(ora.host_id(p_lot, 'NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE', 'lot'))
+$$;
+CREATE FUNCTION norva_pec.pkg_lote_abate__nome_pecuarista_lote(p_lot text) RETURNS varchar
+LANGUAGE sql STABLE AS $$
+  SELECT ora.host_nome_pecuarista_lote(ora.host_id(p_lot, 'NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE', 'lot'))
+$$;
+
+CREATE FUNCTION ora.host_nome_pecuarista(p_order bigint) RETURNS varchar
+LANGUAGE sql STABLE AS $$
+  SELECT nullif(e.nome, '') FROM norva_pec.ordem_compra_gado o
+    JOIN norva_ven.entidade e ON e.id_entidade = o.id_entidade_proprietario
+   WHERE o.id_ordem_compra_gado = p_order LIMIT 1
+$$;
+CREATE FUNCTION norva_pec.pkg_lote_abate__nome_pecuarista(p_order double precision) RETURNS varchar
+LANGUAGE sql STABLE AS $$
+  SELECT ora.host_nome_pecuarista(ora.host_id(p_order, 'NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA', 'order'))
+$$;
+CREATE FUNCTION norva_pec.pkg_lote_abate__nome_pecuarista(p_order text) RETURNS varchar
+LANGUAGE sql STABLE AS $$
+  SELECT ora.host_nome_pecuarista(ora.host_id(p_order, 'NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA', 'order'))
+$$;
+
+CREATE FUNCTION norva_pec.pkg_dia__motivo_nc_pre_abate(p_order double precision, p_lot double precision,
+                                                       p_kind double precision, p_destination double precision)
+RETURNS varchar
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  fn CONSTANT text := 'NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE';
+  o bigint := ora.host_id(p_order, fn, 'order');
+  l bigint := ora.host_id(p_lot, fn, 'lot');
+BEGIN
+  IF l IS NULL THEN
+    RETURN NULL;
+  END IF;
+  RETURN ora.host_motivo_nc_pre_abate(o, l);
+END $$;
+CREATE FUNCTION norva_pec.pkg_dia__motivo_nc_pre_abate(p_order text, p_lot text, p_kind text, p_destination text)
+RETURNS varchar
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  fn CONSTANT text := 'NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE';
+  o bigint := ora.host_id(p_order, fn, 'order');
+  l bigint := ora.host_id(p_lot, fn, 'lot');
+BEGIN
+  IF l IS NULL THEN
+    RETURN NULL;
+  END IF;
+  RETURN ora.host_motivo_nc_pre_abate(o, l);
+END $$;
+
+CREATE FUNCTION norva_pec.pkg_historico_anomalia_dia__retorna_proxima_procedencia(
+  p_permit double precision, p_animal double precision, p_lot double precision) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+  SELECT ora.host_retorna_proxima_procedencia(
+    ora.host_id(p_permit, 'NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA', 'permit'),
+    ora.host_id(p_animal, 'NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA', 'animal'),
+    ora.host_id(p_lot, 'NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA', 'lot'))
+$$;
+CREATE FUNCTION norva_pec.pkg_historico_anomalia_dia__retorna_proxima_procedencia(
+  p_permit text, p_animal text, p_lot text) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+  SELECT ora.host_retorna_proxima_procedencia(
+    ora.host_id(p_permit, 'NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA', 'permit'),
+    ora.host_id(p_animal, 'NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA', 'animal'),
+    ora.host_id(p_lot, 'NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA', 'lot'))
+$$;
+
+-- ---------------------------------------------------------------------------
+-- Rights: the schemas and routines to everyone, the private schema to no one.
+
+GRANT USAGE ON SCHEMA norva, norva_fis, norva_pec, norva_pcp, norva_ven, norva_fin, ora TO PUBLIC;
+GRANT SELECT ON ALL TABLES IN SCHEMA ora TO PUBLIC;
+REVOKE ALL ON SCHEMA ora_private FROM PUBLIC;

@@ -1,0 +1,154 @@
+// The r01 commands on the private PostgreSQL server: demo-db builds the host
+// database in a server database (refusing ours unless --force, which drops
+// only ours), and the report's rows and both legends of generated days read
+// from the server are, byte for byte, what the same days give on SQLite.
+
+#include "CommandOutcome.h"
+#include "Connection.h"
+#include "HostDatabase.h"
+#include "HostSchema.h"
+#include "ModuleSettings.h"
+#include "PgTestServer.h"
+#include "Query.h"
+#include "ScopedConfigHome.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Outcome = r01::testing::CommandOutcome;
+
+const QString kDate = QStringLiteral("2024-03-15");
+const QString kRolePassword = QStringLiteral("PG-COMMANDS-ROLE-PASSWORD-123");
+
+// The value of key (user, password) in a connection text.
+QString textValue(const QString& text, const QString& key) {
+  const QRegularExpression re(QStringLiteral("(?:^|\\s)%1=(\\S+)").arg(key));
+  return re.match(text).captured(1);
+}
+
+class host_PgCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("config")));
+    config_ = std::make_unique<r01::testing::ScopedConfigHome>(dir_.filePath(QStringLiteral("config")));
+    r01::session::ModuleSettings::SetRolePassword(kRolePassword);
+    QString why;
+    owner_ = r01::testing::PgTestServer::ConnectionText(QStringLiteral("owner"), &why);
+    user_ = r01::testing::PgTestServer::ConnectionText(QStringLiteral("user"), &why);
+    if (owner_.isEmpty() || user_.isEmpty()) {
+      if (r01::testing::PgTestServer::MustRun()) FAIL() << why.toStdString();
+      GTEST_SKIP() << why.toStdString();
+    }
+  }
+
+  // Runs sql as the server database's owner, role not needed.
+  void asOwner(const QString& sql) {
+    r01::hostdb::HostDatabase::InstallPgProfile();
+    r01::data::Connection c;
+    c.SetParam(QStringLiteral("Database"), owner_);
+    c.ExecSQL(sql);
+  }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<r01::testing::ScopedConfigHome> config_;
+  QString owner_;
+  QString user_;
+};
+
+TEST_F(host_PgCommands, DemoDbRefusesOurSchemasAndForceReplacesOnlyThem) {
+  const QString password = textValue(owner_, QStringLiteral("password"));
+  ASSERT_FALSE(password.isEmpty());
+  const Outcome first = Outcome::Dispatch({"demo-db", owner_, "--empty", "--force"});
+  ASSERT_EQ(first.status, 0) << first.err.toStdString();
+  EXPECT_EQ(first.out, "database r01: empty host database (schema and role)\n");
+
+  const Outcome again = Outcome::Dispatch({"demo-db", owner_, "--empty"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_TRUE(again.err.contains("already holds the host database")) << again.err.toStdString();
+
+  // Something of the database's own, beside ours, survives --force.
+  asOwner(QStringLiteral("DROP TABLE IF EXISTS PUBLIC.NOT_OURS"));
+  asOwner(QStringLiteral("CREATE TABLE PUBLIC.NOT_OURS (ID NUMBER(3))"));
+  asOwner(QStringLiteral("INSERT INTO PUBLIC.NOT_OURS (ID) VALUES (7)"));
+  const Outcome forced = Outcome::Dispatch({"demo-db", owner_, "--force", "--animals", "50", "--date", kDate});
+  ASSERT_EQ(forced.status, 0) << forced.err.toStdString();
+  EXPECT_TRUE(forced.out.startsWith("database r01: 3 companies,")) << forced.out.toStdString();
+  for (const Outcome* o : {&first, &again, &forced}) {
+    EXPECT_FALSE(o->out.contains(password));
+    EXPECT_FALSE(o->err.contains(password));
+    EXPECT_FALSE(o->err.contains(kRolePassword));
+  }
+  {
+    r01::data::Connection c;
+    c.SetParam(QStringLiteral("Database"), owner_);
+    r01::data::Query q(&c);
+    q.SetSQLText(QStringLiteral("select count(*) N from PUBLIC.NOT_OURS"));
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 1);
+  }
+  asOwner(QStringLiteral("DROP TABLE PUBLIC.NOT_OURS"));
+
+  // The rebuilt database holds the generated day for the login user.
+  const Outcome rows =
+      Outcome::Dispatch({"sql", "--db", user_, "--user", textValue(user_, QStringLiteral("user")), "--password",
+                         textValue(user_, QStringLiteral("password")), "select count(*) N from NORVA_PEC.LOTE_ABATE"});
+  ASSERT_EQ(rows.status, 0) << rows.err.toStdString();
+  EXPECT_NE(rows.out, "N\n0\n");
+
+  // The host's path on the server names the database, never the password.
+  qputenv("R01_MODULE", R01_MODULE_PATH);
+  const Outcome connected = Outcome::Dispatch(
+      {"connect", "--db", user_, "--user", textValue(user_, QStringLiteral("user")), "--switch-company", "2"});
+  ASSERT_EQ(connected.status, 0) << connected.err.toStdString();
+  EXPECT_TRUE(connected.out.contains("dbname=r01")) << connected.out.toStdString();
+  EXPECT_FALSE(connected.out.contains(textValue(user_, QStringLiteral("password"))));
+}
+
+// Every line of the report's rows and both legends, for every line the
+// report offers and both permit listings, of two generated days.
+TEST_F(host_PgCommands, RowsAndLegendsEqualSqlitesByteForByte) {
+  const QString login = textValue(user_, QStringLiteral("user"));
+  const QString loginPassword = textValue(user_, QStringLiteral("password"));
+  struct Day {
+    int seed;
+    int animals;
+  };
+  for (const Day d : {Day{2, 3000}, Day{9, 5000}}) {
+    const QString file = dir_.filePath(QStringLiteral("day-%1.db").arg(d.seed));
+    // The ERP user of both days is the server's login, so USER reads alike.
+    const QStringList day = {
+        "--seed", QString::number(d.seed), "--animals", QString::number(d.animals), "--date", kDate, "--user", login};
+    const Outcome sqlite = Outcome::Dispatch(QStringList{"demo-db", file} + day);
+    ASSERT_EQ(sqlite.status, 0) << sqlite.err.toStdString();
+    const Outcome server = Outcome::Dispatch(QStringList{"demo-db", owner_, "--force"} + day);
+    ASSERT_EQ(server.status, 0) << server.err.toStdString();
+    EXPECT_EQ(server.out.section(':', 1), sqlite.out.section(':', 1));
+
+    int lines = 0;
+    for (const char* line : {"101", "201", "301", "302"})
+      for (const char* mode : {"0", "1"})
+        for (const QStringList& command : {QStringList{"rows"}, QStringList{"legend", "--kind", "motivos"},
+                                           QStringList{"legend", "--kind", "habilitacoes"}}) {
+          const QStringList args = QStringList{"--line", line,  "--date",     kDate,         "--gta-mode", mode,
+                                               "--user", login, "--password", loginPassword, "--company",  "1"};
+          const Outcome a = Outcome::Dispatch(command + QStringList{"--db", file} + args);
+          const Outcome b = Outcome::Dispatch(command + QStringList{"--db", user_} + args);
+          const std::string what =
+              QStringLiteral("seed %1 line %2 mode %3 %4").arg(d.seed).arg(line, mode, command.join(' ')).toStdString();
+          ASSERT_EQ(a.status, 0) << what << ": " << a.err.toStdString();
+          ASSERT_EQ(b.status, 0) << what << ": " << b.err.toStdString();
+          EXPECT_EQ(b.out.toStdString(), a.out.toStdString()) << what;
+          lines += static_cast<int>(a.out.count('\n'));
+        }
+    // The days are not trivially empty.
+    EXPECT_GT(lines, d.animals / 20) << "seed " << d.seed;
+  }
+}
+
+}  // namespace
