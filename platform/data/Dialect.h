@@ -36,6 +36,10 @@ struct TranslatedStatement {
   /// 0-based items of the outer select list that are a bare TO_DATE(...) or
   /// SYSDATE (aliased or not): date columns whatever the engine reports.
   std::vector<int> dateColumns;
+  /// Texts the dialect took out of the statement so that its text holds no
+  /// secret (a role statement's name and password): bound as text after the
+  /// statement's own parameters, to placeholders paramNames.size() + 1 on.
+  std::vector<QString> boundTexts;
 };
 
 /// Translates Oracle SQL for one engine.

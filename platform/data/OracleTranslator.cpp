@@ -184,6 +184,16 @@ class Translator {
       }
       hasPassword = true;
     }
+    if (sp_.bindRoleArguments) {
+      auto bound = [this](const QString& value) {
+        out_.boundTexts.push_back(value);
+        return sp_.placeholderPrefix + QString::number(params_.size() + out_.boundTexts.size());
+      };
+      const QString roleArg = bound(roleName);
+      const QString passwordArg = hasPassword ? bound(password) : QStringLiteral("NULL");
+      em_.put(QStringLiteral("SELECT %1(%2, %3)").arg(function, roleArg, passwordArg), 0);
+      return;
+    }
     em_.put(QStringLiteral("SELECT %1(%2, %3)")
                 .arg(function, quoteLiteral(roleName), hasPassword ? quoteLiteral(password) : QStringLiteral("NULL")),
             0);

@@ -68,6 +68,10 @@ struct OracleSpelling {
   QString setRoleFunction;
   /// Engine function behind CREATE ROLE.
   QString createRoleFunction;
+  /// The role statements pass the role name and password as bound texts
+  /// (TranslatedStatement::boundTexts), never as literals in the engine
+  /// text, which a server may log.
+  bool bindRoleArguments = false;
   /// DDL types respelled in type position (upper-case Oracle name -> engine name); empty: kept.
   QHash<QString, QString> types;
   /// Type an Oracle date literal DATE '...' is written with; empty: kept.

@@ -35,6 +35,7 @@ const OracleSpelling& spelling() {
     sp.quoteItemAlias = true;
     sp.placeholderPrefix = QStringLiteral("$");
     sp.setRoleFunction = QLatin1String(PgDialect::kSetRoleFunction);
+    sp.bindRoleArguments = true;
     sp.createRoleFunction = QLatin1String(PgDialect::kCreateRoleFunction);
     sp.types = {{QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR")},
                 {QStringLiteral("NVARCHAR2"), QStringLiteral("VARCHAR")},

@@ -67,10 +67,6 @@ TEST(PgDialect, TranslatesEachConstruct) {
        "ON 1=1"},
       {"select (select max(a) from t) m from u where x in (select y from v)",
        "SELECT (SELECT MAX(A) FROM T) M FROM U WHERE X IN (SELECT Y FROM V)"},
-      // roles
-      {"SET ROLE NORVA_USER IDENTIFIED BY \"pa'ss\"", "SELECT ORA.SET_ROLE('NORVA_USER', 'pa''ss')"},
-      {"set role none", "SELECT ORA.SET_ROLE('NONE', NULL)"},
-      {"CREATE ROLE norva_user IDENTIFIED BY S3", "SELECT ORA.CREATE_ROLE('NORVA_USER', 'S3')"},
       // DDL types, only in type position
       {"CREATE TABLE NORVA_PEC.LOTE (ID NUMBER(10) NOT NULL, PESO NUMBER(12,3), F NUMBER, NOME VARCHAR2(60 CHAR), "
        "DATA DATE DEFAULT SYSDATE, FOTO BLOB, OBS CLOB)",
@@ -87,6 +83,32 @@ TEST(PgDialect, TranslatesEachConstruct) {
   };
   const PgDialect d(catalog());
   for (const auto& c : cases) EXPECT_EQ(translate(d, QString::fromUtf8(c.oracle)), QString::fromUtf8(c.pg)) << c.oracle;
+}
+
+// The server may log a statement's text (a refused one by default): the
+// role's name and password travel as bound texts, numbered after the
+// statement's own parameters.
+TEST(PgDialect, RoleStatementsCarryNoSecretInTheirText) {
+  const struct {
+    const char* oracle;
+    const char* pg;
+    std::vector<QString> bound;
+  } cases[] = {
+      {"SET ROLE NORVA_USER IDENTIFIED BY \"pa'ss\"", "SELECT ORA.SET_ROLE($1, $2)", {"NORVA_USER", "pa'ss"}},
+      {"set role none", "SELECT ORA.SET_ROLE($1, NULL)", {"NONE"}},
+      {"CREATE ROLE norva_user IDENTIFIED BY S3", "SELECT ORA.CREATE_ROLE($1, $2)", {"NORVA_USER", "S3"}},
+  };
+  const PgDialect d(catalog());
+  for (const auto& c : cases) {
+    const QString sql = QString::fromUtf8(c.oracle);
+    const TranslatedStatement t = d.translate(sql, SqlTokenizer::parameterNames(sql));
+    EXPECT_EQ(t.text, QString::fromUtf8(c.pg)) << c.oracle;
+    EXPECT_EQ(t.boundTexts, c.bound) << c.oracle;
+  }
+  // After the statement's own parameters (none of them in a role statement
+  // today, but the numbering must not collide).
+  const TranslatedStatement t = d.translate(u"SET ROLE R IDENTIFIED BY p", {QStringLiteral("x")});
+  EXPECT_EQ(t.text, QStringLiteral("SELECT ORA.SET_ROLE($2, $3)"));
 }
 
 TEST(PgDialect, SqliteSpellsSessionTablesAndTypesAsBefore) {
