@@ -48,6 +48,11 @@ class DriverStatement {
   virtual qint64 RowsAffected() const = 0;
   /// Makes the statement ready to run again (bindings are then set anew).
   virtual void Reset() = 0;
+  /// A bound the caller keeps on the rows it reads (0: none): the driver
+  /// need not fetch more than rows + 1 of the result, so a result without
+  /// end cannot fill memory before the caller sees it. Set before the
+  /// first Step of a run; engines that step lazily ignore it.
+  virtual void SetRowLimit(qint64 rows) { (void)rows; }
 };
 
 /// One physical connection of a driver.

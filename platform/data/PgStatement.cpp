@@ -76,7 +76,10 @@ Value number(const char* p, int n, bool whole) {
 PgStatement::PgStatement(PgConnection& connection, TranslatedStatement statement, QString shown)
     : connection_(connection), statement_(std::move(statement)), shown_(std::move(shown)) {}
 
-PgStatement::~PgStatement() { PQclear(result_); }
+PgStatement::~PgStatement() {
+  PQclear(result_);
+  for (pg_result* r : rowResults_) PQclear(r);
+}
 
 void PgStatement::Bind(int index, const Value& value) {
   if (index < 1) throw UsageError(QStringLiteral("Parameter index %1 is out of range").arg(index));
@@ -126,6 +129,7 @@ void PgStatement::run() {
     lengths[i] = static_cast<int>(texts[i].size());
   }
   const QByteArray name = connection_.PreparedName(statement_, types, shown_);
+  if (rowLimit_ > 0) return runRowByRow(name, static_cast<int>(n), pointers.data(), lengths.data(), formats.data());
   pg_result* r = PQexecPrepared(connection_.Handle(), name.constData(), static_cast<int>(n), pointers.data(),
                                 lengths.data(), formats.data(), 0);
   const ExecStatusType status = PQresultStatus(r);
@@ -135,6 +139,48 @@ void PgStatement::run() {
   const char* affected = PQcmdTuples(r);
   changes_ = status == PGRES_COMMAND_OK && affected && *affected ? std::atoll(affected) : 0;
 }
+
+void PgStatement::runRowByRow(const QByteArray& name, int count, const char* const* values, const int* lengths,
+                              const int* formats) {
+  pg_conn* conn = connection_.Handle();
+  if (!PQsendQueryPrepared(conn, name.constData(), count, values, lengths, formats, 0) || !PQsetSingleRowMode(conn))
+    connection_.Fail(nullptr, &statement_, shown_);
+  pg_result* failure = nullptr;
+  bool cancelled = false;
+  while (pg_result* r = PQgetResult(conn)) {
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_SINGLE_TUPLE && !cancelled) {
+      rowResults_.push_back(r);
+      if (static_cast<qint64>(rowResults_.size()) > rowLimit_) {
+        // Enough to tell the caller the result is too long: stop the server.
+        if (PGcancel* c = PQgetCancel(conn)) {
+          char error[256];
+          PQcancel(c, error, sizeof error);
+          PQfreeCancel(c);
+        }
+        cancelled = true;
+      }
+    } else if ((status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) && !result_) {
+      result_ = r;
+    } else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && !cancelled &&
+               !failure) {
+      failure = r;  // the first error; the rest of the run is read and dropped
+    } else {
+      PQclear(r);  // rows after the cancel, its error, a second result
+    }
+  }
+  if (failure) connection_.Fail(failure, &statement_, shown_);
+  rows_ = static_cast<int>(rowResults_.size());
+  const char* affected = result_ ? PQcmdTuples(result_) : nullptr;
+  changes_ = result_ && PQresultStatus(result_) == PGRES_COMMAND_OK && affected && *affected ? std::atoll(affected) : 0;
+}
+
+std::pair<const pg_result*, int> PgStatement::cell(int r) const {
+  if (!rowResults_.empty()) return {rowResults_[static_cast<size_t>(r)], 0};
+  return {result_, r};
+}
+
+const pg_result* PgStatement::described() const { return rowResults_.empty() ? result_ : rowResults_.front(); }
 
 bool PgStatement::Step() {
   if (!ran_) {
@@ -146,22 +192,25 @@ bool PgStatement::Step() {
   return row_ < rows_;
 }
 
-int PgStatement::ColumnCount() const { return result_ ? PQnfields(result_) : 0; }
+int PgStatement::ColumnCount() const { return described() ? PQnfields(described()) : 0; }
 
 ColumnInfo PgStatement::Column(int i) const {
+  const pg_result* result = described();
   ColumnInfo c;
-  c.name = QString::fromUtf8(PQfname(result_, i));
+  c.name = QString::fromUtf8(PQfname(result, i));
   // The server folds unquoted names to lower case; Oracle reports them upper-case.
   if (c.name == c.name.toLower()) c.name = c.name.toUpper();
-  c.declared = columnType(PQftype(result_, i), PQfmod(result_, i));
+  c.declared = columnType(PQftype(result, i), PQfmod(result, i));
   return c;
 }
 
 Value PgStatement::RawValue(int i) const {
-  if (!result_ || row_ < 0 || row_ >= rows_ || PQgetisnull(result_, row_, i)) return {};
-  const char* p = PQgetvalue(result_, row_, i);
-  const int n = PQgetlength(result_, row_, i);
-  switch (PQftype(result_, i)) {
+  if (row_ < 0 || row_ >= rows_) return {};
+  const auto [result, r] = cell(row_);
+  if (!result || PQgetisnull(result, r, i)) return {};
+  const char* p = PQgetvalue(result, r, i);
+  const int n = PQgetlength(result, r, i);
+  switch (PQftype(result, i)) {
     case kInt2:
     case kInt4:
     case kInt8:
@@ -184,7 +233,7 @@ Value PgStatement::RawValue(int i) const {
     case kTimestampTz: {
       // timestamptz ends with the session's offset: the local time is before it.
       int length = n;
-      if (PQftype(result_, i) == kTimestampTz)
+      if (PQftype(result, i) == kTimestampTz)
         while (length > 19 && p[length - 1] != '+' && p[length - 1] != '-') --length;
       if (length > 19 && (p[length - 1] == '+' || p[length - 1] == '-')) --length;
       if (auto d = DateTimeConv::fromCanonicalUtf8(p, length)) return Value::dateTime(*d);
@@ -199,6 +248,8 @@ Value PgStatement::TypedValue(int i, const ColumnType& target) const { return Fi
 void PgStatement::Reset() {
   PQclear(result_);
   result_ = nullptr;
+  for (pg_result* r : rowResults_) PQclear(r);
+  rowResults_.clear();
   ran_ = false;
   row_ = -1;
   rows_ = 0;

@@ -5,7 +5,11 @@
 // server infers it). The first Step of a run prepares the statement on the
 // server (through the connection's cache, so a second run or a second query
 // with the same text and types does not prepare again) and executes it; the
-// whole result comes back at once and Step walks its rows.
+// whole result comes back at once and Step walks its rows. With a row
+// limit (SetRowLimit) the result comes row by row instead (libpq's
+// single-row mode) and the statement is cancelled on the server once one
+// row more than the limit has arrived, so an endless result costs limit + 1
+// rows of memory; each row is then its own result.
 //
 // Result columns are typed from the column's type OID and modifier:
 // numeric(p,s) is BCD (p <= 18, s <= 4) or FmtBCD with that precision and
@@ -19,6 +23,7 @@
 #include "Driver.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct pg_result;
@@ -45,9 +50,17 @@ class PgStatement : public DriverStatement {
   Value TypedValue(int i, const ColumnType& target) const override;
   qint64 RowsAffected() const override { return changes_; }
   void Reset() override;
+  void SetRowLimit(qint64 rows) override { rowLimit_ = rows; }
 
  private:
   void run();
+  // Sends the prepared statement and reads it in single-row mode.
+  void runRowByRow(const QByteArray& name, int count, const char* const* values, const int* lengths,
+                   const int* formats);
+  // The result holding row r of this run, and r's index in it.
+  std::pair<const pg_result*, int> cell(int r) const;
+  // A result describing the columns (null before a run).
+  const pg_result* described() const;
   PgConnection& connection_;
   TranslatedStatement statement_;
   QString shown_;
@@ -57,6 +70,8 @@ class PgStatement : public DriverStatement {
   int row_ = -1;
   int rows_ = 0;
   qint64 changes_ = 0;
+  qint64 rowLimit_ = 0;
+  std::vector<pg_result*> rowResults_;  // one per row, in single-row mode
 };
 
 }  // namespace r01::data

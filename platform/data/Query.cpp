@@ -106,6 +106,7 @@ DriverStatement& Query::execute() {
     prepared_ = driver.Prepare(translated(driver.GetDialect()), shownText());
   }
   for (size_t i = 0; i < values.size(); ++i) prepared_->Bind(static_cast<int>(i) + 1, values[i]);
+  prepared_->SetRowLimit(MaxRows);
   const std::vector<QString>& moved = cache_->boundTexts;
   for (size_t i = 0; i < moved.size(); ++i)
     prepared_->Bind(static_cast<int>(values.size() + i) + 1, Value::text(moved[i]));

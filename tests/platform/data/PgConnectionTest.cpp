@@ -128,6 +128,38 @@ TEST_F(PgConnectionTest, BindsParametersWithTheirTypes) {
   EXPECT_EQ(q.FieldByName(QStringLiteral("TD")).AsString(), QStringLiteral("timestamp without time zone"));
 }
 
+// With a row bound the server's rows come one by one and a result without
+// end is stopped on the server; a result within the bound reads as usual.
+TEST_F(PgConnectionTest, RowBoundStopsAnEndlessResultAndKeepsTheSession) {
+  Query endless(&connection_);
+  endless.SetSQLText(QStringLiteral("with recursive c(n) as (select 1 union all select n + 1 from c) select n from c"));
+  endless.MaxRows = 1000;
+  try {
+    endless.Open();
+    FAIL() << "an endless result was read";
+  } catch (const StatementError& e) {
+    EXPECT_TRUE(e.message().contains(QStringLiteral("more than 1000 rows"))) << e.message().toStdString();
+  }
+  Query bounded(&connection_);
+  bounded.SetSQLText(
+      QStringLiteral("select n, 'x' || n t, numeric '1.5' * n d from generate_series(1, 3) n where n <= :last"));
+  bounded.ParamByName(QStringLiteral("last")).SetAsInteger(3);
+  bounded.MaxRows = 3;
+  bounded.Open();
+  QStringList rows;
+  for (bounded.First(); !bounded.Eof(); bounded.Next())
+    rows << bounded.FieldByName(QStringLiteral("T")).AsString() + u'/' +
+                bounded.FieldByName(QStringLiteral("D")).AsString();
+  EXPECT_EQ(rows, QStringList({"x1/1.5", "x2/3", "x3/4.5"}));
+  EXPECT_EQ(bounded.FieldByName(QStringLiteral("N")).GetDataType(), DataType::Int32);
+  // A statement error still comes out whole in this mode; the session goes on.
+  Query broken(&connection_);
+  broken.SetSQLText(QStringLiteral("select 1 / (n - 2) from generate_series(1, 3) n"));
+  broken.MaxRows = 10;
+  EXPECT_THROW(broken.Open(), StatementError);
+  EXPECT_EQ(connection_.ExecSQL(QStringLiteral("select 1 from dual")), 0);
+}
+
 TEST_F(PgConnectionTest, PreparesEachTextOncePerConnectionAndTypes) {
   connection_.ExecSQL(QStringLiteral("create temp table P (A numeric(10))"));
   const int before = Driver().PrepareCount();
