@@ -2,6 +2,7 @@
 #include "Connection.h"
 #include "DataError.h"
 #include "PgConnection.h"
+#include "PgOracleFunctions.h"
 #include "PgTestServer.h"
 #include "Query.h"
 
@@ -272,6 +273,14 @@ TEST_F(PgConnectionTest, ReconnectsAndSetsUpAgainAfterTheBackendIsTerminated) {
 // the profile, written and read in Oracle text (DELETE without FROM, the
 // table's Oracle name as its alias, NVL, a parameter used twice).
 TEST_F(PgConnectionTest, RunsOracleTextOnTheSessionsOwnTable) {
+  {
+    // The Oracle built-ins the statement calls are the database set-up's
+    // (the owner's); this test must not depend on another having run first.
+    R01_REQUIRE_PG(owner, "owner");
+    Connection install;
+    install.SetParam(QStringLiteral("Database"), owner);
+    PgOracleFunctions::Install(dynamic_cast<PgConnection&>(install.EnsureConnected()));
+  }
   PgConnection::Profile profile;
   profile.catalog.schemas = {QStringLiteral("NORVA")};
   profile.catalog.sessionTables = {QStringLiteral("NORVA.CLAUSULA_IN")};
