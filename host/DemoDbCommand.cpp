@@ -135,18 +135,7 @@ void DemoDbCommand::build(const Request& request, CommandIo& io) {
     connection.SetParam(QStringLiteral("Database"), scratch.fileName());
     connection.SetParam(QStringLiteral("OpenMode"), QStringLiteral("Create"));
     connection.SetParam(QStringLiteral("User_Name"), request.user);
-    r01::hostdb::HostSchema::CreateDatabase(connection, password);
-    if (!request.empty) {
-      DemoDayGenerator::Progress progress;
-      if (request.animals >= kProgressFrom)
-        progress = [&io](int percent) {
-          io.err << "demo-db: " << percent << "% written\n";
-          io.err.flush();
-        };
-      summary =
-          DemoDayGenerator::Generate(connection, {request.seed, request.animals, request.date, request.user}, progress);
-    }
-    connection.Close();
+    summary = fill(connection, request, password, io);
   }
 
   std::error_code error;
@@ -164,7 +153,6 @@ void DemoDbCommand::build(const Request& request, CommandIo& io) {
 void DemoDbCommand::buildOnServer(const Request& request, CommandIo& io) {
   using r01::hostdb::HostSchema;
   const QString password = rolePassword(io);
-  DemoDayGenerator::Summary summary;
   r01::data::Connection connection;
   connection.ConnectionName = QStringLiteral("r01 demo-db");
   r01::hostdb::HostDatabase::InstallPgProfile();
@@ -178,7 +166,18 @@ void DemoDbCommand::buildOnServer(const Request& request, CommandIo& io) {
               .arg(existing.join(QStringLiteral(", "))));
     HostSchema::DropPg(connection);
   }
-  HostSchema::CreateDatabase(connection, password);
+  const DemoDayGenerator::Summary summary = fill(connection, request, password, io);
+  // The connection text may hold a password: only the database's name is shown.
+  static const QRegularExpression kDbName(QStringLiteral("(?:^|\\s)dbname\\s*=\\s*([^\\s']+)"));
+  const QRegularExpressionMatch name = kDbName.match(request.file);
+  report(request, name.hasMatch() ? QStringLiteral("database %1").arg(name.captured(1)) : QStringLiteral("database"),
+         summary, io);
+}
+
+DemoDayGenerator::Summary DemoDbCommand::fill(r01::data::Connection& connection, const Request& request,
+                                              const QString& password, CommandIo& io) {
+  r01::hostdb::HostSchema::CreateDatabase(connection, password);
+  DemoDayGenerator::Summary summary;
   if (!request.empty) {
     DemoDayGenerator::Progress progress;
     if (request.animals >= kProgressFrom)
@@ -190,11 +189,7 @@ void DemoDbCommand::buildOnServer(const Request& request, CommandIo& io) {
         DemoDayGenerator::Generate(connection, {request.seed, request.animals, request.date, request.user}, progress);
   }
   connection.Close();
-  // The connection text may hold a password: only the database's name is shown.
-  static const QRegularExpression kDbName(QStringLiteral("(?:^|\\s)dbname\\s*=\\s*([^\\s']+)"));
-  const QRegularExpressionMatch name = kDbName.match(request.file);
-  report(request, name.hasMatch() ? QStringLiteral("database %1").arg(name.captured(1)) : QStringLiteral("database"),
-         summary, io);
+  return summary;
 }
 
 void DemoDbCommand::report(const Request& request, const QString& shown, const DemoDayGenerator::Summary& summary,

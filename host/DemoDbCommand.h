@@ -47,6 +47,11 @@ class DemoDbCommand : public Command {
   static void build(const Request& request, CommandIo& io);
   /// Builds the host database in the server database the request names.
   static void buildOnServer(const Request& request, CommandIo& io);
+  /// Builds the schema and the role (protected by password) on connection,
+  /// then the generated day unless the request is for an empty database;
+  /// closes the connection and returns what was written.
+  static r01::hostdb::DemoDayGenerator::Summary fill(r01::data::Connection& connection, const Request& request,
+                                                     const QString& password, CommandIo& io);
   /// Prints the one-line summary of what was built in shown.
   static void report(const Request& request, const QString& shown,
                      const r01::hostdb::DemoDayGenerator::Summary& summary, CommandIo& io);
