@@ -66,24 +66,14 @@ DriverConnection& Connection::EnsureConnected() {
 void Connection::StartTransaction() {
   if (inTransaction_) throw UsageError(QStringLiteral("A transaction is already active on '%1'").arg(ConnectionName));
   DriverConnection& driver = EnsureConnected();
-  try {
-    driver.StartTransaction();
-  } catch (const ConnectionError&) {
-    Close();
-    throw;
-  }
+  OnSession([&driver] { driver.StartTransaction(); });
   inTransaction_ = true;
 }
 
 void Connection::Commit() {
   if (!inTransaction_ || !Connected())
     throw UsageError(QStringLiteral("No transaction is active on '%1'").arg(ConnectionName));
-  try {
-    driver_->Commit();
-  } catch (const ConnectionError&) {
-    Close();
-    throw;
-  }
+  OnSession([this] { driver_->Commit(); });
   inTransaction_ = false;
 }
 
@@ -91,12 +81,7 @@ void Connection::Rollback() {
   if (!inTransaction_ || !Connected())
     throw UsageError(QStringLiteral("No transaction is active on '%1'").arg(ConnectionName));
   inTransaction_ = false;
-  try {
-    driver_->Rollback();
-  } catch (const ConnectionError&) {
-    Close();
-    throw;
-  }
+  OnSession([this] { driver_->Rollback(); });
 }
 
 qint64 Connection::ExecSQL(const QString& sql) {

@@ -16,6 +16,7 @@
 // There is never a login dialog: missing credentials give the driver's error.
 
 #include "ConnectionParams.h"
+#include "DataError.h"
 #include "DataType.h"
 #include "Driver.h"
 
@@ -77,6 +78,18 @@ class Connection {
 
   /// The driver connection, connecting first when closed (automatic connect).
   DriverConnection& EnsureConnected();
+  /// Runs work, which talks to the session; when the session is lost
+  /// (work throws ConnectionError) the connection closes before the error
+  /// goes on, so the next statement connects again. Returns work's result.
+  template <typename Work>
+  decltype(auto) OnSession(Work&& work) {
+    try {
+      return work();
+    } catch (const ConnectionError&) {
+      Close();
+      throw;
+    }
+  }
   /// Number of physical connects so far (for diagnostics and tests).
   int ConnectCount() const { return connectCount_; }
 

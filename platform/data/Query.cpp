@@ -115,13 +115,8 @@ DriverStatement& Query::execute() {
 
 void Query::Open() {
   Close();
-  try {
-    fetch();
-  } catch (const ConnectionError&) {
-    // The session is gone: close the connection so the next statement connects again.
-    if (connection_) connection_->Close();
-    throw;
-  }
+  if (!connection_) return fetch();  // which names the missing connection
+  connection_->OnSession([this] { fetch(); });
 }
 
 void Query::fetch() {
@@ -213,12 +208,8 @@ void Query::fetch() {
 
 qint64 Query::ExecSQL() {
   Close();
-  try {
-    return run();
-  } catch (const ConnectionError&) {
-    if (connection_) connection_->Close();
-    throw;
-  }
+  if (!connection_) return run();  // which names the missing connection
+  return connection_->OnSession([this] { return run(); });
 }
 
 qint64 Query::run() {
