@@ -1,7 +1,10 @@
 #include "RoleSecret.h"
 
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+
+#include <openssl/evp.h>
+
+#include <stdexcept>
 
 namespace r01::hostdb {
 
@@ -12,18 +15,18 @@ QByteArray RoleSecret::NewSalt() {
 }
 
 QByteArray RoleSecret::Derive(const QString& password, const QByteArray& salt, int iterations) {
-  // One block of PBKDF2: the key is as long as the hash.
-  QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password.toUtf8());
-  mac.addData(salt);
-  mac.addData("\x00\x00\x00\x01", 4);
-  QByteArray u = mac.result();
-  QByteArray key = u;
-  for (int i = 1; i < iterations; ++i) {
-    mac.reset();
-    mac.addData(u);
-    u = mac.result();
-    for (int k = 0; k < key.size(); ++k) key[k] = static_cast<char>(key[k] ^ u[k]);
-  }
+  // One block of PBKDF2 (the key is as long as the hash). The library keeps
+  // the HMAC's padded key states, so an iteration costs two compressions
+  // instead of four: the session's role check at connect stays a few
+  // milliseconds at kIterations.
+  const QByteArray secret = password.toUtf8();
+  QByteArray key(32, '\0');
+  if (iterations < 1 ||
+      PKCS5_PBKDF2_HMAC(secret.constData(), static_cast<int>(secret.size()),
+                        reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()),
+                        iterations, EVP_sha256(), static_cast<int>(key.size()),
+                        reinterpret_cast<unsigned char*>(key.data())) != 1)
+    throw std::runtime_error("the role's key derivation failed");
   return key;
 }
 

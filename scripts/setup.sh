@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n libgl-dev
-  libsqlite3-dev libpq-dev postgresql postgresql-contrib
+  libsqlite3-dev libpq-dev libssl-dev postgresql postgresql-contrib
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core poppler-utils
 )

@@ -227,6 +227,17 @@ void installRoleStatements(sqlite3* db, const RoleFunctions* roles, std::index_s
   }
 }
 
+// The engine's memory statistics take a process-wide mutex on every
+// allocation and release, which the report's statements make by the million
+// (each text value built or copied row by row). Nothing here reads them, so
+// they are turned off before the first connection. The setting only takes
+// while the engine is not yet initialized: a process that wants the
+// statistics initializes the engine itself first and keeps them.
+void configureEngineOnce() {
+  static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)configured;
+}
+
 }  // namespace
 
 void SqliteConnection::InstallProfile(Profile profile) { profileStorage() = std::move(profile); }
@@ -235,6 +246,7 @@ const SqliteConnection::Profile& SqliteConnection::CurrentProfile() { return pro
 SqliteConnection::SqliteConnection(const ConnectionParams& params) : dialect_(CurrentProfile().catalog) {
   const QString path = params.Value(QStringLiteral("Database"));
   if (path.isEmpty()) throw ConnectionError(QStringLiteral("No database given: the Database parameter is empty"));
+  configureEngineOnce();
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;  // one thread per connection
   if (params.Value(QStringLiteral("OpenMode")).compare(QStringLiteral("Create"), Qt::CaseInsensitive) == 0)
     flags |= SQLITE_OPEN_CREATE;

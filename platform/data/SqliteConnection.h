@@ -9,7 +9,9 @@
 // functions behind the role statements (which hand over to the profile's
 // role functions) and then the process-wide profile: the catalog of host
 // schemas the dialect recognises and the stand-in host database's
-// per-connection set-up (its stored routines and session state).
+// per-connection set-up (its stored routines and session state). The first
+// connection of a process turns the engine's memory statistics off unless
+// the process initialized the engine before.
 
 #include "Driver.h"
 #include "SqliteDialect.h"

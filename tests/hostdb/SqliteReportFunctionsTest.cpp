@@ -152,7 +152,15 @@ TEST_F(SqliteReportFunctions, KeptLookupsNeverOutliveAWrite) {
          {"(select SEQUENCIA from NORVA_PEC.LOTE_ABATE where ID_LOTE_ABATE = 3)", "3"}});
 }
 
+// This test reads the engine's memory statistics, which connections turn
+// off unless the process initialized the engine first: do that before main.
+const int kMemoryStatistics = [] {
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 1);
+  return sqlite3_initialize();
+}();
+
 TEST_F(SqliteReportFunctions, PreparesOncePerConnectionAndReleasesOnClose) {
+  ASSERT_EQ(kMemoryStatistics, SQLITE_OK);
   insert("NORVA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE_CURRAL, ID_LOTE_ABATE, CURRAL)", {"1, 1, '4'"});
   const sqlite3_int64 before = sqlite3_memory_used();
   data::Connection other;

@@ -393,6 +393,15 @@ TEST(RoleSecret, VerifiesOnlyTheSamePasswordAndSalt) {
   // RFC 7914's PBKDF2-HMAC-SHA-256 vector: P="passwd", S="salt", c=1.
   EXPECT_EQ(hostdb::RoleSecret::Derive("passwd", "salt", 1).toHex(),
             QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"));
+  // Hashes stored by earlier builds stay valid: the standard's iterated
+  // output, and a non-ASCII password (UTF-8) at the iteration count in use.
+  EXPECT_EQ(hostdb::RoleSecret::Derive("password", "salt", 4096).toHex(),
+            QByteArray("c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"));
+  QByteArray salt16;
+  for (int i = 0; i < 16; ++i) salt16.append(static_cast<char>(i));
+  EXPECT_EQ(hostdb::RoleSecret::Derive(QStringLiteral("senha \u00e9"), salt16, hostdb::RoleSecret::kIterations).toHex(),
+            QByteArray("9d2fcc08fb2b0c52140241412b1da5a64aafb2b1ec9370d284149a9114979063"));
+  EXPECT_FALSE(hostdb::RoleSecret::Verify("senha", salt, 0, key));
 }
 
 }  // namespace
