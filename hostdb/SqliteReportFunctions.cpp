@@ -127,7 +127,7 @@ const std::array<const char*, kSlotCount> kSql = {
     " ON E.ID_ENTIDADE = O.ID_ENTIDADE_PROPRIETARIO WHERE O.ID_ORDEM_COMPRA_GADO = ?1",
     // kNonConformities: per reason, the visible anomaly entries of the
     // permits' animals plus the heads of the permits disqualified for it.
-    "WITH P AS (SELECT G.ID_GTA, G.DESCLASSIFICADO, G.MOTIVO_DESCLASSIFICACAO,"
+    "WITH P AS NOT MATERIALIZED (SELECT G.ID_GTA, G.DESCLASSIFICADO, G.MOTIVO_DESCLASSIFICACAO,"
     " IFNULL(G.FAIXA1_M, 0) + IFNULL(G.FAIXA2_M, 0) + IFNULL(G.FAIXA3_M, 0) + IFNULL(G.FAIXA4_M, 0)"
     " + IFNULL(G.FAIXA5_M, 0) + IFNULL(G.FAIXA1_F, 0) + IFNULL(G.FAIXA2_F, 0) + IFNULL(G.FAIXA3_F, 0)"
     " + IFNULL(G.FAIXA4_F, 0) + IFNULL(G.FAIXA5_F, 0) AS CABECAS FROM " R01_LOT_PERMITS

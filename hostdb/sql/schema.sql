@@ -191,8 +191,13 @@ CREATE INDEX IX_CURRAL_LOTE ON NORVA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE);
 CREATE INDEX IX_CURRAL_ITEM ON NORVA_PEC.LOTE_ABATE_CURRAL (ID_ITEM_RECEBIMENTO_GADO);
 CREATE INDEX IX_GTA_RECEB ON NORVA_PEC.GTA (ID_RECEBIMENTO_GADO);
 CREATE INDEX IX_GTA_LOTE ON NORVA_PEC.GTA (ID_LOTE_ABATE);
-CREATE INDEX IX_DIA_GTA ON NORVA_PEC.DIA (ID_GTA);
-CREATE INDEX IX_HIST_DIA ON NORVA_PEC.HISTORICO_ANOMALIA_DIA (ID_DIA);
+-- By permit, each animal record's status, sex and id (the disqualified ones
+-- first, as the legend seeks them), and by animal record its anomaly reasons:
+-- the report, its legend and its functions read them from the index alone.
+-- The record's id stays out of the second place, so a lookup by permit list
+-- and record id keeps going through the record's key.
+CREATE INDEX IX_DIA_GTA ON NORVA_PEC.DIA (ID_GTA, DESCLASSIFICADO, SEXO, ID_DIA);
+CREATE INDEX IX_HIST_DIA ON NORVA_PEC.HISTORICO_ANOMALIA_DIA (ID_DIA, MOTIVO_DESCLASSIFICACAO);
 CREATE INDEX IX_HIST_GTA ON NORVA_PEC.HISTORICO_ANOMALIA_GTA (ID_GTA);
 CREATE INDEX IX_SANIT_LOTE ON NORVA_PEC.ABATE_SANITARIO (ID_LOTE_ABATE);
 -- By lot, each lot's registrations in order: a lot's first registration without sorting.
