@@ -54,6 +54,7 @@ void Connection::Close() noexcept {
     q->Close();
     q->Unprepare();
   }
+  kept_.Clear();
   inTransaction_ = false;
   driver_.reset();
 }

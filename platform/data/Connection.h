@@ -19,6 +19,7 @@
 #include "DataError.h"
 #include "DataType.h"
 #include "Driver.h"
+#include "StatementPool.h"
 
 #include <functional>
 #include <memory>
@@ -93,6 +94,10 @@ class Connection {
   /// Number of physical connects so far (for diagnostics and tests).
   int ConnectCount() const { return connectCount_; }
 
+  /// Prepared statements that queries gone away left for the next query with
+  /// the same text on this physical connection; cleared when it closes.
+  StatementPool& KeptStatements() { return kept_; }
+
   /// Queries register themselves so that closing the connection closes them.
   void AttachQuery(Query* q);
   /// Called by a query when it goes away.
@@ -102,6 +107,7 @@ class Connection {
   void closeIfOpenForChange();
   ConnectionParams params_;
   std::unique_ptr<DriverConnection> driver_;
+  StatementPool kept_;  // after driver_: goes first
   std::vector<Query*> queries_;
   bool inTransaction_ = false;
   bool connecting_ = false;

@@ -44,7 +44,19 @@ void Query::AddSQL(const QString& line) {
   onTextChanged();
 }
 
-void Query::Unprepare() noexcept { prepared_.reset(); }
+void Query::Unprepare() noexcept {
+  // A statement of the connection's current session goes back to it for
+  // the next query with this text.
+  if (prepared_ && cache_ && connection_ && connection_->Connected() && cachedConnect_ == connection_->ConnectCount()) {
+    try {
+      connection_->KeptStatements().Keep(SQLText(), std::move(*cache_), std::move(prepared_));
+    } catch (...) {
+      // Not kept: dropped below.
+    }
+    cache_.reset();
+  }
+  prepared_.reset();
+}
 
 void Query::onTextChanged() {
   cache_.reset();
@@ -101,6 +113,13 @@ DriverStatement& Query::execute() {
       prepared_ && cache_ && cachedFor_ == &driver.GetDialect() && cachedConnect_ == connection_->ConnectCount();
   if (reuse) {
     prepared_->Reset();
+  } else if (std::optional<StatementPool::Entry> kept = connection_->KeptStatements().Take(SQLText())) {
+    // Left by an earlier query with this text on this physical connection.
+    prepared_.reset();
+    cache_ = std::move(kept->translated);
+    cachedFor_ = &driver.GetDialect();
+    cachedConnect_ = connection_->ConnectCount();
+    prepared_ = std::move(kept->statement);
   } else {
     prepared_.reset();
     prepared_ = driver.Prepare(translated(driver.GetDialect()), shownText());

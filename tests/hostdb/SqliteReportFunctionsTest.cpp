@@ -171,12 +171,16 @@ TEST_F(SqliteReportFunctions, PreparesOncePerConnectionAndReleasesOnClose) {
     q.Open();
     ASSERT_EQ(q.Fields(0).AsString(), "4");
   }
-  // The queries are gone: what is left is the function's statement, run twice.
+  // The queries are gone: what is left is the function's statement, run
+  // twice, and the queries' statement the connection kept, which the second
+  // query took over from the first.
   sqlite3* db = static_cast<data::SqliteConnection&>(other.EnsureConnected()).Handle();
-  sqlite3_stmt* cached = sqlite3_next_stmt(db, nullptr);
-  ASSERT_NE(cached, nullptr);
-  EXPECT_EQ(sqlite3_next_stmt(db, cached), nullptr);
-  EXPECT_EQ(sqlite3_stmt_status(cached, SQLITE_STMTSTATUS_RUN, 0), 2);
+  int statements = 0;
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) {
+    ++statements;
+    EXPECT_EQ(sqlite3_stmt_status(s, SQLITE_STMTSTATUS_RUN, 0), 2) << sqlite3_sql(s);
+  }
+  EXPECT_EQ(statements, 2);
   ASSERT_GT(sqlite3_memory_used(), before);
   // A connection kept half-open by the cache would hold on to its memory.
   other.Close();

@@ -68,6 +68,49 @@ TEST_F(ConnectionTest, AfterConnectRunsOncePerPhysicalConnectAndStatementsAutoCo
   EXPECT_EQ(calls, 2);
 }
 
+// Statements alive on the connection's handle, with how often each ran.
+std::vector<int> liveStatementRuns(Connection& c) {
+  std::vector<int> runs;
+  sqlite3* db = static_cast<SqliteConnection&>(c.EnsureConnected()).Handle();
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+    runs.push_back(sqlite3_stmt_status(s, SQLITE_STMTSTATUS_RUN, 0));
+  return runs;
+}
+
+TEST_F(ConnectionTest, ShortLivedQueriesOfOneTextReuseOnePreparedStatement) {
+  const QString text = "select SEQ from NORVA.LOTE where ID = :ID";
+  for (int id : {1, 2, 1}) {
+    Query q(&conn);
+    q.SetSQLText(text);
+    q.ParamByName("ID").SetAsInteger(id);
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsString(), id == 1 ? "12" : "7");
+  }
+  EXPECT_EQ(liveStatementRuns(conn), std::vector<int>{3});
+
+  // Two open at once: the second prepares its own; both give their rows.
+  Query a(&conn), b(&conn);
+  for (Query* q : {&a, &b}) {
+    q->SetSQLText(text);
+    q->ParamByName("ID").SetAsInteger(q == &a ? 1 : 2);
+    q->Open();
+  }
+  EXPECT_EQ(a.Fields(0).AsString(), "12");
+  EXPECT_EQ(b.Fields(0).AsString(), "7");
+  EXPECT_EQ(liveStatementRuns(conn).size(), 2u);
+
+  // A closed connection keeps nothing: the next session prepares afresh.
+  a.SetSQLText("select 1 from dual");
+  conn.Close();
+  EXPECT_TRUE(liveStatementRuns(conn).empty());
+  Query c(&conn);
+  c.SetSQLText(text);
+  c.ParamByName("ID").SetAsInteger(2);
+  c.Open();
+  EXPECT_EQ(c.Fields(0).AsString(), "7");
+  EXPECT_EQ(liveStatementRuns(conn), std::vector<int>{1});
+}
+
 TEST_F(ConnectionTest, FailingAfterConnectLeavesTheConnectionClosedAndRaises) {
   conn.AfterConnect = [](Connection& c) { c.ExecSQL("BEGIN NORVA.NO_SUCH_PROC; END;"); };
   EXPECT_THROW(conn.Open(), StatementError);
