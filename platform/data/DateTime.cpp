@@ -44,7 +44,10 @@ QDateTime DateTimeConv::toQDateTime(TDateTime value) {
   QDate date;
   QTime time;
   if (!split(value, date, time)) return {};
-  return QDateTime(date, time);
+  // In UTC: the wall-clock fields stay as they are. As local time, a value
+  // in a daylight-saving gap of the machine's zone (a midnight that never
+  // happened) would be invalid, and every one would cost a zone lookup.
+  return QDateTime(date, time, Qt::UTC);
 }
 
 QDate DateTimeConv::toQDate(TDateTime value) { return toQDateTime(value).date(); }

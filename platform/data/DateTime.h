@@ -38,8 +38,10 @@ class DateTimeConv {
   /// values outside the years 1..9999.
   static bool split(TDateTime value, QDate& date, QTime& time);
 
-  /// The same split as a local QDateTime. Returns an invalid QDateTime for
-  /// non-finite values or values outside the years 1..9999.
+  /// The same split as a QDateTime in UTC (the fields as they are, whatever
+  /// the machine's time zone, so no daylight-saving gap can shift or void
+  /// them). Returns an invalid QDateTime for non-finite values or values
+  /// outside the years 1..9999.
   static QDateTime toQDateTime(TDateTime value);
 
   /// The calendar date part of a TDateTime.

@@ -313,3 +313,41 @@ TEST(SqliteOracleFunctionsInstall, RejectsMissingConnection) {
 }
 
 }  // namespace
+
+namespace {
+
+// The machine's time zone for one test, restored after.
+class TimeZone {
+ public:
+  explicit TimeZone(const char* zone) : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", zone);
+    tzset();
+  }
+  ~TimeZone() {
+    if (had_)
+      qputenv("TZ", old_);
+    else
+      qunsetenv("TZ");
+    tzset();
+  }
+  TimeZone(const TimeZone&) = delete;
+  TimeZone& operator=(const TimeZone&) = delete;
+
+ private:
+  QByteArray old_;
+  bool had_;
+};
+
+// Dates are wall-clock values: a midnight that a daylight-saving change
+// skipped in the machine's zone (São Paulo, 2018-11-04 00:00 -> 01:00) is
+// read, stored and formatted as it is, never voided or shifted.
+TEST_F(SqliteOracleFunctionsTest, DatesInADaylightSavingGapOfTheMachinesZoneStayAsTheyAre) {
+  const TimeZone zone("America/Sao_Paulo");
+  check({
+      {"TO_DATE('04/11/2018 00:30', 'DD/MM/YYYY HH24:MI')", "text 2018-11-04 00:30:00"},
+      {"TO_CHAR('2018-11-04 00:15:59', 'DD/MM/YYYY HH24:MI')", "text 04/11/2018 00:15"},
+      {"TO_CHAR(TO_DATE('2018-11-04 00:00'), 'YYYY-MM-DD HH24:MI:SS')", "text 2018-11-04 00:00:00"},
+  });
+}
+
+}  // namespace
