@@ -14,14 +14,25 @@
 #error "HostCall is the 32-bit x86 host's call; build it for i386 only"
 #endif
 
+// The same routine serves the Linux host test and the Win32 host (the
+// symbol is named explicitly, so Windows' leading underscore plays no part;
+// the ELF symbol attributes are left out there).
 extern "C" int r01_i386_call(const void* function, std::uint32_t eax, std::uint32_t edx, std::uint32_t ecx,
-                             const std::uint32_t* words, int count);
+                             const std::uint32_t* words, int count) asm("r01_i386_call");
+
+#if defined(_WIN32)
+#define R01_ELF_ONLY(directives)
+#else
+#define R01_ELF_ONLY(directives) directives
+#endif
 
 asm(R"(
   .text
   .globl r01_i386_call
+)" R01_ELF_ONLY(R"(
   .hidden r01_i386_call
   .type r01_i386_call, @function
+)") R"(
 r01_i386_call:
   .cfi_startproc
   pushl %ebp
@@ -70,8 +81,9 @@ r01_i386_call:
   .cfi_def_cfa %esp, 4
   ret
   .cfi_endproc
+)" R01_ELF_ONLY(R"(
   .size r01_i386_call, .-r01_i386_call
-)");
+)"));
 
 namespace r01::i386 {
 

@@ -24,7 +24,11 @@
 
 #include <cstdlib>
 #include <exception>
+#include <ostream>
 #include <string>
+
+// Readable texts in failure messages.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 using r01::i386::DoubleWords;
 using r01::i386::HostCall;
@@ -37,7 +41,9 @@ std::uint32_t word(const void* pointer) {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pointer));
 }
 
-// The report window's production lines as its lookup lists them.
+// The report window's production lines as its lookup lists them: the
+// session's current company's lines first (then by description), which is
+// how the test sees which company the module took.
 QStringList linesOf(QWidget* window) {
   QStringList lines;
   if (auto* lookup = window->findChild<QComboBox*>(QStringLiteral("DBLookupComboBoxLinha")))
@@ -88,12 +94,15 @@ ReportCall callReport(const void* exF, std::uint32_t modal, std::uint32_t stackF
 }
 
 TEST(HostCallingContract, ExportsKeepTheHostsRegistersAndStack) {
+  // The generated day (companies 1 to 3) of the fixture i386_demo_db, and
+  // its settings (the role password).
+  const char* run = std::getenv("R01_I386_RUN");
+  ASSERT_TRUE(run) << "run under CTest: the fixture generates the database";
+  const std::string db = std::string(run) + "/demo.db";
+  qputenv("XDG_CONFIG_HOME", QByteArray(run) + "/config");
+  qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
-  const std::string db = dir.filePath("demo.db").toStdString();
-  // A generated day (companies 1 to 3) by this build's r01, which also stores the role password.
-  ASSERT_EQ(std::system(("'" R01_PROGRAM_PATH "' demo-db '" + db + "' --animals 200 >/dev/null").c_str()), 0);
 
   void* module = dlopen(R01_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
@@ -125,7 +134,9 @@ TEST(HostCallingContract, ExportsKeepTheHostsRegistersAndStack) {
   EXPECT_EQ(first.popped, 0);
   EXPECT_FALSE(first.modalSeen) << "the modal flag is EDX's low byte, not a stack word";
   ASSERT_TRUE(first.modeless);
-  EXPECT_EQ(first.lines, QStringList{QStringLiteral("Abate de Bovinos")}) << "company 1's slaughter lines";
+  const QString bovinos = QStringLiteral("Abate de Bovinos"), bubalinos = QStringLiteral("Abate de Bubalinos");
+  EXPECT_EQ(first.lines, (QStringList{bovinos, bovinos, bovinos, bubalinos}))
+      << "lines 101, 201, 301, 302: company 1's line first, then by description";
 
   // SetEmpresa: the double on the stack, removed by the callee. Registers
   // hold poison. The next window lists company 3's lines.
@@ -137,8 +148,8 @@ TEST(HostCallingContract, ExportsKeepTheHostsRegistersAndStack) {
   EXPECT_EQ(second.popped, 0);
   EXPECT_FALSE(second.modalSeen);
   ASSERT_TRUE(second.modeless);
-  EXPECT_EQ(second.lines, (QStringList{QStringLiteral("Abate de Bovinos"), QStringLiteral("Abate de Bubalinos")}))
-      << "company 3's slaughter lines";
+  EXPECT_EQ(second.lines, (QStringList{bovinos, bubalinos, bovinos, bovinos}))
+      << "lines 301, 302, 101, 201: company 3's lines first";
 
   // Modal (EDX low byte 1, the stack's word says modeless): the call runs
   // the window's modal loop and returns once it has closed.
