@@ -9,6 +9,9 @@
 #   3. the 32-bit r01's rows, both legends and the report's PDF text are
 #      byte-identical to the 64-bit build's (build/r01, which scripts/test.sh
 #      builds; built here when missing) on one generated day.
+# When the kernel does not run 32-bit programs (IA-32 emulation off, as on
+# some virtual machines) they run under qemu-i386, user-mode emulation of the
+# same instructions; the script says which.
 # Safe to run again: it installs what is absent and rebuilds what changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,6 +48,21 @@ if $update; then
   # The i386 libraries must match the installed amd64 ones' versions.
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+# Does the kernel run 32-bit x86 programs? Else qemu-i386 runs them.
+emulator=""
+probe=$(mktemp -d)
+echo 'int main() { return 0; }' >"$probe/probe.c"
+gcc -m32 "$probe/probe.c" -o "$probe/probe"
+if ! "$probe/probe" 2>/dev/null; then
+  emulator=qemu-i386
+  if ! command -v qemu-i386 >/dev/null; then
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends qemu-user
+  fi
+  "$emulator" "$probe/probe"
+  echo "i386: the kernel does not run 32-bit programs here; they run under $emulator" >&2
+fi
+rm -rf "$probe"
 stage "packages"
 
 werror=OFF
@@ -56,7 +74,8 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$PWD"
 fi
 cmake -S . -B build-i386 -G Ninja --toolchain cmake/i386.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DR01_BUILD_BENCHMARKS=OFF -DR01_WARNINGS_AS_ERRORS="$werror" "${launcher[@]}" >/dev/null
+  -DR01_BUILD_BENCHMARKS=OFF -DR01_WARNINGS_AS_ERRORS="$werror" -DR01_I386_EMULATOR="$emulator" \
+  "${launcher[@]}" >/dev/null
 cmake --build build-i386 --target r01 libr01 i386_host_tests
 for f in build-i386/r01 build-i386/libr01.so; do
   readelf -h "$f" | grep -q 'Class:.*ELF32' && readelf -h "$f" | grep -q 'Machine:.*80386' ||
@@ -71,11 +90,11 @@ stage "calling-contract test"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
-r32=build-i386/r01
+r32() { ${emulator:+"$emulator"} build-i386/r01 "$@"; }
 
 # 2. No PostgreSQL driver: a clear refusal (exit status 1), the password never shown.
 status=0
-"$r32" rows --db 'postgresql://operador:N0tSh0wn@localhost/r01' --line 101 --date 2024-03-15 \
+r32 rows --db 'postgresql://operador:N0tSh0wn@localhost/r01' --line 101 --date 2024-03-15 \
   >"$work/out" 2>"$work/err" || status=$?
 if [ "$status" -ne 1 ] || ! grep -q 'this build has no PostgreSQL driver' "$work/err" ||
   grep -q N0tSh0wn "$work/err"; then
@@ -87,18 +106,18 @@ stage "server text refused"
 
 # 3. The same output as the 64-bit build, on one generated day.
 if [ ! -x build/r01 ]; then
-  cmake -S . -B build -G Ninja -DR01_WARNINGS_AS_ERRORS="$werror" "${launcher[@]}" >/dev/null
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DR01_WARNINGS_AS_ERRORS="$werror" "${launcher[@]}" >/dev/null
   cmake --build build --target r01 libr01
 fi
-r64=build/r01
+r64() { build/r01 "$@"; }
 day=2024-03-15
-"$r64" demo-db "$work/day.db" --date "$day" --seed 7 --animals 4000 >/dev/null
+r64 demo-db "$work/day.db" --date "$day" --seed 7 --animals 4000 >/dev/null
 differences=0
 compare() {  # name, then the command's arguments after the program
   local name=$1
   shift
-  "$r64" "$@" >"$work/$name.64"
-  "$r32" "$@" >"$work/$name.32"
+  r64 "$@" >"$work/$name.64"
+  r32 "$@" >"$work/$name.32"
   if ! cmp -s "$work/$name.64" "$work/$name.32"; then
     echo "i386: $name differs from the 64-bit build's:" >&2
     diff "$work/$name.64" "$work/$name.32" | head -20 >&2 || true
@@ -116,8 +135,7 @@ for line in 101 301; do
     compare "habilitacoes-$line-$mode" legend "${args[@]}" --kind habilitacoes
   done
   for bits in 64 32; do
-    r="r$bits"
-    "${!r}" render --db "$work/day.db" --line "$line" --date "$day" --out "$work/report-$line-$bits.pdf" >/dev/null 2>&1
+    "r$bits" render --db "$work/day.db" --line "$line" --date "$day" --out "$work/report-$line-$bits.pdf" >/dev/null 2>&1
     # The footer's time of issue (to the minute) may tick between the two runs.
     pdftotext -layout "$work/report-$line-$bits.pdf" - |
       sed 's|Emissão: [0-9][0-9]/[0-9][0-9]/[0-9]\{4\} [0-9][0-9]:[0-9][0-9]|Emissão: (time of the run)|' \
