@@ -84,7 +84,7 @@ done
 stage "build"
 
 # 1. The calling contract.
-ctest --test-dir build-i386 --output-on-failure --timeout 300 -R '^i386_host_tests\.'
+ctest --test-dir build-i386 --output-on-failure --timeout 300 -R '^i386_'
 stage "calling-contract test"
 
 work=$(mktemp -d)
