@@ -8,7 +8,8 @@
 //
 // The stack is 16-byte aligned at the call, as the 32-bit System V ABI
 // wants; exceptions the callee throws pass through (the frame carries its
-// unwind information). Only built for 32-bit x86.
+// unwind information). Built for 32-bit x86 only: the Linux host test and
+// the Win32 host (tests/i386/win32) share it.
 
 #include <cstdint>
 #include <vector>
