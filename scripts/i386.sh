@@ -136,12 +136,13 @@ for line in 101 301; do
   done
   for bits in 64 32; do
     "r$bits" render --db "$work/day.db" --line "$line" --date "$day" --out "$work/report-$line-$bits.pdf" >/dev/null 2>&1
-    # The footer's time of issue (to the minute) may tick between the two runs.
+    # The footer's time of issue (to the minute, where the company prints
+    # it) may tick between the two runs.
     pdftotext -layout "$work/report-$line-$bits.pdf" - |
       sed 's|Emissão: [0-9][0-9]/[0-9][0-9]/[0-9]\{4\} [0-9][0-9]:[0-9][0-9]|Emissão: (time of the run)|' \
         >"$work/report-$line-$bits.txt"
-    grep -q 'Emissão: (time of the run)' "$work/report-$line-$bits.txt" ||
-      { echo "i386: the report for line $line has no footer" >&2; exit 1; }
+    grep -q 'Pag\.:' "$work/report-$line-$bits.txt" ||
+      { echo "i386: the report for line $line has no numbered pages" >&2; exit 1; }
   done
   if ! cmp -s "$work/report-$line-64.txt" "$work/report-$line-32.txt"; then
     echo "i386: the report's PDF text for line $line differs:" >&2

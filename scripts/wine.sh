@@ -88,6 +88,14 @@ fi
 export QEMU_RESERVED_VA=0xc0000000
 export WINEPREFIX="$PWD/$out/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
+# The prefix is set up first, to the end (wineserver -w waits for Wine's
+# last process): a program started while that still runs may find no
+# system libraries.
+if [ ! -e "$WINEPREFIX/system.reg" ]; then
+  wine wineboot --init >"$out/wineboot.log" 2>&1 || { cat "$out/wineboot.log" >&2; exit 1; }
+  wineserver -w
+  stage "Wine prefix"
+fi
 status=0
 (cd "$out" && wine win32host.exe r01shim.dll) >"$out/win32host.log" 2>&1 || status=$?
 cat "$out/win32host.log"
