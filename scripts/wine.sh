@@ -13,7 +13,8 @@
 # those (IA-32 emulation off) it runs under qemu-i386, registered for 32-bit
 # programs with binfmt_misc for the run (Wine starts helper programs of its
 # own); that is slow and not always reliable, so the script says which way
-# it ran. Not part of CI (see the README's section on the module).
+# it ran, and exit status 3 tells "Wine did not run the host" from a failed
+# check (1). Not part of CI (see the README's section on the module).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -99,6 +100,10 @@ fi
 status=0
 (cd "$out" && wine win32host.exe r01shim.dll) >"$out/win32host.log" 2>&1 || status=$?
 cat "$out/win32host.log"
+if ! grep -q '^all checks hold$\|^some checks FAILED$' "$out/win32host.log"; then
+  echo "wine: Wine did not run the host to its end (status $status); nothing was checked" >&2
+  status=3
+fi
 wineserver -k 2>/dev/null || true
 stage "Win32 host under Wine"
 exit "$status"
