@@ -93,7 +93,7 @@ unset DISPLAY WAYLAND_DISPLAY
 # last process): a program started while that still runs may find no
 # system libraries.
 if [ ! -e "$WINEPREFIX/system.reg" ]; then
-  wine wineboot --init >"$out/wineboot.log" 2>&1 || { cat "$out/wineboot.log" >&2; exit 1; }
+  wine wineboot --init >"$out/wineboot.log" 2>&1 || { cat "$out/wineboot.log" >&2; exit 3; }
   wineserver -w
   stage "Wine prefix"
 fi
