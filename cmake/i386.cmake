@@ -1,6 +1,6 @@
 # Toolchain for the 32-bit x86 build on a 64-bit Debian machine: the
 # system's compiler with -m32 (g++-multilib) against Debian's multiarch
-# i386 packages (Qt 6, SQLite, GoogleTest under /usr/lib/i386-linux-gnu).
+# i386 packages (Qt 6, SQLite, OpenSSL, GoogleTest under /usr/lib/i386-linux-gnu).
 # libpq is not multiarch, so the build leaves the PostgreSQL driver out.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)

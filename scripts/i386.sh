@@ -26,7 +26,7 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 packages=(
   g++-multilib
-  qt6-base-dev:i386 libgl-dev:i386 libsqlite3-dev:i386
+  qt6-base-dev:i386 libgl-dev:i386 libsqlite3-dev:i386 libssl-dev:i386
   libgtest-dev:i386 libgmock-dev:i386
   poppler-utils
 )

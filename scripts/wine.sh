@@ -24,23 +24,8 @@ stage() {
   stage_start=$SECONDS
 }
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386)
-update=false
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  $sudo dpkg --add-architecture i386
-  update=true
-fi
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}" >&2
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+source scripts/packages.sh
+install_packages g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386
 stage "packages"
 
 # Both sides with their own static C++ runtime: nothing C++ crosses the DLL
@@ -65,6 +50,8 @@ stage "build"
 
 # Does the kernel run 32-bit programs (Wine's own loader is one)? Else
 # qemu-i386 through binfmt_misc, registered for this run only.
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
 registered=""
 cleanup() {
   if [ -n "$registered" ]; then echo -1 | $sudo tee "$registered" >/dev/null || true; fi
@@ -72,8 +59,7 @@ cleanup() {
 trap cleanup EXIT
 runs32() { /usr/lib/wine/wine --version >/dev/null 2>&1; }
 if ! runs32; then
-  command -v qemu-i386 >/dev/null ||
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends qemu-user
+  install_packages qemu-user
   binfmt=/proc/sys/fs/binfmt_misc
   [ -e "$binfmt/register" ] || $sudo mount -t binfmt_misc binfmt_misc "$binfmt"
   printf '%s' ':r01-qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:'"$(command -v qemu-i386)"':' |

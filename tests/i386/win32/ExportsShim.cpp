@@ -12,6 +12,8 @@
 
 #include "Exports.h"
 
+#include "HexText.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -21,16 +23,6 @@
 namespace {
 
 void record(const char* what, const std::string& value) { SetEnvironmentVariableA(what, value.c_str()); }
-
-std::string hexOf(const void* data, std::size_t size) {
-  std::string out;
-  char digits[3];
-  for (std::size_t i = 0; i < size; ++i) {
-    std::snprintf(digits, sizeof digits, "%02x", static_cast<const unsigned char*>(data)[i]);
-    out += digits;
-  }
-  return out;
-}
 
 std::string pointerText(const void* p) {
   char text[16];

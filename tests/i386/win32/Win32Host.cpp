@@ -9,6 +9,8 @@
 
 #include "HostCall.h"
 
+#include "HexText.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -49,16 +51,6 @@ std::string recorded(const char* variable) {
   char value[4096];
   const DWORD n = GetEnvironmentVariableA(variable, value, sizeof value);
   return n > 0 && n < sizeof value ? std::string(value, n) : std::string("(nothing)");
-}
-
-std::string hexOf(const void* data, std::size_t size) {
-  std::string out;
-  char digits[3];
-  for (std::size_t i = 0; i < size; ++i) {
-    std::snprintf(digits, sizeof digits, "%02x", static_cast<const unsigned char*>(data)[i]);
-    out += digits;
-  }
-  return out;
 }
 
 std::uint32_t word(const void* pointer) {
