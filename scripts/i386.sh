@@ -22,32 +22,13 @@ stage() {
   stage_start=$SECONDS
 }
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-packages=(
-  g++-multilib
-  qt6-base-dev:i386 libgl-dev:i386 libsqlite3-dev:i386 libssl-dev:i386
-  libgtest-dev:i386 libgmock-dev:i386
+# The i386 libraries install at the versions of the amd64 ones (apt upgrades
+# those first when they lag).
+source scripts/packages.sh
+install_packages g++-multilib \
+  qt6-base-dev:i386 libgl-dev:i386 libsqlite3-dev:i386 libssl-dev:i386 \
+  libgtest-dev:i386 libgmock-dev:i386 \
   poppler-utils
-)
-update=false
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  $sudo dpkg --add-architecture i386
-  update=true
-fi
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}" >&2
-  update=true
-fi
-if $update; then
-  $sudo apt-get update
-  # The i386 libraries must match the installed amd64 ones' versions.
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
 
 # Does the kernel run 32-bit x86 programs? Else qemu-i386 runs them.
 emulator=""
@@ -56,9 +37,7 @@ echo 'int main() { return 0; }' >"$probe/probe.c"
 gcc -m32 "$probe/probe.c" -o "$probe/probe"
 if ! "$probe/probe" 2>/dev/null; then
   emulator=qemu-i386
-  if ! command -v qemu-i386 >/dev/null; then
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends qemu-user
-  fi
+  install_packages qemu-user
   "$emulator" "$probe/probe"
   echo "i386: the kernel does not run 32-bit programs here; they run under $emulator" >&2
 fi
