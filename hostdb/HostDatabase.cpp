@@ -59,11 +59,20 @@ void HostDatabase::InstallPgProfile() {
 }
 
 QString HostDatabase::PgSessionSetup() {
-  // Columns as the SQLite session's table.
+  // A host database makes the table for the session (ORA.OPEN_SESSION, as
+  // its owner: a login may create no table). A database without one yet
+  // (demo-db building it, as its owner) gets it directly. Columns as the
+  // SQLite session's table.
   return QStringLiteral(
-      "CREATE TEMP TABLE IF NOT EXISTS norva__clausula_in "
+      "DO $r01$ BEGIN\n"
+      "IF to_regprocedure('ora.open_session()') IS NOT NULL THEN\n"
+      "  PERFORM ora.open_session();\n"
+      "ELSE\n"
+      "  CREATE TEMP TABLE IF NOT EXISTS norva__clausula_in "
       "(chave NUMERIC(10), caracter VARCHAR(4000), numero NUMERIC);\n"
-      "CREATE INDEX IF NOT EXISTS ix_clausula_chave ON pg_temp.norva__clausula_in (chave);");
+      "  CREATE INDEX IF NOT EXISTS ix_clausula_chave ON pg_temp.norva__clausula_in (chave);\n"
+      "END IF;\n"
+      "END $r01$");
 }
 
 void HostDatabase::CreateRole(r01::data::Connection& connection, const QString& rolePassword) {

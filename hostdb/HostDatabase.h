@@ -38,9 +38,11 @@ class HostDatabase {
 
   /// The engine SQL that makes a new PostgreSQL session a host session: the
   /// session's scratch table NORVA.CLAUSULA_IN (PG_TEMP.NORVA__CLAUSULA_IN,
-  /// gone when the session ends). Needs nothing of the host schema, so it
-  /// runs on a database that does not hold it yet. (The session's user is
-  /// the login, which the driver takes from User_Name.)
+  /// gone when the session ends), made by the host database's
+  /// ORA.OPEN_SESSION, which needs no right of the login but CONNECT. On a
+  /// database that does not hold the host schema yet it creates the table
+  /// itself (which needs TEMPORARY, as the database's owner has). (The
+  /// session's user is the login, which the driver takes from User_Name.)
   static QString PgSessionSetup();
 
   /// Defines the application role, protected by rolePassword (stored as a

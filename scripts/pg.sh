@@ -17,8 +17,10 @@
 #
 # Database r01 is owned by r01_owner: no superuser, it may create schemas,
 # the trusted extension pgcrypto and roles (the host database's application
-# role). r01_user may only connect to r01 and create temporary tables; what
-# else it may do the host database grants.
+# role). r01_user may only connect to r01 (no TEMPORARY: a login that may
+# create a temporary function or operator reads the planner's statistics of
+# tables it may not read); what else it may do the host database grants,
+# and the host database makes its session's scratch table for it.
 #
 # Run as root, the server runs as the system user postgres (initdb refuses
 # root) and the folder is given to it. Starting is idempotent.
@@ -149,7 +151,8 @@ ALTER ROLE r01_owner NOSUPERUSER NOCREATEDB CREATEROLE LOGIN PASSWORD '$(secret 
 ALTER ROLE r01_user NOSUPERUSER NOCREATEDB NOCREATEROLE LOGIN PASSWORD '$(secret r01_user)';
 SELECT 'CREATE DATABASE r01 OWNER r01_owner' WHERE NOT EXISTS (SELECT 1 FROM pg_database WHERE datname = 'r01') \gexec
 REVOKE ALL ON DATABASE r01 FROM PUBLIC;
-GRANT CONNECT, TEMPORARY ON DATABASE r01 TO r01_user;
+REVOKE ALL ON DATABASE r01 FROM r01_user;
+GRANT CONNECT ON DATABASE r01 TO r01_user;
 EOF
   superuser_psql r01 <<EOF
 REVOKE ALL ON SCHEMA public FROM PUBLIC;

@@ -24,10 +24,42 @@
 -- of their SHA-256; ora.create_role is the owner's alone. A statement that
 -- names no host table (CLAUSULA_IN is the session's own) needs no role.
 --
+-- Writes. A view's condition does not guard every way a statement meets a
+-- row: INSERT ... ON CONFLICT finds the existing row by the index and runs
+-- DO UPDATE's condition on it (the view's check option comes after, and
+-- never for DO NOTHING), and a plain INSERT meets a duplicate key before
+-- the check option. So every table behind a view also has a BEFORE ... FOR
+-- EACH STATEMENT trigger on INSERT, UPDATE, DELETE and TRUNCATE that runs
+-- the same gate (ora_private.role_gate): statement triggers fire before the
+-- statement's first row, conflicts included, and a view that the server
+-- updates itself fires its table's. Reading statements fire none.
+--
+-- Rights. A login has SELECT, INSERT and UPDATE of every column on the
+-- views, and no table-level UPDATE, DELETE or TRUNCATE: LOCK TABLE asks for
+-- those in every mode above ROW EXCLUSIVE, so no login can take a lock that
+-- keeps the report from reading (ACCESS SHARE and ROW EXCLUSIVE block no
+-- reader). DELETE on a host table is therefore refused on the server, with
+-- the role and without. A login needs only CONNECT on the database: without
+-- TEMPORARY it cannot create a function, an operator or a table in its
+-- temporary schema (and it may create in no other), so no code of its own
+-- reaches the planner's statistics (a selectivity estimator calls the
+-- operator's function on a column's common values). The session's scratch
+-- table is made for it by ora.open_session, as the owner; the script takes
+-- TEMPORARY from PUBLIC when the database is the running role's.
+--
+-- Sessions. ora.set_role('NONE') closes the session's cursors (declared, held
+-- or not): the gate is checked when a statement starts, so an open cursor
+-- would go on reading. A refused password costs its caller half a second,
+-- one refusal at a time across the database, and leaves a WARNING in the
+-- server's log at once (the role, the login, the server process; never the
+-- password), also when the caller catches the error.
+--
 -- Costs. A report function call is one SQL or PL/pgSQL call running one to
 -- four indexed queries, each with one gate per view it names (one index
 -- lookup in a table of a row per enabled session); plans are kept per
--- session. SET ROLE costs one bcrypt verification (cost 8).
+-- session. A write adds one gate per statement and table (the trigger), a
+-- read nothing. SET ROLE costs one bcrypt verification (cost 8); SET ROLE
+-- NONE one look at the session's cursors.
 
 CREATE EXTENSION IF NOT EXISTS pgcrypto SCHEMA ora_private;
 
@@ -69,6 +101,49 @@ BEGIN
 END $$;
 REVOKE EXECUTE ON FUNCTION ora.create_role(text, text) FROM PUBLIC;
 
+-- Closes every cursor of the session but the one of the statement that
+-- calls (the protocol's unnamed portal): the role's rows must not outlive
+-- it. A cursor that is running (the caller is reading it, or a loop of the
+-- caller's) cannot be closed: then the call fails, and undoes itself.
+CREATE FUNCTION ora_private.close_cursors() RETURNS void
+LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  names text[];
+  n text;
+  c refcursor;
+BEGIN
+  SELECT array_agg(p.name) INTO names FROM pg_cursors p WHERE p.name <> '';
+  IF names IS NULL THEN
+    RETURN;
+  END IF;
+  FOREACH n IN ARRAY names LOOP
+    c := n;
+    BEGIN
+      CLOSE c;
+    EXCEPTION WHEN invalid_cursor_state THEN
+      RAISE EXCEPTION 'SET ROLE NONE cannot close the cursor "%" while a statement reads it', n
+        USING ERRCODE = 'invalid_cursor_state', HINT = 'Close it first, or drop the role outside of it.';
+    END;
+  END LOOP;
+END $$;
+REVOKE EXECUTE ON FUNCTION ora_private.close_cursors() FROM PUBLIC;
+
+-- A refused SET ROLE: logged at once (a caught error leaves no other
+-- trace; WARNING, not LOG, so the server logs no statement text, which may
+-- hold the password), then half a second's wait, one refusal at a time
+-- across the database (an advisory lock of this transaction), so that
+-- guessing is slow however many sessions guess.
+CREATE FUNCTION ora_private.refuse_role(p_role text, p_message text, p_code text) RETURNS void
+LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  RAISE WARNING 'ora.set_role: refused the role % to login % (server process %)',
+    quote_literal(left(coalesce(p_role, ''), 64)), quote_ident(session_user), pg_backend_pid();
+  PERFORM pg_advisory_xact_lock(7301240000000000001);
+  PERFORM pg_sleep(0.5);
+  RAISE EXCEPTION '%', p_message USING ERRCODE = p_code;
+END $$;
+REVOKE EXECUTE ON FUNCTION ora_private.refuse_role(text, text, text) FROM PUBLIC;
+
 -- SET ROLE role IDENTIFIED BY password, or SET ROLE NONE. A refused
 -- password leaves the session as it was (the error undoes the call).
 CREATE FUNCTION ora.set_role(p_role text, p_password text DEFAULT NULL) RETURNS void
@@ -83,14 +158,15 @@ BEGIN
    WHERE pid = pg_backend_pid() OR pid NOT IN (SELECT a.pid FROM pg_stat_get_activity(NULL) a);
   PERFORM set_config('ora.role_token', '', false);
   IF r = 'NONE' THEN
+    PERFORM ora_private.close_cursors();
     RETURN;
   END IF;
   SELECT s.hash INTO h FROM ora_private.role_secret s WHERE s.role_name = r;
   IF h IS NULL THEN
-    RAISE EXCEPTION 'role ''%'' does not exist', r USING ERRCODE = 'undefined_object';
+    PERFORM ora_private.refuse_role(r, format('role %L does not exist', r), 'undefined_object');
   END IF;
   IF coalesce(p_password, '') = '' OR crypt(ora_private.password_key(p_password), h) <> h THEN
-    RAISE EXCEPTION 'missing or invalid password for role ''%''', r USING ERRCODE = 'invalid_password';
+    PERFORM ora_private.refuse_role(r, format('missing or invalid password for role %L', r), 'invalid_password');
   END IF;
   t := encode(gen_random_bytes(16), 'hex');
   INSERT INTO ora_private.enabled_session (pid, token, role_name) VALUES (pg_backend_pid(), t, r);
@@ -125,19 +201,36 @@ BEGIN
     USING ERRCODE = 'insufficient_privilege';
 END $$;
 
+-- The gate of a write, a statement trigger of each table behind a view
+-- (its argument: the view's SCHEMA.TABLE). It runs as the owner, who may
+-- read enabled_session; the login may not.
+CREATE FUNCTION ora_private.role_gate() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  IF NOT EXISTS (SELECT FROM ora_private.enabled_session e
+                  WHERE e.pid = pg_backend_pid() AND e.token = current_setting('ora.role_token', true)) THEN
+    PERFORM ora.role_refused(TG_ARGV[0]);
+  END IF;
+  RETURN NULL;
+END $$;
+REVOKE EXECUTE ON FUNCTION ora_private.role_gate() FROM PUBLIC;
+
 -- Every host table moves into the private schema (as ora_private.schema__table,
 -- with its indexes) and its name becomes a view over it whose condition is
 -- the role gate: an uncorrelated EXISTS, else the refusal. Having no column
 -- of the row, it is a one-time filter the executor checks once per
 -- statement before reading any row; the EXISTS reads the private table with
 -- the view owner's rights. The views are simple, so the
--- planner sees through them (index scans, joins) and they take INSERT,
--- UPDATE and DELETE; WITH CHECK OPTION puts the gate on inserted rows too.
+-- planner sees through them (index scans, joins) and they take INSERT and
+-- UPDATE; WITH CHECK OPTION puts the gate on inserted rows too, and the
+-- table's statement trigger puts it before any row a write meets (see
+-- Writes above). PUBLIC gets SELECT, INSERT and UPDATE by column (see Rights).
 DO $$
 DECLARE
   t record;
   base text;
   gate text;
+  columns text;
 BEGIN
   FOR t IN SELECT n.nspname, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
             WHERE c.relkind = 'r'
@@ -150,7 +243,14 @@ BEGIN
                    'OR ora.role_refused(%L))', upper(t.nspname || '.' || t.relname));
     EXECUTE format('CREATE VIEW %I.%I AS SELECT * FROM ora_private.%I WHERE %s WITH LOCAL CHECK OPTION',
                    t.nspname, t.relname, base, gate);
-    EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %I.%I TO PUBLIC', t.nspname, t.relname);
+    EXECUTE format('CREATE TRIGGER role_gate BEFORE INSERT OR UPDATE OR DELETE OR TRUNCATE ON ora_private.%I '
+                   'FOR EACH STATEMENT EXECUTE FUNCTION ora_private.role_gate(%L)',
+                   base, upper(t.nspname || '.' || t.relname));
+    SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum) INTO columns
+      FROM pg_attribute a
+     WHERE a.attrelid = format('%I.%I', t.nspname, t.relname)::regclass AND a.attnum > 0 AND NOT a.attisdropped;
+    EXECUTE format('GRANT SELECT, INSERT ON %I.%I TO PUBLIC', t.nspname, t.relname);
+    EXECUTE format('GRANT UPDATE (%s) ON %I.%I TO PUBLIC', columns, t.nspname, t.relname);
   END LOOP;
 END $$;
 
@@ -190,6 +290,24 @@ END $$;
 
 -- ---------------------------------------------------------------------------
 -- Session routines
+
+-- The session's scratch table NORVA.CLAUSULA_IN (PG_TEMP.NORVA__CLAUSULA_IN):
+-- made by the owner, as a login may make no table, and the session's login
+-- may read and write its rows (not change the table). A second call finds
+-- it there. HostDatabase::PgSessionSetup calls this on every new session.
+CREATE FUNCTION ora.open_session() RETURNS void
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  IF to_regclass('pg_temp.norva__clausula_in') IS NOT NULL THEN
+    RETURN;
+  END IF;
+  CREATE TEMP TABLE norva__clausula_in (chave NUMERIC(10), caracter VARCHAR(4000), numero NUMERIC);
+  CREATE INDEX ix_clausula_chave ON pg_temp.norva__clausula_in (chave);
+  IF session_user <> current_user THEN
+    EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON pg_temp.norva__clausula_in TO %I', session_user);
+  END IF;
+END $$;
+GRANT EXECUTE ON FUNCTION ora.open_session() TO PUBLIC;
 
 -- NORVA.SET_NLS_PARAMETERS: dates are kept in one form; nothing to set.
 CREATE FUNCTION norva.set_nls_parameters() RETURNS void LANGUAGE sql AS $$ SELECT $$;
@@ -431,3 +549,14 @@ $$;
 GRANT USAGE ON SCHEMA norva, norva_fis, norva_pec, norva_pcp, norva_ven, norva_fin, ora TO PUBLIC;
 GRANT SELECT ON ALL TABLES IN SCHEMA ora TO PUBLIC;
 REVOKE ALL ON SCHEMA ora_private FROM PUBLIC;
+
+-- No temporary schema of their own for logins (see Rights): PUBLIC has
+-- TEMPORARY on a new database. Only the database's owner may take it (a
+-- login granted it by name keeps it: take it from that login too).
+DO $$
+BEGIN
+  IF EXISTS (SELECT FROM pg_database d
+              WHERE d.datname = current_database() AND d.datdba = (SELECT oid FROM pg_roles WHERE rolname = current_user)) THEN
+    EXECUTE format('REVOKE TEMPORARY ON DATABASE %I FROM PUBLIC', current_database());
+  END IF;
+END $$;

@@ -92,7 +92,12 @@ TEST_P(HostRoleOnEveryEngine, EveryHostTableNeedsTheRole) {
   auto c = db_->Connect(false);
   for (const QString& t : tables) {
     EXPECT_TRUE(failure(*c, QStringLiteral("select count(*) from %1").arg(t)).contains(refusal(t))) << t.toStdString();
-    EXPECT_TRUE(failure(*c, QStringLiteral("delete from %1").arg(t)).contains(refusal(t))) << t.toStdString();
+    // On the server DELETE is no login's right on a host table, role or not.
+    const QString deleteRefusal = GetParam() == rt::Engine::Pg
+                                      ? QStringLiteral("permission denied for view ") + t.section(u'.', 1).toLower()
+                                      : refusal(t);
+    const QString deleted = failure(*c, QStringLiteral("delete from %1").arg(t));
+    EXPECT_TRUE(deleted.contains(deleteRefusal)) << t.toStdString() << ": " << deleted.toStdString();
   }
   EXPECT_TRUE(failure(*c, "insert into NORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) values (99, 'X')")
                   .contains(refusal("NORVA_VEN.ENTIDADE")));

@@ -12,13 +12,14 @@ using namespace r01::data;
 
 namespace {
 
-// A connection as the module opens one: the server's login role, the
-// module's map rules; Database is the connection text without user and
-// password, which come as parameters.
+// A connection as the module opens one: the module's map rules; Database
+// is the connection text without user and password, which come as
+// parameters. The role is the database's owner, as the tests make
+// temporary tables, which the server's login role may not.
 class PgConnectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    R01_REQUIRE_PG(text, "user");
+    R01_REQUIRE_PG(text, "owner");
     text_ = text;
     Configure(connection_);
   }
