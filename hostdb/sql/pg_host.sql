@@ -48,11 +48,24 @@
 -- TEMPORARY from PUBLIC when the database is the running role's.
 --
 -- Sessions. ora.set_role('NONE') closes the session's cursors (declared, held
--- or not): the gate is checked when a statement starts, so an open cursor
--- would go on reading. A refused password costs its caller half a second,
+-- or not, and the protocol's portals): the gate is checked when a statement
+-- starts, so an open cursor would go on reading. Called from inside a
+-- cursor or portal other than the protocol's unnamed one (a cursor whose
+-- query calls it, a PL/pgSQL loop), it cannot close that one and fails,
+-- leaving the role on. A refused password costs its caller half a second,
 -- one refusal at a time across the database, and leaves a WARNING in the
 -- server's log at once (the role, the login, the server process; never the
 -- password), also when the caller catches the error.
+--
+-- Limits. EXPLAIN without ANALYZE runs nothing and needs no role: its row
+-- estimates reflect the planner's statistics (how many rows hold a value),
+-- as under the server's own row security. A login may hold ACCESS SHARE or
+-- ROW EXCLUSIVE on a view while its transaction lasts, which delays only
+-- changes of the tables (DROP, ALTER; demo-db --force). A session that
+-- spoils its own token (SET ora.role_token) loses the role for its next
+-- statements but keeps the cursors it opened with it; ora.set_role is the
+-- way to leave the role. A password typed into a statement's text (not
+-- bound) reaches the log with that text, as any statement text does.
 --
 -- Costs. A report function call is one SQL or PL/pgSQL call running one to
 -- four indexed queries, each with one gate per view it names (one index
@@ -101,10 +114,12 @@ BEGIN
 END $$;
 REVOKE EXECUTE ON FUNCTION ora.create_role(text, text) FROM PUBLIC;
 
--- Closes every cursor of the session but the one of the statement that
--- calls (the protocol's unnamed portal): the role's rows must not outlive
--- it. A cursor that is running (the caller is reading it, or a loop of the
--- caller's) cannot be closed: then the call fails, and undoes itself.
+-- Closes every cursor of the session (DECLAREd, held or not, and the
+-- protocol's portals, the unnamed one included): the role's rows must not
+-- outlive it. The portal running the call cannot be closed: the unnamed
+-- portal then is the calling statement, which ends with the call; a named
+-- one is a cursor the caller reads (or a loop of the caller's), and the
+-- call fails, undoing itself.
 CREATE FUNCTION ora_private.close_cursors() RETURNS void
 LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
@@ -112,7 +127,7 @@ DECLARE
   n text;
   c refcursor;
 BEGIN
-  SELECT array_agg(p.name) INTO names FROM pg_cursors p WHERE p.name <> '';
+  SELECT array_agg(p.name) INTO names FROM pg_cursors p;
   IF names IS NULL THEN
     RETURN;
   END IF;
@@ -121,8 +136,10 @@ BEGIN
     BEGIN
       CLOSE c;
     EXCEPTION WHEN invalid_cursor_state THEN
-      RAISE EXCEPTION 'SET ROLE NONE cannot close the cursor "%" while a statement reads it', n
-        USING ERRCODE = 'invalid_cursor_state', HINT = 'Close it first, or drop the role outside of it.';
+      IF n <> '' THEN
+        RAISE EXCEPTION 'SET ROLE NONE cannot close the cursor "%" while a statement reads it', n
+          USING ERRCODE = 'invalid_cursor_state', HINT = 'Close it first, or drop the role outside of it.';
+      END IF;
     END;
   END LOOP;
 END $$;
