@@ -89,9 +89,12 @@ bool roleTableExists(sqlite3* db) {
 // prepared statement of the connection prepare anew before its next run).
 // Rules, in order:
 //   - once the database defines its role, no session, with the role or
-//     without, gathers or writes the planner's statistics: no ANALYZE, no
-//     row written to sqlite_stat1..4, none of those tables made or dropped.
-//     Every later session plans its statements by them;
+//     without, gathers or writes the planner's statistics, by which every
+//     later session's statements are planned: no ANALYZE, no row written to
+//     sqlite_stat1..4, none of those tables made or dropped. The engine
+//     deletes a table's or index's rows there itself when it drops one, so
+//     while the database keeps statistics a session drops no table or index
+//     of the database (its temporary ones it may);
 //   - the role table is never named by a session, in any action;
 //   - no session attaches a file (ATTACH, and VACUUM, which copies the
 //     database through an attached file), creates or drops a virtual table,
@@ -106,14 +109,16 @@ bool roleTableExists(sqlite3* db) {
 //     definition of DUAL or of a host table (creates, alters, renames or
 //     drops it, or an index or trigger on it) or writes DUAL; no table,
 //     view, index or trigger a session makes, in the database or in its
-//     temporary schema, takes the name of DUAL, of a host table (any name
-//     holding "__") or of an engine table; and no session alters a
-//     temporary table, since the engine does not tell the authorizer the
-//     new name of a rename. The engine looks a name without schema up in
-//     the temporary schema first: this is what keeps the report's
-//     statements, whose table names carry no schema, reading the host
-//     tables. The session's own code reads the role table and the schema
-//     table as main.NORVA__ROLE_SENHA and main.sqlite_schema besides;
+//     temporary schema, is named DUAL or like a host table (any name
+//     holding "__"); and no session alters a temporary table. The engine
+//     looks a name without schema up in the temporary schema first, so a
+//     temporary object named like DUAL or a host table would stand in for
+//     it in the session's statements (the report's carry no schema); a
+//     rename's new name never reaches the authorizer, and only in the
+//     database does the engine itself refuse a name DUAL or a host table
+//     holds. The session's own code reads the role table, the schema table
+//     and the user's companies as main.*, so even a shadow would not reach
+//     it;
 //   - with host access a session reads and writes rows freely, makes
 //     tables, views, indexes and triggers of its own under other names
 //     (temporary ones too), and of the settings it only reads the table
@@ -253,8 +258,8 @@ bool startsWith(const char* name, QLatin1String prefix) {
 bool statisticsTable(const char* name) { return startsWith(name, QLatin1String("sqlite_stat")); }
 
 // Names a session gives to no object of its own: DUAL and the host tables
-// (SCHEMA__TABLE, the role table and the scratch table among them). The
-// engine itself keeps the names of its own tables (sqlite_...) from them.
+// (SCHEMA__TABLE, the role table and the scratch table among them). Names
+// of the engine's own tables (sqlite_...) the engine itself refuses.
 bool hostName(const char* name) {
   return name && (QString::fromUtf8(name).contains(QStringLiteral("__")) || sameName(name, QStringLiteral("DUAL")));
 }
@@ -275,7 +280,7 @@ int authorize(void* data, int action, const char* a1, const char* a2, const char
     const bool statistics =
         action == SQLITE_ANALYZE ||
         ((action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE) && statisticsTable(a1)) ||
-        (definedTable(action, a1, a2) && statisticsTable(definedTable(action, a1, a2)));
+        statisticsTable(definedTable(action, a1, a2));
     if (statistics)
       return refuse(s, QStringLiteral("%1: a session writes no planner statistics").arg(describe(action, a1, a2)));
   }
