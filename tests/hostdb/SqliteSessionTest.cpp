@@ -226,8 +226,9 @@ std::string analyzeAsOwner(const QString& path) {
 // Attacks on the role and the database through a session's statements. In a
 // session without the role (never enabled, or after a wrong password) every
 // one is refused with the authorizer's reason; with the role those marked
-// refused are refused too, the others may run but leave host data and the
-// host tables' definitions as they were.
+// refused are refused too, the others may run but leave host data, DUAL,
+// the planner's statistics (gathered by the owner beforehand) and all their
+// definitions as they were.
 TEST_F(HostSessionTest, AttackStatementsAreRefusedOrChangeNothing) {
   {
     auto c = connect();
