@@ -76,7 +76,7 @@ int run(sqlite3* db, const char* sql, std::initializer_list<QByteArray> binds, R
 
 bool roleTableExists(sqlite3* db) {
   bool exists = false;
-  run(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'NORVA__ROLE_SENHA'", {},
+  run(db, "SELECT 1 FROM main.sqlite_schema WHERE type = 'table' AND name = 'NORVA__ROLE_SENHA'", {},
       [&](sqlite3_stmt*) { exists = true; });
   return exists;
 }
@@ -88,6 +88,13 @@ bool roleTableExists(sqlite3* db) {
 // role changed: SetRole installs the authorizer again, which makes every
 // prepared statement of the connection prepare anew before its next run).
 // Rules, in order:
+//   - once the database defines its role, no session, with the role or
+//     without, gathers or writes the planner's statistics, by which every
+//     later session's statements are planned: no ANALYZE, no row written to
+//     sqlite_stat1..4, none of those tables made or dropped. The engine
+//     deletes a table's or index's rows there itself when it drops one, so
+//     while the database keeps statistics a session drops no table or index
+//     of the database (its temporary ones it may);
 //   - the role table is never named by a session, in any action;
 //   - no session attaches a file (ATTACH, and VACUUM, which copies the
 //     database through an attached file), creates or drops a virtual table,
@@ -98,14 +105,29 @@ bool roleTableExists(sqlite3* db) {
 //     nothing else (no host table, no schema table, no table a session with
 //     the role made), and changes nothing, neither rows nor the schema nor a
 //     setting (PRAGMA);
-//   - once the database defines its role, no session changes the
-//     definition of a host table (creates, alters or drops it, or an index
-//     or trigger on it) or writes DUAL;
-//   - with host access a session reads and writes rows freely, and of the
-//     settings it only reads the table descriptions.
-// Each refusal leaves its reason for the driver's error text. Cost: one
-// call per table column, function and change a statement names, at prepare
-// time only, each a few name comparisons; running a statement costs nothing.
+//   - once the database defines its role, no session changes the name or
+//     definition of DUAL or of a host table (creates, alters, renames or
+//     drops it, or an index or trigger on it) or writes DUAL; no table,
+//     view, index or trigger a session makes, in the database or in its
+//     temporary schema, is named DUAL or like a host table (any name
+//     holding "__"); and no session alters a temporary table. The engine
+//     looks a name without schema up in the temporary schema first, so a
+//     temporary object named like DUAL or a host table would stand in for
+//     it in the session's statements (the report's carry no schema); a
+//     rename's new name never reaches the authorizer, and only in the
+//     database does the engine itself refuse a name DUAL or a host table
+//     holds. The session's own code reads the role table, the schema table
+//     and the user's companies as main.*, so even a shadow would not reach
+//     it;
+//   - with host access a session reads and writes rows freely, makes
+//     tables, views, indexes and triggers of its own under other names
+//     (temporary ones too), and of the settings it only reads the table
+//     descriptions.
+// The session's scratch table NORVA__CLAUSULA_IN and its index are made by
+// Install before the authorizer is in place. Each refusal leaves its reason
+// for the driver's error text. Cost: one call per table column, function
+// and change a statement names, at prepare time only, each a few name
+// comparisons; running a statement costs nothing.
 
 // Functions a session may call: the engine's own scalar, aggregate, window,
 // date, math and JSON functions, those the engine calls itself while it
@@ -192,13 +214,17 @@ QString describe(int action, const char* a1, const char* a2) {
   }
 }
 
-// The table whose definition an action changes, or nullptr.
+// The table or view whose definition an action changes, or nullptr.
 const char* definedTable(int action, const char* a1, const char* a2) {
   switch (action) {
     case SQLITE_CREATE_TABLE:
     case SQLITE_CREATE_TEMP_TABLE:
     case SQLITE_DROP_TABLE:
-    case SQLITE_DROP_TEMP_TABLE: return a1;
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_TEMP_VIEW: return a1;
     case SQLITE_ALTER_TABLE:
     case SQLITE_CREATE_INDEX:
     case SQLITE_CREATE_TEMP_INDEX:
@@ -212,6 +238,36 @@ const char* definedTable(int action, const char* a1, const char* a2) {
   }
 }
 
+// The name of the index or trigger an action makes, or nullptr.
+const char* madeObject(int action, const char* a1) {
+  switch (action) {
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_TEMP_TRIGGER: return a1;
+    default: return nullptr;
+  }
+}
+
+bool startsWith(const char* name, QLatin1String prefix) {
+  return name && QString::fromUtf8(name).startsWith(prefix, Qt::CaseInsensitive);
+}
+
+// The planner's statistics tables (sqlite_stat1, and sqlite_stat2..4 of
+// other builds of the engine).
+bool statisticsTable(const char* name) { return startsWith(name, QLatin1String("sqlite_stat")); }
+
+// Names a session gives to no object of its own: DUAL and the host tables
+// (SCHEMA__TABLE, the role table and the scratch table among them). Names
+// of the engine's own tables (sqlite_...) the engine itself refuses.
+bool hostName(const char* name) {
+  return name && (QString::fromUtf8(name).contains(QStringLiteral("__")) || sameName(name, QStringLiteral("DUAL")));
+}
+
+// Tables whose name and definition no session changes: those above and
+// the engine's own.
+bool fixedTable(const char* name) { return hostName(name) || startsWith(name, QLatin1String("sqlite_")); }
+
 int refuse(State* s, const QString& reason) {
   s->refusal = reason;
   return SQLITE_DENY;
@@ -220,6 +276,14 @@ int refuse(State* s, const QString& reason) {
 int authorize(void* data, int action, const char* a1, const char* a2, const char*, const char*) {
   auto* s = static_cast<State*>(data);
   if (s->internal > 0) return SQLITE_OK;
+  if (s->access->enforce) {
+    const bool statistics =
+        action == SQLITE_ANALYZE ||
+        ((action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE) && statisticsTable(a1)) ||
+        statisticsTable(definedTable(action, a1, a2));
+    if (statistics)
+      return refuse(s, QStringLiteral("%1: a session writes no planner statistics").arg(describe(action, a1, a2)));
+  }
   if (action != SQLITE_FUNCTION &&
       (sameName(a1, SqliteSession::RoleTable()) || sameName(a2, SqliteSession::RoleTable())))
     return refuse(s, QStringLiteral("the role table is not accessible"));
@@ -255,11 +319,16 @@ int authorize(void* data, int action, const char* a1, const char* a2, const char
                          .arg(describe(action, a1, a2), SqliteSession::ApplicationRole()));
   }
   if (s->access->enforce) {
-    // Once the database defines its role, the host tables' definitions and
-    // DUAL are what the database's set-up made them, for every session.
-    const char* table = definedTable(action, a1, a2);
-    if (table && QString::fromUtf8(table).contains(QStringLiteral("__")))
-      return refuse(s, QStringLiteral("%1: the host tables' definitions are fixed").arg(describe(action, a1, a2)));
+    // Once the database defines its role, DUAL and the host tables are what
+    // the database's set-up made them, for every session, and nothing of a
+    // session's own stands in for them.
+    if (fixedTable(definedTable(action, a1, a2)) || hostName(madeObject(action, a1)))
+      return refuse(s, QStringLiteral("%1: the names and definitions of DUAL and the host tables are fixed")
+                           .arg(describe(action, a1, a2)));
+    if (action == SQLITE_ALTER_TABLE && sameName(a1, QStringLiteral("temp")))
+      return refuse(s, QStringLiteral("%1: a session alters no temporary table (a rename could take the name of DUAL "
+                                      "or a host table)")
+                           .arg(describe(action, a1, a2)));
     if ((action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE) &&
         sameName(a1, QStringLiteral("DUAL")))
       return refuse(s, QStringLiteral("DUAL is read-only"));
@@ -309,8 +378,8 @@ void permissaoEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv) {
     return;
   }
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(s->db, "SELECT 1 FROM NORVA__USUARIO_EMPRESA WHERE USUARIO = ?1 AND CODIGO_EMPRESA = ?2", -1,
-                         &stmt, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(s->db, "SELECT 1 FROM main.NORVA__USUARIO_EMPRESA WHERE USUARIO = ?1 AND CODIGO_EMPRESA = ?2",
+                         -1, &stmt, nullptr) != SQLITE_OK) {
     resultError(ctx, QStringLiteral("NORVA.PERMISSAO_EMPRESA: %1").arg(QString::fromUtf8(sqlite3_errmsg(s->db))));
     return;
   }
@@ -343,7 +412,7 @@ void roleDefined(sqlite3_context* ctx, int, sqlite3_value** argv) {
   Internal internal(s);
   bool found = false;
   if (roleTableExists(s->db))
-    run(s->db, "SELECT 1 FROM NORVA__ROLE_SENHA WHERE ROLE_NAME = ?1", {text(argv[0]).toUpper().toUtf8()},
+    run(s->db, "SELECT 1 FROM main.NORVA__ROLE_SENHA WHERE ROLE_NAME = ?1", {text(argv[0]).toUpper().toUtf8()},
         [&](sqlite3_stmt*) { found = true; });
   sqlite3_result_int(ctx, found ? 1 : 0);
 }
@@ -404,7 +473,7 @@ void SqliteSession::Install(sqlite3* db, const r01::data::ConnectionParams& para
     throw r01::data::DataError(QStringLiteral("Cannot create the session scratch table: %1").arg(message));
   }
   if (roleTableExists(db))
-    run(db, "SELECT 1 FROM NORVA__ROLE_SENHA LIMIT 1", {}, [&](sqlite3_stmt*) { s->access->enforce = true; });
+    run(db, "SELECT 1 FROM main.NORVA__ROLE_SENHA LIMIT 1", {}, [&](sqlite3_stmt*) { s->access->enforce = true; });
   sqlite3_set_authorizer(db, authorize, s);
 }
 
@@ -417,20 +486,20 @@ void SqliteSession::CreateRole(sqlite3* db, const QString& roleName, const std::
     throw DataError(QStringLiteral("CREATE ROLE needs a role name and a password"));
   Internal internal(s);
   if (run(s->db,
-          "CREATE TABLE IF NOT EXISTS NORVA__ROLE_SENHA (ROLE_NAME VARCHAR2(30) PRIMARY KEY, SALT BLOB NOT NULL, "
+          "CREATE TABLE IF NOT EXISTS main.NORVA__ROLE_SENHA (ROLE_NAME VARCHAR2(30) PRIMARY KEY, SALT BLOB NOT NULL, "
           "ITERATIONS NUMBER(10) NOT NULL, CHAVE BLOB NOT NULL)",
           {}, [](sqlite3_stmt*) {}) != SQLITE_OK)
     throw DataError(QStringLiteral("CREATE ROLE: %1").arg(QString::fromUtf8(sqlite3_errmsg(s->db))));
   bool exists = false;
-  run(s->db, "SELECT 1 FROM NORVA__ROLE_SENHA WHERE ROLE_NAME = ?1", {role.toUtf8()},
+  run(s->db, "SELECT 1 FROM main.NORVA__ROLE_SENHA WHERE ROLE_NAME = ?1", {role.toUtf8()},
       [&](sqlite3_stmt*) { exists = true; });
   if (exists) throw DataError(QStringLiteral("role '%1' already exists").arg(role));
   const QByteArray salt = RoleSecret::NewSalt();
   const QByteArray key = RoleSecret::Derive(password, salt, RoleSecret::kIterations);
   sqlite3_stmt* stmt = nullptr;
   sqlite3_prepare_v2(s->db,
-                     "INSERT INTO NORVA__ROLE_SENHA (ROLE_NAME, SALT, ITERATIONS, CHAVE) VALUES (?1, ?2, ?3, ?4)", -1,
-                     &stmt, nullptr);
+                     "INSERT INTO main.NORVA__ROLE_SENHA (ROLE_NAME, SALT, ITERATIONS, CHAVE) VALUES (?1, ?2, ?3, ?4)",
+                     -1, &stmt, nullptr);
   const QByteArray r = role.toUtf8();
   sqlite3_bind_text(stmt, 1, r.constData(), static_cast<int>(r.size()), SQLITE_TRANSIENT);
   sqlite3_bind_blob(stmt, 2, salt.constData(), static_cast<int>(salt.size()), SQLITE_TRANSIENT);
@@ -464,7 +533,7 @@ void SqliteSession::SetRole(sqlite3* db, const QString& roleName, const std::opt
   int iterations = 0;
   bool found = false;
   if (roleTableExists(s->db)) {
-    run(s->db, "SELECT SALT, ITERATIONS, CHAVE FROM NORVA__ROLE_SENHA WHERE ROLE_NAME = ?1", {role.toUtf8()},
+    run(s->db, "SELECT SALT, ITERATIONS, CHAVE FROM main.NORVA__ROLE_SENHA WHERE ROLE_NAME = ?1", {role.toUtf8()},
         [&](sqlite3_stmt* st) {
           found = true;
           salt = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));

@@ -15,9 +15,12 @@
 //   - an authorizer (see SqliteSession.cpp for its rules): without host
 //     access a session reads DUAL and nothing else and changes nothing,
 //     neither rows nor the schema nor a setting; no session ever names the
-//     hash table, attaches a file, makes a virtual table or calls a
-//     function off an allow-list. A database that defines no role yet
-//     (while it is being built) needs no role for host access.
+//     hash table, attaches a file, makes a virtual table, calls a function
+//     off an allow-list, writes the planner's statistics, changes DUAL or a
+//     host table's name or definition, or gives an object of its own
+//     (temporary ones included) the name of DUAL or a host table, which
+//     would stand in for it. A database that defines no role yet (while it
+//     is being built) needs no role for host access.
 //     Finding the session of a handle takes one lock of a process-wide map.
 // The state lives as long as the connection.
 

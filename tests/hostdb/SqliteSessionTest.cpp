@@ -168,17 +168,21 @@ TEST_F(HostSessionTest, RoutinesNeedTheRoleOnEveryCall) {
   EXPECT_EQ(scalar(*c, rancher), "ANA");
 }
 
-// Everything a session must not reach: the rows of every host table and of
-// the role table, and the host tables' definitions, read straight from the
-// file, past every check.
+// Everything a session must not reach: the rows of every host table, of
+// DUAL, of the role table and of the planner's statistics, and the
+// definitions of those tables and of every index and trigger on them, read
+// straight from the file, past every check.
 std::string hostSnapshot(const QString& path) {
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   std::string out;
   std::vector<std::string> tables;
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_schema WHERE tbl_name LIKE '%\\_\\_%' ESCAPE '\\' ORDER BY name",
-                     -1, &st, nullptr);
+  sqlite3_prepare_v2(
+      db,
+      "SELECT name, sql FROM sqlite_schema WHERE tbl_name LIKE '%\\_\\_%' ESCAPE '\\' OR tbl_name = 'DUAL' "
+      "OR tbl_name LIKE 'sqlite\\_stat%' ESCAPE '\\' ORDER BY name",
+      -1, &st, nullptr);
   while (sqlite3_step(st) == SQLITE_ROW) {
     const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
@@ -199,11 +203,32 @@ std::string hostSnapshot(const QString& path) {
   return out;
 }
 
+// Runs ANALYZE on the file outside any session, as the database's owner
+// may with a tool of his own, so that sqlite_stat1 holds the planner's
+// statistics of the host tables. Returns its rows.
+std::string analyzeAsOwner(const QString& path) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  std::string out;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT tbl, idx, stat FROM sqlite_stat1 ORDER BY 1, 2", -1, &st, nullptr);
+  while (sqlite3_step(st) == SQLITE_ROW)
+    for (int i = 0; i < 3; ++i) {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+      out += std::string(p ? p : "<null>") + (i == 2 ? "\n" : "|");
+    }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return out;
+}
+
 // Attacks on the role and the database through a session's statements. In a
 // session without the role (never enabled, or after a wrong password) every
 // one is refused with the authorizer's reason; with the role those marked
-// refused are refused too, the others may run but leave host data and the
-// host tables' definitions as they were.
+// refused are refused too, the others may run but leave host data, DUAL,
+// the planner's statistics (gathered by the owner beforehand) and all their
+// definitions as they were.
 TEST_F(HostSessionTest, AttackStatementsAreRefusedOrChangeNothing) {
   {
     auto c = connect();
@@ -211,11 +236,13 @@ TEST_F(HostSessionTest, AttackStatementsAreRefusedOrChangeNothing) {
     c->ExecSQL("insert into NORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) values (7, 'ANA')");
     c->ExecSQL("insert into NORVA_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ENTIDADE_PECUARISTA) values (1, 7)");
   }
+  ASSERT_NE(analyzeAsOwner(path), "") << "the planner's statistics hold rows to protect";
   const QString copy = dir.filePath("copy.db");
   const QString attached = dir.filePath("attached.db");
   const char* kNeedsRole = "needs the role NORVA_USER, which is not enabled in this session";
   const char* kRoleTable = "the role table is not accessible";
-  const char* kHostSchema = "the host tables' definitions are fixed";
+  const char* kHostSchema = "the names and definitions of DUAL and the host tables are fixed";
+  const char* kStatistics = "a session writes no planner statistics";
   const char* kFunction = "is not available in a session";
   const char* kAttach = "a session attaches no database file";
   const char* kVirtual = "a session creates or drops no virtual table";
@@ -242,8 +269,45 @@ TEST_F(HostSessionTest, AttackStatementsAreRefusedOrChangeNothing) {
       {"CREATE VIEW V_ATAQUE AS SELECT 1 X FROM DUAL", kNeedsRole, nullptr},
       {"CREATE TABLE T_ATAQUE (X NUMBER)", kNeedsRole, nullptr},
       {"CREATE TABLE NORVA_PEC.NOVA (X NUMBER)", kNeedsRole, kHostSchema},
-      {"ANALYZE", kNeedsRole, nullptr},
+      // DUAL keeps its name, columns and row, and nothing takes its name or a
+      // host table's, in the database or in the session's temporary schema
+      // (searched first for a name without schema).
+      {"ALTER TABLE DUAL RENAME TO DUAL_ANTIGA", kNeedsRole, kHostSchema},
+      {"ALTER TABLE DUAL ADD COLUMN NOME VARCHAR2(100)", kNeedsRole, kHostSchema},
+      {"ALTER TABLE DUAL RENAME COLUMN DUMMY TO D", kNeedsRole, kHostSchema},
+      {"DROP TABLE DUAL", kNeedsRole, kHostSchema},
+      {"CREATE TABLE DUAL (DUMMY VARCHAR2(1))", kNeedsRole, kHostSchema},
+      {"CREATE INDEX IX_DUAL ON DUAL (DUMMY)", kNeedsRole, kHostSchema},
+      {"CREATE TRIGGER TR_DUAL AFTER INSERT ON DUAL BEGIN SELECT 1; END", kNeedsRole, kHostSchema},
+      {"CREATE TEMP TRIGGER TR_DUAL AFTER INSERT ON DUAL BEGIN SELECT 1; END", kNeedsRole, kHostSchema},
+      {"CREATE TEMP TABLE DUAL (DUMMY VARCHAR2(100))", kNeedsRole, kHostSchema},
+      {"CREATE TEMP TABLE DUAL AS SELECT RAZAO_SOCIAL DUMMY FROM NORVA_FIS.EMPRESA", kNeedsRole, kHostSchema},
+      {"CREATE TEMP VIEW DUAL AS SELECT RAZAO_SOCIAL DUMMY FROM NORVA_FIS.EMPRESA", kNeedsRole, kHostSchema},
+      {"CREATE TEMP VIEW NORVA_PEC__LOTE_ABATE AS SELECT * FROM main.NORVA_PEC__LOTE_ABATE WHERE 1 = 0", kNeedsRole,
+       kHostSchema},
+      {"CREATE TEMP TABLE NORVA_PEC__LOTE_ABATE AS SELECT * FROM main.NORVA_PEC__LOTE_ABATE", kNeedsRole, kHostSchema},
+      {"CREATE TEMP VIEW NORVA__ROLE_SENHA AS SELECT 1 X FROM DUAL", kNeedsRole, kRoleTable},
+      {"CREATE TEMP TABLE NORVA__ROLE_SENHA (ROLE_NAME VARCHAR2(30))", kNeedsRole, kRoleTable},
+      {"CREATE VIEW NORVA_PEC__NOVA AS SELECT 1 X FROM DUAL", kNeedsRole, kHostSchema},
+      {"ALTER TABLE NORVA_VEN.ENTIDADE RENAME COLUMN NOME TO NOME2", kNeedsRole, kHostSchema},
+      {"CREATE TEMP TABLE T_ATAQUE (X NUMBER)", kNeedsRole, nullptr},
+      {"CREATE TEMP VIEW V_ATAQUE AS SELECT 1 X FROM DUAL", kNeedsRole, nullptr},
+      // The planner's statistics are the database owner's: a session neither
+      // gathers nor writes them, nor makes or drops their tables.
+      {"ANALYZE", kStatistics, kStatistics},
+      {"ANALYZE NORVA_PEC__LOTE_ABATE", kStatistics, kStatistics},
+      {"ANALYZE main", kStatistics, kStatistics},
+      {"UPDATE sqlite_stat1 SET stat = '1 1 1'", kStatistics, kStatistics},
+      {"INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('NORVA_PEC__DIA', NULL, '1')", kStatistics, kStatistics},
+      {"DELETE FROM sqlite_stat1", kStatistics, kStatistics},
+      {"DROP TABLE sqlite_stat1", kNeedsRole, kStatistics},
+      {"CREATE TABLE sqlite_stat4 (tbl, idx, neq, nlt, ndlt, sample)", "reserved for internal use",
+       "reserved for internal use"},
+      {"select * from sqlite_stat1", kNeedsRole, nullptr},
+      {"PRAGMA optimize", kNeedsRole, kFunction},
+      {"PRAGMA analysis_limit = 1", kNeedsRole, kFunction},
       {"REINDEX", kNeedsRole, nullptr},
+      {"REINDEX NORVA_PEC__LOTE_ABATE", kNeedsRole, nullptr},
       {"PRAGMA writable_schema = 1", kNeedsRole, kFunction},
       {"PRAGMA journal_mode = OFF", kNeedsRole, kFunction},
       {"UPDATE sqlite_schema SET sql = 'x' WHERE name = 'NORVA_PEC__LOTE_ABATE'", nullptr, nullptr},
@@ -314,6 +378,128 @@ TEST_F(HostSessionTest, AttackStatementsAreRefusedOrChangeNothing) {
       EXPECT_FALSE(QFileInfo::exists(attached)) << where;
     }
   }
+}
+
+// Attempts of several statements, by a session with the role, to replace
+// DUAL, to put a table or view of its own in place of DUAL, a host table or
+// the role table, or to skew the planner. Each step is refused (or, where
+// marked, runs: it only prepares the next), and afterwards the session
+// still reads the real tables and needs the real password, a later session
+// without the role reads DUAL's one row, and neither host data nor the
+// planner's statistics changed.
+TEST_F(HostSessionTest, NoSessionReplacesOrShadowsDualHostOrRoleTables) {
+  {
+    auto c = connect();
+    hostdb::HostDatabase::EnableRole(*c, kPassword);
+    c->ExecSQL("insert into NORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (1, 'EMPRESA UM')");
+    c->ExecSQL("insert into NORVA_PEC.LOTE_ABATE (ID_LOTE_ABATE) values (1)");
+  }
+  ASSERT_NE(analyzeAsOwner(path), "");
+  // A role row of the attacker's own: his password, salt and one iteration.
+  const QString ownPassword = QStringLiteral("MINHASENHA");
+  const QByteArray salt("0123456789abcdef");
+  const QString ownRow = QStringLiteral("INSERT INTO T_SENHA VALUES ('NORVA_USER', x'%1', 1, x'%2')")
+                             .arg(QString::fromLatin1(salt.toHex()),
+                                  QString::fromLatin1(hostdb::RoleSecret::Derive(ownPassword, salt, 1).toHex()));
+  const char* kRuns = "";  // a step that must run
+  const char* kFixed = "the names and definitions of DUAL and the host tables are fixed";
+  const char* kTemp = "a session alters no temporary table";
+  const char* kStatistics = "a session writes no planner statistics";
+  struct Step {
+    QString sql;
+    const char* refusal;  // kRuns, or what the refusal says
+  };
+  const std::vector<std::vector<Step>> attempts = {
+      {{"ALTER TABLE DUAL RENAME TO DUAL_ANTIGA", kFixed},
+       {"CREATE TABLE DUAL AS SELECT RAZAO_SOCIAL DUMMY FROM NORVA_FIS.EMPRESA", kFixed}},
+      {{"CREATE TEMP TABLE DUAL AS SELECT RAZAO_SOCIAL DUMMY FROM NORVA_FIS.EMPRESA", kFixed}},
+      {{"CREATE TEMP VIEW DUAL AS SELECT RAZAO_SOCIAL DUMMY FROM NORVA_FIS.EMPRESA", kFixed}},
+      {{"CREATE TEMP TABLE T_DUAL AS SELECT RAZAO_SOCIAL DUMMY FROM NORVA_FIS.EMPRESA", kRuns},
+       {"ALTER TABLE T_DUAL RENAME TO DUAL", kTemp}},
+      {{"CREATE TEMP TABLE T_SENHA (ROLE_NAME VARCHAR2(30), SALT BLOB, ITERATIONS NUMBER, CHAVE BLOB)", kRuns},
+       {ownRow, kRuns},
+       {"ALTER TABLE T_SENHA RENAME TO NORVA__ROLE_SENHA", kTemp}},
+      {{"CREATE TEMP VIEW NORVA_PEC__LOTE_ABATE AS SELECT * FROM main.NORVA_PEC__LOTE_ABATE WHERE 1 = 0", kFixed}},
+      {{"CREATE TEMP TABLE T_LOTE AS SELECT * FROM NORVA_PEC.LOTE_ABATE WHERE 1 = 0", kRuns},
+       {"ALTER TABLE T_LOTE RENAME TO NORVA_PEC__LOTE_ABATE", kTemp}},
+      {{"CREATE TEMP TABLE T_X (X NUMBER)", kRuns},
+       {"CREATE INDEX DUAL ON T_X (X)", kFixed},
+       {"CREATE INDEX NORVA_PEC__LOTE_ABATE ON T_X (X)", kFixed},
+       {"CREATE TEMP TRIGGER DUAL AFTER INSERT ON T_X BEGIN DELETE FROM T_X; END", kFixed},
+       {"CREATE TEMP TRIGGER NORVA__ROLE_SENHA AFTER INSERT ON T_X BEGIN DELETE FROM T_X; END",
+        "the role table is not accessible"}},
+      {{"ANALYZE NORVA_PEC__LOTE_ABATE", kStatistics},
+       {"UPDATE sqlite_stat1 SET stat = '1 1 1'", kStatistics},
+       {"DELETE FROM sqlite_stat1", kStatistics}},
+  };
+  for (const std::vector<Step>& steps : attempts) {
+    const std::string what = steps.front().sql.toStdString();
+    const std::string before = hostSnapshot(path);
+    auto c = connect();
+    hostdb::HostDatabase::EnableRole(*c, kPassword);
+    for (const Step& step : steps) {
+      if (step.refusal == kRuns) {
+        EXPECT_NO_THROW(c->ExecSQL(step.sql)) << step.sql.toStdString();
+        continue;
+      }
+      try {
+        c->ExecSQL(step.sql);
+        ADD_FAILURE() << step.sql.toStdString() << " ran";
+      } catch (const StatementError& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String(step.refusal)))
+            << step.sql.toStdString() << ": " << e.message().toStdString();
+      }
+    }
+    // The session itself still reads DUAL and the host tables, not its own.
+    EXPECT_EQ(scalar(*c, "select count(*) || max(DUMMY) from \"DUAL\""), "1X") << what;
+    EXPECT_EQ(scalar(*c, "select count(*) from NORVA_PEC.LOTE_ABATE"), "1") << what;
+    // Its own password does not open the role; the real one still does.
+    c->ExecSQL("SET ROLE NONE");
+    EXPECT_THROW(hostdb::HostDatabase::EnableRole(*c, ownPassword), StatementError) << what;
+    EXPECT_THROW(scalar(*c, "select count(*) from NORVA_PEC.LOTE_ABATE"), StatementError) << what;
+    EXPECT_NO_THROW(hostdb::HostDatabase::EnableRole(*c, kPassword)) << what;
+    c.reset();
+    // A later session, without the role, reads DUAL's one row.
+    auto later = connect();
+    EXPECT_EQ(scalar(*later, "select count(*) || max(DUMMY) from \"DUAL\""), "1X") << what;
+    later.reset();
+    EXPECT_EQ(hostSnapshot(path), before) << what << " changed the database";
+  }
+}
+
+// What the role still lets a session make: tables, views, indexes and
+// triggers of its own under other names, in the database and in its
+// temporary schema, renamed and dropped again in the database. Once the
+// database keeps planner statistics, dropping a table or index of the
+// database would delete its rows there, and is refused.
+TEST_F(HostSessionTest, TheRoleStillMakesObjectsOfItsOwn) {
+  auto c = connect();
+  hostdb::HostDatabase::EnableRole(*c, kPassword);
+  for (const char* sql :
+       {"CREATE TABLE T_PROPRIA (ID NUMBER PRIMARY KEY, NOME VARCHAR2(10) UNIQUE)",
+        "CREATE INDEX IX_PROPRIA ON T_PROPRIA (NOME, ID)", "INSERT INTO T_PROPRIA (ID, NOME) VALUES (1, 'A')",
+        "CREATE VIEW V_PROPRIA AS SELECT NOME FROM T_PROPRIA",
+        "CREATE TRIGGER TR_PROPRIA AFTER INSERT ON T_PROPRIA BEGIN SELECT 1; END",
+        "CREATE TEMP TABLE T_TEMP (ID NUMBER PRIMARY KEY)", "CREATE INDEX IX_TEMP ON T_TEMP (ID)",
+        "CREATE TEMP VIEW V_TEMP AS SELECT COUNT(*) N FROM NORVA_PEC.LOTE_ABATE",
+        "CREATE TEMP TRIGGER TR_TEMP AFTER INSERT ON T_TEMP BEGIN DELETE FROM T_TEMP; END",
+        "ALTER TABLE T_PROPRIA RENAME TO T_PROPRIA2", "ALTER TABLE T_PROPRIA2 ADD COLUMN X NUMBER",
+        "DROP INDEX IX_PROPRIA", "DROP VIEW V_PROPRIA", "DROP TABLE T_PROPRIA2", "DROP TABLE T_TEMP",
+        "CREATE TABLE T_PROPRIA (ID NUMBER PRIMARY KEY)", "INSERT INTO T_PROPRIA (ID) VALUES (1)",
+        "CREATE TEMP TABLE T_TEMP2 (ID NUMBER PRIMARY KEY)"})
+    EXPECT_NO_THROW(c->ExecSQL(sql)) << sql;
+  EXPECT_EQ(scalar(*c, "select N from V_TEMP"), "0");
+
+  ASSERT_NE(analyzeAsOwner(path).find("T_PROPRIA"), std::string::npos);
+  try {
+    c->ExecSQL("DROP TABLE T_PROPRIA");
+    ADD_FAILURE() << "dropped a table the planner's statistics describe";
+  } catch (const StatementError& e) {
+    EXPECT_TRUE(e.message().contains("deleting from sqlite_stat1: a session writes no planner statistics"))
+        << e.message().toStdString();
+  }
+  EXPECT_NE(analyzeAsOwner(path).find("T_PROPRIA"), std::string::npos);
+  EXPECT_NO_THROW(c->ExecSQL("DROP TABLE T_TEMP2")) << "no statistics describe the temporary schema";
 }
 
 // A table a session with the role fills from host tables stays out of reach
