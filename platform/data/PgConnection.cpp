@@ -71,6 +71,7 @@ pg_conn* connectWithin(const char* const* keys, const char* const* values, int s
       waitMs = static_cast<int>(left);
     }
     pollfd socket{PQsocket(conn), static_cast<short>(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+    if (socket.fd < 0) return conn;  // libpq has given up: PQstatus is not OK
     const int ready = ::poll(&socket, 1, waitMs);
     if (ready < 0 && errno != EINTR) return conn;  // PQstatus is not OK: the caller reports libpq's message
     if (ready > 0) state = PQconnectPoll(conn);
