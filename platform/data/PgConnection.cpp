@@ -79,79 +79,66 @@ pg_conn* connectWithin(const char* const* keys, const char* const* values, int s
   return conn;
 }
 
-// The workstation's time zone as the server may be told it: its name, or
-// the offset in hours (east positive) for a server that does not know it.
-std::pair<QString, QString> workstationZone() {
+// The workstation's time zone as the server knows it: its name, or for a
+// server without that name (the caller's second try) the offset in hours,
+// east positive, which holds until the next change of summer time.
+QString workstationZone(bool byName) {
   static const QRegularExpression kPlainName(QStringLiteral("^[A-Za-z0-9_+/-]{1,64}$"));
-  QString name = QString::fromUtf8(QTimeZone::systemTimeZoneId());
-  const QString hours = QString::number(QDateTime::currentDateTime().offsetFromUtc() / 3600.0, 'f', 2);
-  if (!kPlainName.match(name).hasMatch()) name = hours;
-  return {name, hours};
+  const QString name = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+  if (byName && kPlainName.match(name).hasMatch()) return name;
+  return QString::number(QDateTime::currentDateTime().offsetFromUtc() / 3600.0, 'f', 2);
 }
 
-// The session's set-up, one round trip: every setting the module's
-// statements and the driver depend on, explicitly, so that what a login
-// keeps for itself (ALTER ROLE ... SET, also IN DATABASE) changes nothing;
-// then every other setting the login's own role set goes back to the
-// database's value (ALTER DATABASE ... SET) or, without one, the built-in
-// value. Database-wide settings, the server's file and the connection
-// text's options stay in force.
-QString sessionSetup(int serverVersion, int statementTimeout, int lockTimeout) {
-  const auto [zone, hours] = workstationZone();
+// The session's set-up, one round trip of plain statements: every setting
+// the module's statements and the driver depend on, explicitly, so that
+// what a login keeps for itself (ALTER ROLE ... SET, also IN DATABASE)
+// changes nothing; then every other setting the login's own role set goes
+// back to the database's value (ALTER DATABASE ... SET) or, without one,
+// the built-in value. Database-wide settings, the server's file and the
+// connection text's options stay in force. The last statement reads the
+// settings list only when the login keeps settings at all (a one-time
+// filter); a new session pays for its catalog look-ups, a few milliseconds.
+QString sessionSetup(int serverVersion, int statementTimeout, int lockTimeout, const QString& zone) {
   QString sql = QStringLiteral(
-      // Date-times, intervals, numbers, texts and bytes as the driver reads and writes them.
-      "SET DateStyle = 'ISO, YMD';\n"
-      "SET IntervalStyle = 'postgres';\n"
-      "SET client_encoding = 'UTF8';\n"
-      "SET standard_conforming_strings = on;\n"
-      "SET extra_float_digits = 1;\n"
-      "SET bytea_output = 'hex';\n"
-      // Every name of the module's statements is schema-qualified; the
-      // built-ins come from pg_catalog, and a temporary table shadows nothing.
-      "SET search_path = pg_catalog, pg_temp;\n"
-      // The scratch rows are written; each statement commits on its own.
-      "SET default_transaction_read_only = off;\n"
-      "SET default_transaction_isolation = 'read committed';\n"
-      "SET default_transaction_deferrable = off;\n"
-      "SET row_security = on;\n"
-      // The session lives as long as the module keeps it.
-      "SET idle_in_transaction_session_timeout = 0;\n");
+                    // Date-times, intervals, numbers, texts and bytes as the driver reads and writes them.
+                    "SET DateStyle = 'ISO, YMD';\n"
+                    "SET IntervalStyle = 'postgres';\n"
+                    "SET client_encoding = 'UTF8';\n"
+                    "SET standard_conforming_strings = on;\n"
+                    "SET extra_float_digits = 1;\n"
+                    "SET bytea_output = 'hex';\n"
+                    // Every name of the module's statements is schema-qualified; the
+                    // built-ins come from pg_catalog, and a temporary table shadows nothing.
+                    "SET search_path = pg_catalog, pg_temp;\n"
+                    // SYSDATE is the statement's time in the workstation's zone, as the
+                    // module compares it with the workstation's clock.
+                    "SET TimeZone = '%1';\n"
+                    // The scratch rows are written; each statement commits on its own.
+                    "SET default_transaction_read_only = off;\n"
+                    "SET default_transaction_isolation = 'read committed';\n"
+                    "SET default_transaction_deferrable = off;\n"
+                    "SET row_security = on;\n"
+                    // The session lives as long as the module keeps it.
+                    "SET idle_in_transaction_session_timeout = 0;\n")
+                    .arg(zone);
   if (serverVersion >= 140000) sql += QStringLiteral("SET idle_session_timeout = 0;\n");
   sql += QStringLiteral("SET lock_timeout = '%1s';\nSET statement_timeout = '%2s';\n")
              .arg(lockTimeout)
              .arg(statementTimeout);
-  sql +=
-      QStringLiteral(
-          "DO $r01$\n"
-          "DECLARE\n"
-          "  s record;\n"
-          "BEGIN\n"
-          // SYSDATE is the statement's time in the workstation's zone, as
-          // the module compares it with the workstation's clock.
-          "  BEGIN\n"
-          "    PERFORM pg_catalog.set_config('TimeZone', '%1', false);\n"
-          "  EXCEPTION WHEN invalid_parameter_value THEN\n"
-          "    PERFORM pg_catalog.set_config('TimeZone', '%2', false);\n"
-          "  END;\n"
-          "  FOR s IN\n"
-          "    SELECT g.name, coalesce((SELECT substr(c, length(g.name) + 2)\n"
-          "                               FROM pg_catalog.pg_db_role_setting d, unnest(d.setconfig) c\n"
-          "                              WHERE d.setrole = 0 AND d.setdatabase = (SELECT oid FROM pg_catalog.pg_database\n"
-          "                                                       WHERE datname = pg_catalog.current_database())\n"
-          "                                AND lower(split_part(c, '=', 1)) = lower(g.name) LIMIT 1),\n"
-          "                            g.boot_val) AS value\n"
-          "      FROM pg_catalog.pg_settings g\n"
-          "     WHERE g.source IN ('user', 'database user') AND g.context = 'user'\n"
-          "  LOOP\n"
-          "    BEGIN\n"
-          "      PERFORM pg_catalog.set_config(s.name, s.value, false);\n"
-          "    EXCEPTION WHEN OTHERS THEN\n"
-          "      NULL;  -- one the session may not change keeps the login's value\n"
-          "    END;\n"
-          "  END LOOP;\n"
-          "END\n"
-          "$r01$;")
-          .arg(zone, hours);
+  sql += QStringLiteral(
+      "SELECT pg_catalog.set_config(g.name,\n"
+      "         coalesce((SELECT pg_catalog.substr(c, pg_catalog.length(g.name) + 2)\n"
+      "                     FROM pg_catalog.pg_db_role_setting d, pg_catalog.unnest(d.setconfig) c\n"
+      "                    WHERE d.setrole = 0\n"
+      "                      AND d.setdatabase = (SELECT oid FROM pg_catalog.pg_database\n"
+      "                                            WHERE datname = pg_catalog.current_database())\n"
+      "                      AND pg_catalog.lower(pg_catalog.split_part(c, '=', 1)) = pg_catalog.lower(g.name)\n"
+      "                    LIMIT 1),\n"
+      "                  g.boot_val), false)\n"
+      "  FROM pg_catalog.pg_settings g\n"
+      " WHERE g.source IN ('user', 'database user') AND g.context = 'user'\n"
+      "   AND EXISTS (SELECT FROM pg_catalog.pg_db_role_setting r\n"
+      "                WHERE r.setrole = pg_catalog.to_regrole(pg_catalog.quote_ident(session_user)))");
   return sql;
 }
 
@@ -229,7 +216,14 @@ PgConnection::PgConnection(const ConnectionParams& params)
   };
   if (cancel_.handle) CancelRegistry::Add(&cancel_);
   try {
-    Exec(sessionSetup(PQserverVersion(conn_), statementTimeout_, lockTimeout_));
+    try {
+      Exec(sessionSetup(PQserverVersion(conn_), statementTimeout_, lockTimeout_, workstationZone(true)));
+    } catch (const StatementError& e) {
+      // A server that does not know the zone's name (nothing was set: the
+      // statements ran as one) gets its offset.
+      if (e.sqlState() != u"22023" || !e.driverMessage().contains(QStringLiteral("zone"), Qt::CaseInsensitive)) throw;
+      Exec(sessionSetup(PQserverVersion(conn_), statementTimeout_, lockTimeout_, workstationZone(false)));
+    }
     if (CurrentProfile().setup) CurrentProfile().setup(*this, params);
   } catch (const StatementError& e) {
     release();

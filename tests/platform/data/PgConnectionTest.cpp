@@ -584,7 +584,8 @@ TEST_F(PgConnectionTest, SessionSetUpUndoesWhatTheLoginKeepsForItself) {
       q.SetSQLText(QStringLiteral("select current_setting('%1') V from dual").arg(QLatin1String(c.name)));
       try {
         q.Open();
-        EXPECT_EQ(q.FieldByName(QStringLiteral("V")).AsString(), c.expected) << c.name << scope;
+        EXPECT_EQ(q.FieldByName(QStringLiteral("V")).AsString().toStdString(), c.expected.toStdString())
+            << c.name << scope;
       } catch (const DataError& e) {
         ADD_FAILURE() << c.name << scope << ": " << e.what();
       }
