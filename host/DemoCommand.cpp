@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "DemoDayGenerator.h"
 #include "DemoDbCommand.h"
+#include "HostSession.h"
 #include "RenderCommand.h"
 #include "ShowCommand.h"
 #include "Windows1252.h"
@@ -35,12 +36,17 @@ int DemoCommand::run(const QStringList& args, CommandIo& io) {
                QStringLiteral("head of the demo day when it is built, %1..%2 (default 4000)")
                    .arg(DemoDayGenerator::kMinAnimals)
                    .arg(DemoDayGenerator::kMaxAnimals));
+  HostSession::AddLimitOptions(cl);
   cl.addPositional(QStringLiteral("DIR"), QStringLiteral("folder of the demo files (default demo)"));
   cl.parse(args);
   if (cl.helpRequested()) {
     io.out << cl.helpText();
     return 0;
   }
+  // The limits go on to building the day and to the PDF export; the window
+  // is the module's own (as 'r01 show') and reads r01.conf alone.
+  HostSession::LimitOptions(cl);
+  const QStringList limits = HostSession::LimitArguments(cl);
   const QString dirName = cl.positionals().isEmpty() ? QStringLiteral("demo") : cl.positionals().first();
   if (dirName.isEmpty()) throw cl.error(QStringLiteral("DIR must not be empty"));
   const QString animals = cl.value(QStringLiteral("animals"));
@@ -86,7 +92,7 @@ int DemoCommand::run(const QStringList& args, CommandIo& io) {
   } else {
     io.err << "demo: building today's demo day in " << db << '\n';
     io.err.flush();
-    QStringList build{db, QStringLiteral("--date"), today};
+    QStringList build = QStringList{db, QStringLiteral("--date"), today} + limits;
     if (cl.isSet(QStringLiteral("animals"))) build << QStringLiteral("--animals") << animals;
     CommandIo stepIo{io.err, io.err};
     DemoDbCommand().run(build, stepIo);
@@ -107,8 +113,9 @@ int DemoCommand::run(const QStringList& args, CommandIo& io) {
   io.err << "demo: " << (toPdf ? "exporting" : "no display here, so exporting") << " the report of line " << kLine
          << " for " << today << " to PDF:\n";
   io.err.flush();
-  return RenderCommand().run(session + QStringList{QStringLiteral("--line"), QString::number(kLine),
-                                                   QStringLiteral("--date"), today, QStringLiteral("--out"), pdf},
+  return RenderCommand().run(session + limits +
+                                 QStringList{QStringLiteral("--line"), QString::number(kLine), QStringLiteral("--date"),
+                                             today, QStringLiteral("--out"), pdf},
                              io);
 }
 

@@ -6,6 +6,7 @@
 #include "Connection.h"
 #include "DemoDayGenerator.h"
 #include "Driver.h"
+#include "GlobalLibrary.h"
 #include "HostDatabase.h"
 #include "HostSchema.h"
 #include "HostSession.h"
@@ -59,6 +60,7 @@ int DemoDbCommand::run(const QStringList& args, CommandIo& io) {
   cl.addOption(QStringLiteral("force"), QString(),
                QStringLiteral("replace FILE when it exists (on a server: drop and recreate the host database's\n"
                               "schemas, nothing else)"));
+  HostSession::AddLimitOptions(cl);
   cl.addPositional(QStringLiteral("FILE"),
                    QStringLiteral("the SQLite database file to create, or a PostgreSQL connection text\n"
                                   "('host=... dbname=... user=...' or postgresql://...) of the database to fill"));
@@ -103,6 +105,7 @@ int DemoDbCommand::run(const QStringList& args, CommandIo& io) {
       throw cl.error(QStringLiteral("--date must be a date written YYYY-MM-DD, got '%1'").arg(text));
   }
   request.user = cl.isSet(QStringLiteral("user")) ? cl.value(QStringLiteral("user")) : HostSession::DefaultUser();
+  HostSession::UseLimitOptions(cl);
   const QString unusable = DemoDayGenerator::Check({request.seed, request.animals, request.date, request.user});
   if (!unusable.isEmpty()) throw cl.error(unusable);
 
@@ -135,6 +138,7 @@ void DemoDbCommand::build(const Request& request, CommandIo& io) {
     connection.SetParam(QStringLiteral("Database"), scratch.fileName());
     connection.SetParam(QStringLiteral("OpenMode"), QStringLiteral("Create"));
     connection.SetParam(QStringLiteral("User_Name"), request.user);
+    r01::session::TGlobal_Library::ApplyLimits(connection, r01::session::ModuleSettings::EffectiveLimits());
     summary = fill(connection, request, password, io);
   }
 
@@ -158,6 +162,7 @@ void DemoDbCommand::buildOnServer(const Request& request, CommandIo& io) {
   r01::hostdb::HostDatabase::InstallPgProfile();
   // The login comes from the connection text; request.user is the ERP user the data names.
   connection.SetParam(QStringLiteral("Database"), request.file);
+  r01::session::TGlobal_Library::ApplyLimits(connection, r01::session::ModuleSettings::EffectiveLimits());
   const QStringList existing = HostSchema::ExistingPgSchemas(connection);
   if (!existing.isEmpty()) {
     if (!request.force)

@@ -1,6 +1,7 @@
 #include "HostSession.h"
 
 #include "CommandLine.h"
+#include "ConnectionParams.h"
 #include "ConnectionText.h"
 #include "Driver.h"
 #include "GlobalLibrary.h"
@@ -22,6 +23,61 @@ void HostSession::AddOptions(CommandLine& cl) {
   cl.addOption(QStringLiteral("password"), QStringLiteral("TEXT"), QStringLiteral("that user's password"));
   cl.addOption(QStringLiteral("company"), QStringLiteral("CODE"),
                QStringLiteral("company the session starts with (default 0)"));
+}
+
+namespace {
+using r01::data::ConnectionParams;
+using SessionLimits = r01::session::ModuleSettings::SessionLimits;
+
+const struct {
+  const ConnectionParams::Limit& limit;
+  const char* what;
+  std::optional<int> SessionLimits::*field;
+} kLimitOptions[] = {
+    {ConnectionParams::kConnectTimeout, "seconds a connect to the database may take", &SessionLimits::connectTimeout},
+    {ConnectionParams::kStatementTimeout, "seconds a statement may run", &SessionLimits::statementTimeout},
+    {ConnectionParams::kLockTimeout, "seconds a statement may wait for a lock (server only)",
+     &SessionLimits::lockTimeout},
+};
+}  // namespace
+
+void HostSession::AddLimitOptions(CommandLine& cl) {
+  for (const auto& o : kLimitOptions)
+    cl.addOption(QLatin1String(o.limit.option), QStringLiteral("S"),
+                 QStringLiteral("%1, 0 for no limit (default: %2 in r01.conf, else %3)")
+                     .arg(QLatin1String(o.what), QLatin1String(o.limit.name))
+                     .arg(o.limit.defaultSeconds));
+}
+
+SessionLimits HostSession::LimitOptions(const CommandLine& cl) {
+  SessionLimits limits;
+  for (const auto& o : kLimitOptions) {
+    const QString option = QLatin1String(o.limit.option);
+    if (!cl.isSet(option)) continue;
+    limits.*o.field = ConnectionParams::ParseSeconds(cl.value(option));
+    if (!(limits.*o.field))
+      throw cl.error(
+          QStringLiteral("--%1 needs %2, not '%3'").arg(option, ConnectionParams::SecondsForm(), cl.value(option)));
+  }
+  return limits;
+}
+
+void HostSession::UseLimitOptions(const CommandLine& cl) {
+  // Each command's own: a limit it does not give is no override, whatever
+  // an earlier command of the process gave.
+  SessionLimits limits = r01::session::ModuleSettings::LimitOverrides();
+  const SessionLimits given = LimitOptions(cl);
+  for (const auto& o : kLimitOptions) limits.*o.field = given.*o.field;
+  r01::session::ModuleSettings::SetLimitOverrides(limits);
+}
+
+QStringList HostSession::LimitArguments(const CommandLine& cl) {
+  QStringList args;
+  for (const auto& o : kLimitOptions) {
+    const QString option = QLatin1String(o.limit.option);
+    if (cl.isSet(option)) args << QStringLiteral("--") + option << cl.value(option);
+  }
+  return args;
 }
 
 std::optional<int> HostSession::Company(const CommandLine& cl, const QString& option) {
@@ -94,6 +150,7 @@ QByteArray HostSession::ParameterText(const CommandLine& cl) {
 
 HostSession::HostSession(const CommandLine& cl) : lib_(std::make_unique<r01::session::TGlobal_Library>()) {
   const QByteArray text = ParameterText(cl);
+  UseLimitOptions(cl);
   r01::hostdb::HostDatabase::InstallSqliteProfile();
   r01::hostdb::HostDatabase::InstallPgProfile();
   lib_->Connect(r01::session::ConnectionText::Parse(text.constData()));

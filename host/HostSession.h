@@ -6,7 +6,10 @@
 // settings), the national-language parameters and the company are set up
 // on every connect, as in the module.
 
+#include "ModuleSettings.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -29,6 +32,21 @@ class HostSession {
   static QString DefaultUser() { return QStringLiteral("OPERADOR"); }
   /// Declares --db FILE, --user NAME, --password TEXT and --company CODE.
   static void AddOptions(CommandLine& cl);
+  /// Declares --connect-timeout S, --statement-timeout S and --lock-timeout S
+  /// for a command that opens its sessions in this process (a module loaded
+  /// by a host, as show and connect do, reads r01.conf alone).
+  static void AddLimitOptions(CommandLine& cl);
+  /// The limits the command line gives (each absent when not given).
+  /// Throws ArgumentError for a value that is not a whole number of seconds
+  /// in range.
+  static r01::session::ModuleSettings::SessionLimits LimitOptions(const CommandLine& cl);
+  /// Makes the command line's limits this process's overrides of r01.conf
+  /// (ModuleSettings::SetLimitOverrides), for every session opened after:
+  /// each of the three is replaced, a limit not given by none (the other
+  /// overrides stay). Throws as LimitOptions does.
+  static void UseLimitOptions(const CommandLine& cl);
+  /// The limit options as given, to pass on to another command's run.
+  static QStringList LimitArguments(const CommandLine& cl);
   /// The largest company code.
   static constexpr int kMaxCompany = 999999;
   /// The company code given as option (a whole number from 0 to
@@ -55,8 +73,10 @@ class HostSession {
   /// out, a URI's user:password@ shortened to user@).
   static QString ShownDatabase(const QString& database);
 
-  /// Opens the session the command line names. Throws ArgumentError when
-  /// --db is missing, DataError when the session cannot be opened.
+  /// Opens the session the command line names, with its limit options
+  /// (UseLimitOptions) when the command declares them. Throws ArgumentError
+  /// when --db is missing or a limit is malformed, DataError when the session
+  /// cannot be opened, SettingsError when r01.conf cannot be used.
   explicit HostSession(const CommandLine& cl);
   ~HostSession();
   HostSession(const HostSession&) = delete;

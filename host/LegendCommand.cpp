@@ -21,6 +21,7 @@ int LegendCommand::run(const QStringList& args, CommandIo& io) {
                                 "(habilitacoes) as CSV. The destination legend first runs the report rows and\n"
                                 "refills the scratch rows it sums, as the report run does."));
   HostSession::AddOptions(cl);
+  HostSession::AddLimitOptions(cl);
   ReportRequest::AddOptions(cl);
   cl.addOption(QStringLiteral("kind"), QStringLiteral("motivos|habilitacoes"), QStringLiteral("which legend"));
   cl.parse(args);

@@ -78,6 +78,7 @@ int LookupCommand::run(const QStringList& args, CommandIo& io) {
                                 "column must be SEL, 1 for a ticked row and 0 otherwise (e.g. select 0 SEL, ...).\n"
                                 "Cancelling prints nothing and exits with status 1."));
   HostSession::AddOptions(cl);
+  HostSession::AddLimitOptions(cl);
   cl.addOption(QStringLiteral("multi"), QString(),
                QStringLiteral("the multi-selection dialog (tick any number of rows)"));
   cl.addOption(QStringLiteral("result"), QStringLiteral("N"),
@@ -108,6 +109,7 @@ int LookupCommand::run(const QStringList& args, CommandIo& io) {
                        "rows instead"));
 
   const QByteArray parameters = HostSession::ParameterText(cl);
+  HostSession::UseLimitOptions(cl);
   const ModuleObjects module;
   ModuleLifecycle::DBSyncXE(parameters.constData());
 

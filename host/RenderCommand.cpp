@@ -38,6 +38,7 @@ int RenderCommand::run(const QStringList& args, CommandIo& io) {
                      "date and permit listing, then the report to a PDF file or PNG pages (a one-page\n"
                      "report to FILE.png, longer ones to FILE-1.png, FILE-2.png, ...). Prints the files written."));
   HostSession::AddOptions(cl);
+  HostSession::AddLimitOptions(cl);
   ReportRequest::AddOptions(cl);
   cl.addOption(QStringLiteral("out"), QStringLiteral("FILE"),
                QStringLiteral("the file to write, ending in .pdf or .png"));

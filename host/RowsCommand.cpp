@@ -19,6 +19,7 @@ int RowsCommand::run(const QStringList& args, CommandIo& io) {
                  QStringLiteral("Runs the report's rows in a module session and prints them in report order\n"
                                 "(company, lot sequence, row of the lot) as CSV, in the format of 'r01 sql'."));
   HostSession::AddOptions(cl);
+  HostSession::AddLimitOptions(cl);
   ReportRequest::AddOptions(cl);
   cl.parse(args);
   if (cl.helpRequested()) {

@@ -47,7 +47,12 @@ void ScratchFiles::removeAll() {
 
 void ScratchFiles::onSignal(int signal) {
   if (armed_) removeAll();
+  // The handler before ours takes the signal when this one returns (it is
+  // blocked until then): the program's own, or the default action (also
+  // for one that was ignored: the files are gone, the build must stop).
   ::signal(signal, SIG_DFL);
+  for (int i = 0; i < kSignals; ++i)
+    if (kSignalList[i] == signal && previous_[i].sa_handler != SIG_IGN) sigaction(signal, &previous_[i], nullptr);
   raise(signal);
 }
 

@@ -3,7 +3,9 @@
 // scratch database and the engine's journals ("-journal", "-wal", "-shm").
 // While a ScratchFiles is armed, its destruction (a failure unwinding) or a
 // terminating signal (SIGINT, SIGTERM, SIGHUP) removes them; after the
-// signal the process ends as it would have without the handler. The signal
+// signal the handler that was there before takes it (the program's, which
+// cancels server statements and ends the process, or the default action),
+// so the process ends as it would have without this one. The signal
 // handler only unlinks paths prepared in static storage, so one build per
 // process is guarded at a time; the previous handlers come back when the
 // object goes.
@@ -33,7 +35,7 @@ class ScratchFiles {
   static void onSignal(int signal);
   static inline char paths_[kFiles][4096] = {};
   static inline volatile sig_atomic_t armed_ = 0;
-  struct sigaction previous_[kSignals] = {};
+  static inline struct sigaction previous_[kSignals] = {};
 };
 
 }  // namespace r01::host

@@ -41,6 +41,7 @@ int SqlCommand::run(const QStringList& args, CommandIo& io) {
                                 "In a script, a statement ends with ';' at the end of a line, a PL/SQL block\n"
                                 "with a line holding only '/'. The first error stops the run."));
   HostSession::AddOptions(cl);
+  HostSession::AddLimitOptions(cl);
   cl.addOption(QStringLiteral("file"), QStringLiteral("SCRIPT"), QStringLiteral("UTF-8 script of statements to run"));
   cl.addOption(QStringLiteral("max-rows"), QStringLiteral("N"),
                QStringLiteral("most rows one query may return before the run stops (default %1)").arg(kDefaultMaxRows));

@@ -30,6 +30,7 @@ TGlobal_Library::TGlobal_Library(QObject* owner)
     : QObject(owner),
       Clock([] { return QDateTime::currentDateTime(); }),
       RolePasswordSource([] { return ModuleSettings::RolePassword(); }),
+      LimitsSource([] { return ModuleSettings::EffectiveLimits(); }),
       DecimalSeparator(r01::ui::FormatSettings::Module().DecimalSeparator) {
   SQLconectionThreads.ConnectionName = QStringLiteral("SQLconectionThreads");
   DBXConnection.ConnectionName = QStringLiteral("OracleConnection");
@@ -54,7 +55,22 @@ void TGlobal_Library::Connect(const ConnectionText& parameters) {
     DBXConnection.RemoveParam(QStringLiteral("DEFAULT COMPANY"));
   else
     DBXConnection.SetParam(QStringLiteral("DEFAULT COMPANY"), company);
+  ApplyLimits(DBXConnection, LimitsSource ? LimitsSource() : ModuleSettings::SessionLimits{});
   DBXConnection.Open();
+}
+
+void TGlobal_Library::ApplyLimits(r01::data::Connection& connection, const ModuleSettings::SessionLimits& limits) {
+  using r01::data::ConnectionParams;
+  const auto apply = [&connection](const char* name, std::optional<qint64> value) {
+    if (value)
+      connection.SetParam(QLatin1String(name), QString::number(*value));
+    else
+      connection.RemoveParam(QLatin1String(name));
+  };
+  apply(ConnectionParams::kConnectTimeout.name, limits.connectTimeout);
+  apply(ConnectionParams::kStatementTimeout.name, limits.statementTimeout);
+  apply(ConnectionParams::kLockTimeout.name, limits.lockTimeout);
+  apply("MaxResultBytes", limits.maxResultBytes);
 }
 
 void TGlobal_Library::runSetupStatement(r01::data::Connection& connection, const QString& sql) {

@@ -7,6 +7,7 @@
 
 #include "Connection.h"
 #include "LogWriteError.h"
+#include "ModuleSettings.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -34,11 +35,18 @@ class TGlobal_Library : public QObject {
 
   /// Stores the host's connection parameters in DBXConnection ("SERVER NAME"
   /// as Database, "USER NAME" as User_Name, "PASSWORD" as Password, "DEFAULT
-  /// COMPANY" kept under its own name or removed when empty) and opens it,
-  /// running the session set-up. A changed parameter of an open connection
-  /// closes it first, so the set-up runs again. Errors propagate; the new
-  /// parameters stay stored.
+  /// COMPANY" kept under its own name or removed when empty) with the
+  /// session's limits from LimitsSource, and opens it, running the session
+  /// set-up. A changed parameter of an open connection closes it first, so
+  /// the set-up runs again. Errors propagate (a settings file that cannot be
+  /// used as SettingsError); the new parameters stay stored.
   void Connect(const class ConnectionText& parameters);
+
+  /// Writes limits into connection's parameters under the drivers' names
+  /// (ConnectTimeout, StatementTimeout, LockTimeout in seconds,
+  /// MaxResultBytes in bytes); an absent limit's parameter is removed, so
+  /// the driver's default applies.
+  static void ApplyLimits(r01::data::Connection& connection, const ModuleSettings::SessionLimits& limits);
 
   /// Creation handler: keeps SQLconectionThreads disconnected.
   void FormCreate();
@@ -64,6 +72,9 @@ class TGlobal_Library : public QObject {
   QString LogBaseFolder;
   /// Where the role password comes from (the module's settings unless replaced).
   std::function<std::optional<QString>()> RolePasswordSource;
+  /// Where the session's limits come from (the module's settings with the
+  /// process's overrides, ModuleSettings::EffectiveLimits, unless replaced).
+  std::function<ModuleSettings::SessionLimits()> LimitsSource;
   /// The locale's decimal separator used for "DEFAULT COMPANY".
   QChar DecimalSeparator;
 

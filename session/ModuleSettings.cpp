@@ -1,5 +1,6 @@
 #include "ModuleSettings.h"
 
+#include "ConnectionParams.h"
 #include "SettingsError.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace r01::session {
@@ -33,12 +35,13 @@ bool sendable(const QString& text) {
 }
 }  // namespace
 
-std::optional<QString> ModuleSettings::RolePassword() {
-  const QString path = FilePath();
+namespace {
+// The settings file opened for reading, or nothing when it does not exist.
+// QSettings reads a file it cannot open as an empty one: look first, so
+// that an unreadable file is never taken for one without a value.
+std::unique_ptr<QSettings> openSettings(const QString& path) {
   const QFileInfo info(path);
-  if (!info.exists() && !info.isSymLink()) return std::nullopt;
-  // QSettings reads a file it cannot open as an empty one: look first, so
-  // that an unreadable file is never taken for one without a password.
+  if (!info.exists() && !info.isSymLink()) return nullptr;
   QFile file(path);
   if (info.isDir() || !file.open(QIODevice::ReadOnly))
     throw SettingsError(QStringLiteral("cannot read the settings file %1: %2")
@@ -47,10 +50,24 @@ std::optional<QString> ModuleSettings::RolePassword() {
   file.close();
   if (nul)
     throw SettingsError(QStringLiteral("the settings file %1 holds a NUL byte, which no setting can hold").arg(path));
-  QSettings settings(path, QSettings::IniFormat);
-  if (settings.status() != QSettings::NoError)
+  auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+  if (settings->status() != QSettings::NoError)
     throw SettingsError(QStringLiteral("the settings file %1 is not a well-formed settings file").arg(path));
-  const QVariant value = settings.value(kRolePasswordKey);
+  return settings;
+}
+
+// The process's overrides of the file's limits.
+ModuleSettings::SessionLimits& overrideStorage() {
+  static ModuleSettings::SessionLimits overrides;
+  return overrides;
+}
+}  // namespace
+
+std::optional<QString> ModuleSettings::RolePassword() {
+  const QString path = FilePath();
+  const std::unique_ptr<QSettings> settings = openSettings(path);
+  if (!settings) return std::nullopt;
+  const QVariant value = settings->value(kRolePasswordKey);
   if (!value.isValid()) return std::nullopt;
   if (value.typeId() != QMetaType::QString)
     throw SettingsError(QStringLiteral("the setting %1 in %2 is not one text (write a password holding a comma "
@@ -92,6 +109,69 @@ QString ModuleSettings::GenerateRolePassword() {
   out.reserve(29);
   for (int i = 0; i < 29; ++i) out += QChar::fromLatin1(kAlphabet[QRandomGenerator::system()->bounded(36)]);
   return out;
+}
+
+std::optional<qint64> ModuleSettings::ParseBytes(const QString& text) {
+  // At most sixteen digits keeps the number within qint64 before the range check.
+  if (text.isEmpty() || text.size() > 16 ||
+      !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    return std::nullopt;
+  const qint64 bytes = text.toLongLong();
+  if (bytes > kMaxResultBytes) return std::nullopt;
+  return bytes;
+}
+
+ModuleSettings::SessionLimits ModuleSettings::Limits() {
+  using r01::data::ConnectionParams;
+  const QString path = FilePath();
+  const std::unique_ptr<QSettings> settings = openSettings(path);
+  SessionLimits limits;
+  if (!settings) return limits;
+  // A value's text, or nothing when absent; a list (a comma outside quotes) is refused.
+  const auto text = [&](const QString& key, const QString& form) -> std::optional<QString> {
+    const QVariant value = settings->value(key);
+    if (!value.isValid()) return std::nullopt;
+    if (value.typeId() != QMetaType::QString)
+      throw SettingsError(QStringLiteral("the setting %1 in %2 must be %3").arg(key, path, form));
+    return value.toString().trimmed();
+  };
+  const struct {
+    const ConnectionParams::Limit& limit;
+    std::optional<int> SessionLimits::*field;
+  } timeouts[] = {{ConnectionParams::kConnectTimeout, &SessionLimits::connectTimeout},
+                  {ConnectionParams::kStatementTimeout, &SessionLimits::statementTimeout},
+                  {ConnectionParams::kLockTimeout, &SessionLimits::lockTimeout}};
+  for (const auto& t : timeouts) {
+    const QString key = QStringLiteral("database/") + QLatin1String(t.limit.name);
+    if (const std::optional<QString> value = text(key, ConnectionParams::SecondsForm())) {
+      limits.*t.field = ConnectionParams::ParseSeconds(*value);
+      if (!(limits.*t.field))
+        throw SettingsError(
+            QStringLiteral("the setting %1 in %2 must be %3").arg(key, path, ConnectionParams::SecondsForm()));
+    }
+  }
+  const QString bytesKey = QStringLiteral("database/MaxResultBytes");
+  const QString bytesForm = QStringLiteral("a whole number of bytes from 0 to %1").arg(kMaxResultBytes);
+  if (const std::optional<QString> value = text(bytesKey, bytesForm)) {
+    limits.maxResultBytes = ParseBytes(*value);
+    if (!limits.maxResultBytes)
+      throw SettingsError(QStringLiteral("the setting %1 in %2 must be %3").arg(bytesKey, path, bytesForm));
+  }
+  return limits;
+}
+
+void ModuleSettings::SetLimitOverrides(const SessionLimits& overrides) { overrideStorage() = overrides; }
+
+const ModuleSettings::SessionLimits& ModuleSettings::LimitOverrides() { return overrideStorage(); }
+
+ModuleSettings::SessionLimits ModuleSettings::EffectiveLimits() {
+  SessionLimits limits = Limits();
+  const SessionLimits& over = LimitOverrides();
+  if (over.connectTimeout) limits.connectTimeout = over.connectTimeout;
+  if (over.statementTimeout) limits.statementTimeout = over.statementTimeout;
+  if (over.lockTimeout) limits.lockTimeout = over.lockTimeout;
+  if (over.maxResultBytes) limits.maxResultBytes = over.maxResultBytes;
+  return limits;
 }
 
 }  // namespace r01::session

@@ -1,11 +1,23 @@
 #pragma once
 // The settings of a module installation, kept in "r01.conf" (INI) in the
-// user's configuration folder. Today it holds one value: the password of
-// the host database's application role, which the session set-up sends
-// when it enables the role. The file is created readable by its owner only,
-// and the password is never logged or shown.
+// user's configuration folder, all under [database]:
+//   RolePassword      the host database's application role's password, which
+//                     the session set-up sends when it enables the role
+//   ConnectTimeout    seconds a connect may take (default 10)
+//   StatementTimeout  seconds a statement may run (default 300)
+//   LockTimeout       seconds a statement may wait for a lock (default 30)
+//   MaxResultBytes    bytes a result may hold in memory (the driver's
+//                     default when absent)
+// 0 turns a limit off. The file is created readable by its owner only, and
+// the password is never logged or shown. The file is read anew each time a
+// value is asked for (a session's connect).
+//
+// The r01 commands that run the module in process override the limits for
+// the process (SetLimitOverrides); a module loaded by a host reads the file
+// alone.
 
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -14,6 +26,20 @@ namespace r01::session {
 /// Reads and writes the module's settings file.
 class ModuleSettings {
  public:
+  /// The session's limits; each absent one keeps the driver's default.
+  struct SessionLimits {
+    std::optional<int> connectTimeout;     ///< seconds, ConnectTimeout
+    std::optional<int> statementTimeout;   ///< seconds, StatementTimeout
+    std::optional<int> lockTimeout;        ///< seconds, LockTimeout
+    std::optional<qint64> maxResultBytes;  ///< bytes, MaxResultBytes
+  };
+  /// The largest MaxResultBytes taken (2^50 bytes).
+  static constexpr qint64 kMaxResultBytes = qint64(1) << 50;
+
+  /// text as a MaxResultBytes value: a whole number of bytes from 0 to
+  /// kMaxResultBytes, digits only; nothing for any other text.
+  static std::optional<qint64> ParseBytes(const QString& text);
+
   /// The settings file's path (the user's configuration folder, "r01.conf").
   static QString FilePath();
   /// The application role's password, or nothing when the file does not
@@ -27,6 +53,19 @@ class ModuleSettings {
   static void SetRolePassword(const QString& password);
   /// A new random role password: 29 upper-case letters and digits.
   static QString GenerateRolePassword();
+
+  /// The limits the settings file sets (none when the file does not
+  /// exist). Throws SettingsError naming the file and the setting when the
+  /// file cannot be used or a value is not a whole number in its range.
+  static SessionLimits Limits();
+  /// Replaces the limits of this process that win over the file's (the
+  /// r01 commands' options); absent ones leave the file's in force.
+  static void SetLimitOverrides(const SessionLimits& overrides);
+  /// The overrides in force (none until set).
+  static const SessionLimits& LimitOverrides();
+  /// The file's limits with this process's overrides over them. Throws as
+  /// Limits() does.
+  static SessionLimits EffectiveLimits();
 };
 
 }  // namespace r01::session

@@ -17,9 +17,28 @@
 // termination, 57P01..57P03) is a ConnectionError; Connection then closes
 // itself, and its next statement connects again and reruns its set-up.
 //
+// Time bounds (ConnectionParams' limits): the connect as a whole ends
+// after ConnectTimeout (the parameter wins over the text's own
+// connect_timeout, which counts only without it); every statement is
+// bounded by the server's statement_timeout and lock_timeout, set from
+// StatementTimeout and LockTimeout, and a statement the server cancels for
+// them fails with a message naming the limit. While the connection is open
+// its cancel handle sits in the CancelRegistry, so a terminating signal
+// stops the statement it runs on the server.
+//
+// The session's set-up, right after connecting and in one round trip, sets
+// every setting the module depends on (date, interval, float and bytea
+// output, encoding, string literals, search path, time zone, transaction
+// defaults, row security, the idle timeouts and the two limits) and returns
+// every other setting the login's own role keeps (ALTER ROLE ... SET, also
+// IN DATABASE) to the database's value or the built-in one, so what a login
+// persists for itself cannot break or slow the module. Database-wide
+// settings, the server's file and the connection text's options stay.
+//
 // The process-wide profile gives the dialect its catalog and runs the host
-// database's set-up on every new session before anything else.
+// database's set-up on every new session, after the driver's own.
 
+#include "CancelRegistry.h"
 #include "Driver.h"
 #include "PgDialect.h"
 
@@ -30,6 +49,7 @@
 
 struct pg_conn;
 struct pg_result;
+struct pg_cancel;
 
 namespace r01::data {
 
@@ -51,8 +71,9 @@ class PgConnection : public DriverConnection {
   /// The profile in force (empty catalog and no set-up until installed).
   static const Profile& CurrentProfile();
 
-  /// Connects to the server the Database parameter names. Throws
-  /// ConnectionError with the server's message (never the password).
+  /// Connects to the server the Database parameter names within
+  /// ConnectTimeout and sets the session up. Throws ConnectionError with the
+  /// server's message (never the password), or naming the limit on a timeout.
   explicit PgConnection(const ConnectionParams& params);
   ~PgConnection() override;
   PgConnection(const PgConnection&) = delete;
@@ -76,7 +97,8 @@ class PgConnection : public DriverConnection {
 
   /// Throws the error a failed result stands for: ConnectionError when the
   /// session is lost, else StatementError with SQLSTATE, message and the
-  /// server's position mapped back through source (nullptr: none). Frees result.
+  /// server's position mapped back through source (nullptr: none); a
+  /// statement cancelled for StatementTimeout or LockTimeout says so. Frees result.
   [[noreturn]] void Fail(pg_result* result, const TranslatedStatement* source, const QString& shown);
 
   /// Number of statements prepared on the server so far.
@@ -87,10 +109,19 @@ class PgConnection : public DriverConnection {
   pg_conn* Handle() const { return conn_; }
 
  private:
+  // The registry's entry: libpq's cancel handle, made at connect.
+  struct CancelTarget : CancelRegistry::Target {
+    pg_cancel* handle = nullptr;
+  };
+  QString limitMessage(const QByteArray& state, const QString& message) const;
+  void release() noexcept;
   pg_conn* conn_ = nullptr;
+  CancelTarget cancel_;
   PgDialect dialect_;
   QHash<QByteArray, QByteArray> prepared_;  // engine text + type OIDs -> server statement name
   int prepareCount_ = 0;
+  int statementTimeout_ = 0;  // seconds, 0: none
+  int lockTimeout_ = 0;
 };
 
 }  // namespace r01::data

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <iterator>
 #include <new>
 #include <optional>
@@ -27,9 +28,20 @@ int utf16Offset(const QByteArray& utf8, int byteOffset) {
   return static_cast<int>(QString::fromUtf8(utf8.constData(), std::min<qsizetype>(byteOffset, utf8.size())).size());
 }
 
+using Watch = SqliteConnection::Watch;
+
+// The progress handler: interrupts the step under way once its deadline has passed.
+int checkDeadline(void* context) noexcept {
+  auto* watch = static_cast<Watch*>(context);
+  if (!watch->armed || std::chrono::steady_clock::now() < watch->deadline) return 0;
+  watch->fired = true;
+  return 1;
+}
+
 class SqliteStatement : public DriverStatement {
  public:
-  SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, QString shown) : db_(db), stmt_(stmt), shown_(std::move(shown)) {}
+  SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, QString shown, Watch* watch)
+      : db_(db), stmt_(stmt), shown_(std::move(shown)), watch_(watch) {}
   ~SqliteStatement() override { sqlite3_finalize(stmt_); }
 
   void Bind(int index, const Value& v) override {
@@ -59,13 +71,22 @@ class SqliteStatement : public DriverStatement {
   }
 
   bool Step() override {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) {
-      changes_ = sqlite3_changes64(db_);
-      return false;
+    if (watch_->seconds == 0) return finish(sqlite3_step(stmt_), false);
+    // The run's deadline starts at its first step; the watch is this step's
+    // while it lasts (a statement stepped from inside another's step gets
+    // the outer one's back afterwards).
+    if (!running_) {
+      deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(watch_->seconds);
+      running_ = true;
     }
-    fail(rc);
+    const Watch outer = *watch_;
+    watch_->deadline = deadline_;
+    watch_->armed = true;
+    watch_->fired = false;
+    const int rc = sqlite3_step(stmt_);
+    const bool timedOut = watch_->fired;
+    *watch_ = outer;
+    return finish(rc, timedOut);
   }
 
   int ColumnCount() const override { return sqlite3_column_count(stmt_); }
@@ -129,9 +150,25 @@ class SqliteStatement : public DriverStatement {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
     changes_ = 0;
+    running_ = false;
   }
 
  private:
+  bool finish(int rc, bool timedOut) {
+    if (rc == SQLITE_ROW) return true;
+    running_ = false;
+    if (rc == SQLITE_DONE) {
+      changes_ = sqlite3_changes64(db_);
+      return false;
+    }
+    // Interrupted by the deadline, in this statement or a routine it called.
+    if (timedOut)
+      throw StatementError(QStringLiteral("The statement ran longer than %1 s (%2) and was cancelled")
+                               .arg(watch_->seconds)
+                               .arg(ConnectionParams::WhereSet(ConnectionParams::kStatementTimeout)),
+                           SQLITE_INTERRUPT, shown_);
+    fail(rc);
+  }
   TextInterner& internerFor(int i) const {
     if (interners_.empty()) interners_.resize(static_cast<size_t>(sqlite3_column_count(stmt_)));
     return interners_[static_cast<size_t>(i)];
@@ -151,6 +188,9 @@ class SqliteStatement : public DriverStatement {
   sqlite3* db_;
   sqlite3_stmt* stmt_;
   QString shown_;
+  Watch* watch_;  // the connection's
+  std::chrono::steady_clock::time_point deadline_;
+  bool running_ = false;  // between a run's first step and its end or reset
   qint64 changes_ = 0;
 };
 
@@ -260,6 +300,8 @@ SqliteConnection::SqliteConnection(const ConnectionParams& params) : dialect_(Cu
   try {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);
+    watch_.seconds = params.Seconds(ConnectionParams::kStatementTimeout);
+    if (watch_.seconds > 0) sqlite3_progress_handler(db_, kProgressSteps, checkDeadline, &watch_);
     // Double quotes always name identifiers, as in Oracle.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -308,7 +350,7 @@ std::unique_ptr<DriverStatement> SqliteConnection::Prepare(const TranslatedState
     }
     throw StatementError(message, code, shownText, pos);
   }
-  auto result = std::make_unique<SqliteStatement>(db_, stmt, shownText);
+  auto result = std::make_unique<SqliteStatement>(db_, stmt, shownText, &watch_);
   if (!stmt) throw StatementError(QStringLiteral("The statement is empty"), 0, shownText);
   // Only one statement at a time; trailing blanks, comments and ';' are tolerated.
   if (tail && *tail) {

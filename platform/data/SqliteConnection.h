@@ -12,11 +12,21 @@
 // per-connection set-up (its stored routines and session state). The first
 // connection of a process turns the engine's memory statistics off unless
 // the process initialized the engine before.
+//
+// StatementTimeout (ConnectionParams) bounds each statement's run, from its
+// first step to its last: the engine's progress handler looks at the clock
+// every kProgressSteps virtual-machine steps while a step of a statement
+// with a deadline is under way (the routines it calls count as its own), and
+// interrupts it once the deadline has passed; the statement then fails with
+// a message naming the limit. A statement run again starts a new deadline.
+// The check costs one clock read per kProgressSteps steps, nothing between
+// statements.
 
 #include "Driver.h"
 #include "SqliteDialect.h"
 #include "SqliteOracleFunctions.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -81,9 +91,22 @@ class SqliteConnection : public DriverConnection {
   /// The raw handle, for the host database's set-up and tests.
   sqlite3* Handle() const { return db_; }
 
+  /// Virtual-machine steps between two looks at a running statement's deadline.
+  static constexpr int kProgressSteps = 4096;
+
+  /// The deadline of the statement whose step is under way, read by the
+  /// engine's progress handler; the connection's statements set it.
+  struct Watch {
+    int seconds = 0;                                 ///< StatementTimeout, 0: none (no handler installed)
+    std::chrono::steady_clock::time_point deadline;  ///< of the step under way, when armed
+    bool armed = false;                              ///< a step with a deadline is under way
+    bool fired = false;                              ///< the handler interrupted that step
+  };
+
  private:
   void Exec(const char* sql);
   sqlite3* db_ = nullptr;
+  Watch watch_;
   SqliteDialect dialect_;
   SqliteOracleFunctions::Context functions_;
   Profile::RoleFunctions roles_;  // read by the role engine functions of db_

@@ -8,6 +8,7 @@
 #include "HostDatabase.h"
 #include "HostSchema.h"
 #include "ModuleSettings.h"
+#include "PgConnection.h"
 #include "PgTestServer.h"
 #include "Query.h"
 #include "ScopedConfigHome.h"
@@ -17,6 +18,13 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -148,6 +156,136 @@ TEST_F(host_PgCommands, RowsAndLegendsEqualSqlitesByteForByte) {
         }
     // The days are not trivially empty.
     EXPECT_GT(lines, d.animals / 20) << "seed " << d.seed;
+  }
+}
+
+// What a login keeps for itself (ALTER ROLE CURRENT_USER SET) changes
+// nothing in the report's rows: each setting in turn, then the rows again.
+TEST_F(host_PgCommands, RowsAreTheSameWhateverTheLoginKeepsForItself) {
+  const QString login = textValue(user_, QStringLiteral("user"));
+  const Outcome day = Outcome::Dispatch(
+      {"demo-db", owner_, "--force", "--seed", "3", "--animals", "1000", "--date", kDate, "--user", login});
+  ASSERT_EQ(day.status, 0) << day.err.toStdString();
+  const QStringList rows = {
+      "rows",      "--db", user_,    "--user", login,    "--password", textValue(user_, QStringLiteral("password")),
+      "--company", "1",    "--line", "101",    "--date", kDate};
+  const Outcome before = Outcome::Dispatch(rows);
+  ASSERT_EQ(before.status, 0) << before.err.toStdString();
+  ASSERT_GT(before.out.count('\n'), 5);
+
+  // The login's own session, which its connection text's options protect
+  // from the settings it makes; they go again whatever happens.
+  r01::hostdb::HostDatabase::InstallPgProfile();
+  r01::data::Connection guard;
+  guard.SetParam(QStringLiteral("Database"),
+                 user_ + QStringLiteral(" options='-c default_transaction_read_only=off -c statement_timeout=0 "
+                                        "-c idle_session_timeout=0 -c lock_timeout=0'"));
+  auto& login_ = dynamic_cast<r01::data::PgConnection&>(guard.EnsureConnected());
+  struct Reset {
+    r01::data::PgConnection& login;
+    ~Reset() {
+      try {
+        login.Exec(QStringLiteral("ALTER ROLE CURRENT_USER RESET ALL"));
+      } catch (const r01::Error& e) {
+        ADD_FAILURE() << "cannot reset the login's settings: " << e.what();
+      }
+    }
+  } reset{login_};
+
+  const struct {
+    const char* name;
+    const char* value;
+  } cases[] = {
+      {"statement_timeout", "5ms"},
+      {"default_transaction_read_only", "on"},
+      {"idle_session_timeout", "50ms"},
+      {"idle_in_transaction_session_timeout", "1ms"},
+      {"lock_timeout", "1ms"},
+      {"DateStyle", "SQL, DMY"},
+      {"IntervalStyle", "iso_8601"},
+      {"extra_float_digits", "-15"},
+      {"bytea_output", "escape"},
+      {"search_path", "norva_pec, public"},
+      {"TimeZone", "Pacific/Kiritimati"},
+      {"standard_conforming_strings", "off"},
+      {"default_transaction_isolation", "serializable"},
+      {"default_transaction_deferrable", "on"},
+      {"transform_null_equals", "on"},
+      {"row_security", "off"},
+      {"enable_indexscan", "off"},
+      {"work_mem", "64kB"},
+  };
+  for (const auto& c : cases) {
+    login_.Exec(
+        QStringLiteral("ALTER ROLE CURRENT_USER SET %1 = '%2'").arg(QLatin1String(c.name), QLatin1String(c.value)));
+    const Outcome after = Outcome::Dispatch(rows);
+    login_.Exec(QStringLiteral("ALTER ROLE CURRENT_USER RESET ALL"));
+    EXPECT_EQ(after.status, 0) << c.name << " = " << c.value << ": " << after.err.toStdString();
+    EXPECT_EQ(after.out.toStdString(), before.out.toStdString()) << c.name << " = " << c.value;
+  }
+}
+
+// A terminated or interrupted r01 cancels the statement it runs on the
+// server before it ends: the server's statement is gone within seconds,
+// not when the statement would have ended.
+TEST_F(host_PgCommands, ASignalCancelsTheStatementOnTheServer) {
+  const Outcome empty = Outcome::Dispatch({"demo-db", owner_, "--empty", "--force"});
+  ASSERT_EQ(empty.status, 0) << empty.err.toStdString();
+  r01::hostdb::HostDatabase::InstallPgProfile();
+  r01::data::Connection probe;
+  probe.SetParam(QStringLiteral("Database"), user_);
+  // r01's sessions running the sleep, this one's own left out.
+  const auto sleeping = [&probe] {
+    r01::data::Query q(&probe);
+    q.SetSQLText(
+        QStringLiteral("select count(*) N from pg_stat_activity where application_name = 'r01' and state = 'active' "
+                       "and query ilike '%pg_sleep(60)%' and pid <> pg_backend_pid()"));
+    q.Open();
+    return q.FieldByName(QStringLiteral("N")).AsInteger();
+  };
+  const QByteArray program = R01_PROGRAM_PATH;
+  const QList<QByteArray> args = {program,
+                                  "sql",
+                                  "--db",
+                                  user_.toUtf8(),
+                                  "--user",
+                                  textValue(user_, QStringLiteral("user")).toUtf8(),
+                                  "--password",
+                                  textValue(user_, QStringLiteral("password")).toUtf8(),
+                                  "select pg_sleep(60) S from dual"};
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    ASSERT_EQ(sleeping(), 0) << "a sleep of an earlier run is still there";
+    std::vector<char*> argv;
+    for (const QByteArray& a : args) argv.push_back(const_cast<char*>(a.constData()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    bool started = false;
+    for (int i = 0; i < 200 && !started; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      started = sleeping() == 1;
+    }
+    kill(child, signal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(started) << "r01 sql never ran its statement (signal " << signal << ")";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+        << "r01 ends as the signal ends it (signal " << signal << ", status " << status << ")";
+    int left = 1;
+    for (int i = 0; i < 50 && left != 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      left = sleeping();
+    }
+    EXPECT_EQ(left, 0) << "the statement still runs on the server 5 s after signal " << signal;
+    // Whatever the outcome, the next round starts without a sleeper.
+    probe.ExecSQL(
+        QStringLiteral("select pg_cancel_backend(pid) C from pg_stat_activity where application_name = "
+                       "'r01' and query ilike '%pg_sleep(60)%' and pid <> pg_backend_pid()"));
+    for (int i = 0; i < 50 && sleeping() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
 }
 

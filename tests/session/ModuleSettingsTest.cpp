@@ -89,4 +89,70 @@ TEST_F(ModuleSettingsTest, GeneratedPasswordsHaveTheDatabaseForm) {
   EXPECT_NE(a, b);
 }
 
+// The limits read back as written; absent ones stay absent; the process's
+// overrides win one by one.
+TEST_F(ModuleSettingsTest, LimitsComeFromTheFileAndTheOverridesWin) {
+  EXPECT_FALSE(ModuleSettings::Limits().statementTimeout.has_value()) << "no file: no limits";
+  const QString path = ModuleSettings::FilePath();
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[database]\nRolePassword=X\nConnectTimeout=3\nStatementTimeout=0\nMaxResultBytes=1048576\n");
+  }
+  const ModuleSettings::SessionLimits file = ModuleSettings::Limits();
+  EXPECT_EQ(file.connectTimeout, std::optional<int>(3));
+  EXPECT_EQ(file.statementTimeout, std::optional<int>(0));
+  EXPECT_FALSE(file.lockTimeout.has_value());
+  EXPECT_EQ(file.maxResultBytes, std::optional<qint64>(1048576));
+
+  ModuleSettings::SessionLimits overrides;
+  overrides.statementTimeout = 7;
+  overrides.lockTimeout = 2;
+  ModuleSettings::SetLimitOverrides(overrides);
+  const ModuleSettings::SessionLimits effective = ModuleSettings::EffectiveLimits();
+  ModuleSettings::SetLimitOverrides({});
+  EXPECT_EQ(effective.connectTimeout, std::optional<int>(3));
+  EXPECT_EQ(effective.statementTimeout, std::optional<int>(7));
+  EXPECT_EQ(effective.lockTimeout, std::optional<int>(2));
+  EXPECT_EQ(effective.maxResultBytes, std::optional<qint64>(1048576));
+}
+
+// A limit that is not a whole number in range is an error naming the file
+// and the setting; the password beside it never shows.
+TEST_F(ModuleSettingsTest, MalformedLimitsAreRefusedNamingFileAndSetting) {
+  const struct {
+    const char* line;
+    const char* setting;
+  } cases[] = {
+      {"ConnectTimeout=ten", "database/ConnectTimeout"},
+      {"StatementTimeout=-1", "database/StatementTimeout"},
+      {"StatementTimeout=1.5", "database/StatementTimeout"},
+      {"LockTimeout=1000001", "database/LockTimeout"},
+      {"LockTimeout=", "database/LockTimeout"},
+      {"StatementTimeout=30, 40", "database/StatementTimeout"},
+      {"MaxResultBytes=1e9", "database/MaxResultBytes"},
+      {"MaxResultBytes=99999999999999999", "database/MaxResultBytes"},
+  };
+  const QString path = ModuleSettings::FilePath();
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  for (const auto& c : cases) {
+    QFile::remove(path);
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray("[database]\nRolePassword=SEGREDO\n") + c.line + '\n');
+    }
+    try {
+      ModuleSettings::Limits();
+      ADD_FAILURE() << c.line << ": accepted";
+    } catch (const r01::session::SettingsError& e) {
+      EXPECT_TRUE(e.message().contains(path)) << c.line << ": " << e.message().toStdString();
+      EXPECT_TRUE(e.message().contains(QLatin1String(c.setting))) << c.line << ": " << e.message().toStdString();
+      EXPECT_TRUE(e.message().contains("whole number")) << c.line << ": " << e.message().toStdString();
+      EXPECT_FALSE(e.message().contains("SEGREDO")) << c.line;
+    }
+  }
+}
+
 }  // namespace

@@ -6,7 +6,19 @@
 #include "PgTestServer.h"
 #include "Query.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 using namespace r01::data;
 
@@ -344,6 +356,254 @@ TEST_F(PgConnectionTest, CommitsEachStatementOutsideATransaction) {
   count.Open();
   EXPECT_EQ(count.FieldByName(QStringLiteral("N")).AsInteger(), 2);
   owner.ExecSQL(QStringLiteral("drop schema PGD_TEST cascade"));
+}
+
+// Runs action after a while on a thread of its own unless the test ends
+// first: what stops a test hanging when the bound it checks is missing.
+class Watchdog {
+ public:
+  Watchdog(std::chrono::seconds after, std::function<void()> action)
+      : thread_([this, after, action = std::move(action)] {
+          std::unique_lock lock(mutex_);
+          if (!ended_.wait_for(lock, after, [this] { return done_; })) action();
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// A listener on 127.0.0.1 that takes connections (the kernel completes them)
+// and never answers.
+class SilentListener {
+ public:
+  SilentListener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 8) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      port_ = 0;
+    else
+      port_ = ntohs(address.sin_port);
+  }
+  ~SilentListener() { Close(); }
+  int Port() const { return port_; }
+  // Closing resets the waiting connections: a client without a bound gets an error.
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// A server that accepts and then says nothing ends the connect after
+// ConnectTimeout, with an error naming the limit, also when the connection
+// text asks for longer; without the parameter the text's own bound counts.
+TEST_F(PgConnectionTest, ConnectToASilentServerEndsAfterConnectTimeout) {
+  SilentListener listener;
+  ASSERT_NE(listener.Port(), 0);
+  const QString text =
+      QStringLiteral("host=127.0.0.1 port=%1 dbname=r01 user=nobody password=Pw_3y").arg(listener.Port());
+  // Without the bound the connect would wait for ever: the listener goes
+  // away after a while, so that such a failure shows as one.
+  Watchdog watchdog(std::chrono::seconds(20), [&listener] { listener.Close(); });
+  const struct {
+    const char* name;
+    QString database;
+    const char* timeout;  // the parameter, nullptr for none
+    const char* expected;
+  } cases[] = {
+      {"the parameter", text, "1", "timeout expired after 1 s (ConnectTimeout in r01.conf, --connect-timeout)"},
+      {"the parameter over the text", text + QStringLiteral(" connect_timeout=600"), "1",
+       "timeout expired after 1 s (ConnectTimeout"},
+      {"the text's own", text + QStringLiteral(" connect_timeout=1"), nullptr,
+       "timeout expired after 1 s (connect_timeout in the connection text)"},
+  };
+  for (const auto& c : cases) {
+    Connection silent;
+    silent.SetParam(QStringLiteral("Database"), c.database);
+    if (c.timeout) silent.SetParam(QStringLiteral("ConnectTimeout"), QLatin1String(c.timeout));
+    try {
+      silent.Open();
+      ADD_FAILURE() << c.name << ": connected to a silent server";
+    } catch (const ConnectionError& e) {
+      const QString m = QString::fromUtf8(e.what());
+      EXPECT_TRUE(m.startsWith(QStringLiteral("Cannot connect to the PostgreSQL server: ")))
+          << c.name << ": " << e.what();
+      EXPECT_NE(m.indexOf(QLatin1String(c.expected)), -1) << c.name << ": " << e.what();
+      EXPECT_EQ(m.indexOf(QStringLiteral("Pw_3y")), -1) << e.what();
+    }
+  }
+  Connection malformed;
+  malformed.SetParam(QStringLiteral("Database"), text);
+  malformed.SetParam(QStringLiteral("ConnectTimeout"), QStringLiteral("ten"));
+  try {
+    malformed.Open();
+    ADD_FAILURE() << "connected with ConnectTimeout=ten";
+  } catch (const ConnectionError& e) {
+    EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("ConnectTimeout must be a whole number of seconds")),
+              -1)
+        << e.what();
+  }
+}
+
+// The server cancels a statement that runs past StatementTimeout; the error
+// says so, names the limit and carries the statement; the session goes on.
+TEST_F(PgConnectionTest, StatementTimeoutCancelsALongStatementOnTheServer) {
+  connection_.SetParam(QStringLiteral("StatementTimeout"), QStringLiteral("1"));
+  const QString sql = QStringLiteral("select pg_sleep(8) S from dual");
+  try {
+    connection_.ExecSQL(sql);
+    FAIL() << "the statement ran to its end";
+  } catch (const StatementError& e) {
+    EXPECT_EQ(e.sqlState(), QStringLiteral("57014"));
+    EXPECT_EQ(e.driverMessage(), QStringLiteral("The statement ran longer than 1 s (StatementTimeout in r01.conf, "
+                                                "--statement-timeout) and was cancelled"));
+    EXPECT_EQ(e.statement(), sql);
+  }
+  EXPECT_TRUE(connection_.Connected());
+  Query q(&connection_);
+  q.SetSQLText(QStringLiteral("select current_setting('statement_timeout') T from dual"));
+  q.Open();
+  EXPECT_EQ(q.FieldByName(QStringLiteral("T")).AsString(), QStringLiteral("1s"));
+}
+
+// A statement that needs a lock another session holds waits LockTimeout,
+// not for ever, and fails with an error naming the limit.
+TEST_F(PgConnectionTest, LockTimeoutEndsTheWaitForAnotherSessionsLock) {
+  R01_REQUIRE_PG(ownerText, "owner");
+  Connection owner;
+  owner.SetParam(QStringLiteral("Database"), ownerText);
+  owner.ExecSQL(QStringLiteral("select pg_advisory_lock(4711) L from dual"));
+  auto& ownerDriver = dynamic_cast<PgConnection&>(owner.EnsureConnected());
+  connection_.SetParam(QStringLiteral("LockTimeout"), QStringLiteral("1"));
+  connection_.SetParam(QStringLiteral("StatementTimeout"), QStringLiteral("0"));
+  {
+    // Without the bound the statement would wait for ever: the owner lets
+    // go after a while, so that such a failure shows as one.
+    Watchdog watchdog(std::chrono::seconds(15),
+                      [&ownerDriver] { ownerDriver.Exec(QStringLiteral("SELECT pg_advisory_unlock(4711)")); });
+    const QString sql = QStringLiteral("select pg_advisory_lock(4711) L from dual");
+    try {
+      connection_.ExecSQL(sql);
+      ADD_FAILURE() << "the statement got the lock";
+    } catch (const StatementError& e) {
+      EXPECT_EQ(e.sqlState(), QStringLiteral("55P03"));
+      EXPECT_EQ(e.driverMessage(),
+                QStringLiteral("The statement waited longer than 1 s for a lock another session holds (LockTimeout in "
+                               "r01.conf, --lock-timeout) and was cancelled"));
+      EXPECT_EQ(e.statement(), sql);
+    }
+  }
+  owner.ExecSQL(QStringLiteral("select pg_advisory_unlock_all() U from dual"));
+}
+
+// What the login keeps for itself (ALTER ROLE CURRENT_USER SET, also IN
+// DATABASE) does not reach the module's session: each setting the module
+// depends on has the module's value, every other the database's or the
+// built-in one; a database-wide setting stays.
+TEST_F(PgConnectionTest, SessionSetUpUndoesWhatTheLoginKeepsForItself) {
+  // The login's own session for the role settings, protected from them by
+  // its connection text's options (which outrank a role's settings).
+  Connection login;
+  login.SetParam(QStringLiteral("Database"),
+                 text_ + QStringLiteral(" options='-c default_transaction_read_only=off -c statement_timeout=0 "
+                                        "-c idle_session_timeout=0 -c lock_timeout=0'"));
+  auto& loginDriver = dynamic_cast<PgConnection&>(login.EnsureConnected());
+  R01_REQUIRE_PG(ownerText, "owner");
+  Connection owner;
+  owner.SetParam(QStringLiteral("Database"), ownerText);
+  auto& ownerDriver = dynamic_cast<PgConnection&>(owner.EnsureConnected());
+  // Whatever happens, the login's and the database's settings go again.
+  struct Reset {
+    PgConnection& login;
+    PgConnection& owner;
+    ~Reset() {
+      try {
+        login.Exec(
+            QStringLiteral("ALTER ROLE CURRENT_USER RESET ALL; ALTER ROLE CURRENT_USER IN DATABASE r01 RESET ALL"));
+        owner.Exec(QStringLiteral("ALTER DATABASE r01 RESET work_mem"));
+      } catch (const DataError& e) {
+        ADD_FAILURE() << "cannot reset the settings: " << e.what();
+      }
+    }
+  } reset{loginDriver, ownerDriver};
+
+  const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+  const struct {
+    const char* name;
+    const char* kept;  // what the login keeps
+    QString expected;  // what the module's session has
+  } cases[] = {
+      {"DateStyle", "SQL, DMY", QStringLiteral("ISO, YMD")},
+      {"IntervalStyle", "sql_standard", QStringLiteral("postgres")},
+      {"client_encoding", "LATIN1", QStringLiteral("UTF8")},
+      {"standard_conforming_strings", "off", QStringLiteral("on")},
+      {"extra_float_digits", "-15", QStringLiteral("1")},
+      {"bytea_output", "escape", QStringLiteral("hex")},
+      {"search_path", "norva_pec, public", QStringLiteral("pg_catalog, pg_temp")},
+      {"TimeZone", "Asia/Tokyo", zone},
+      {"default_transaction_read_only", "on", QStringLiteral("off")},
+      {"default_transaction_isolation", "serializable", QStringLiteral("read committed")},
+      {"default_transaction_deferrable", "on", QStringLiteral("off")},
+      {"idle_in_transaction_session_timeout", "5s", QStringLiteral("0")},
+      {"idle_session_timeout", "1h", QStringLiteral("0")},
+      {"lock_timeout", "1ms", QStringLiteral("30s")},
+      {"statement_timeout", "50ms", QStringLiteral("5min")},
+      {"row_security", "off", QStringLiteral("on")},
+      {"transform_null_equals", "on", QStringLiteral("off")},
+      {"enable_indexscan", "off", QStringLiteral("on")},
+      {"enable_hashjoin", "off", QStringLiteral("on")},
+      {"random_page_cost", "400", QStringLiteral("4")},
+      {"work_mem", "64kB", QStringLiteral("4MB")},
+  };
+  for (const char* scope : {"", " IN DATABASE r01"}) {
+    for (const auto& c : cases) {
+      loginDriver.Exec(QStringLiteral("ALTER ROLE CURRENT_USER%1 SET %2 = '%3'")
+                           .arg(QLatin1String(scope), QLatin1String(c.name), QLatin1String(c.kept)));
+    }
+    Connection module;
+    Configure(module);
+    for (const auto& c : cases) {
+      Query q(&module);
+      q.SetSQLText(QStringLiteral("select current_setting('%1') V from dual").arg(QLatin1String(c.name)));
+      try {
+        q.Open();
+        EXPECT_EQ(q.FieldByName(QStringLiteral("V")).AsString().toStdString(), c.expected.toStdString())
+            << c.name << scope;
+      } catch (const DataError& e) {
+        ADD_FAILURE() << c.name << scope << ": " << e.what();
+      }
+    }
+    loginDriver.Exec(
+        QStringLiteral("ALTER ROLE CURRENT_USER RESET ALL; ALTER ROLE CURRENT_USER IN DATABASE r01 RESET ALL"));
+  }
+
+  // A database-wide setting (the owner's) stays, also over the login's own.
+  ownerDriver.Exec(QStringLiteral("ALTER DATABASE r01 SET work_mem = '8MB'"));
+  loginDriver.Exec(QStringLiteral("ALTER ROLE CURRENT_USER SET work_mem = '64kB'"));
+  Connection module;
+  Configure(module);
+  Query q(&module);
+  q.SetSQLText(QStringLiteral("select current_setting('work_mem') V from dual"));
+  q.Open();
+  EXPECT_EQ(q.FieldByName(QStringLiteral("V")).AsString(), QStringLiteral("8MB"));
 }
 
 }  // namespace
