@@ -62,7 +62,7 @@ constexpr int kAnimals = 1000;
 // The two active slaughter lines of the generated day the sessions report on (company 1 and 2).
 const QStringList kLines = {QStringLiteral("101"), QStringLiteral("201")};
 // The writer commits a lot this often (milliseconds).
-constexpr int kCommitEvery = 150;
+constexpr int kCommitEvery = 300;
 // Ids of the writer's rows, far above the generated day's.
 constexpr qint64 kFirstId = 1'900'000'000;
 
