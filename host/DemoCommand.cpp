@@ -5,7 +5,9 @@
 #include "DemoDayGenerator.h"
 #include "DemoDbCommand.h"
 #include "HostSession.h"
+#include "OutputTarget.h"
 #include "RenderCommand.h"
+#include "ReportError.h"
 #include "ShowCommand.h"
 #include "Windows1252.h"
 
@@ -60,12 +62,22 @@ int DemoCommand::run(const QStringList& args, CommandIo& io) {
                          .arg(animals));
   }
   const bool toPdf = cl.isSet(QStringLiteral("pdf"));
-  if (toPdf && QFileInfo(cl.value(QStringLiteral("pdf"))).suffix().toLower() != u"pdf")
-    throw cl.error(
-        QStringLiteral("--pdf must name a file ending in .pdf, not '%1'").arg(cl.value(QStringLiteral("pdf"))));
+  // A stream ("-", a device, a FIFO) takes the PDF as it is; a file must be named .pdf.
+  bool toStream = false;
+  if (toPdf) {
+    const QString name = cl.value(QStringLiteral("pdf"));
+    try {
+      toStream = report::OutputTarget::Resolve(name).IsStream();
+    } catch (const report::ReportError& e) {
+      throw cl.error(QStringLiteral("--pdf: %1").arg(e.message()));
+    }
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (toStream ? suffix == u"png" : suffix != u"pdf")
+      throw cl.error(QStringLiteral("--pdf must name a file ending in .pdf, not '%1'").arg(name));
+  }
 
   // The PDF's folder must be there (or be DIR, made below) before the day is built.
-  if (toPdf) {
+  if (toPdf && !toStream) {
     const QString pdfFolder = QFileInfo(cl.value(QStringLiteral("pdf"))).absolutePath();
     if (!QFileInfo(pdfFolder).isDir() && QDir::cleanPath(pdfFolder) != QDir::cleanPath(QDir(dirName).absolutePath()))
       throw cl.error(
@@ -107,9 +119,10 @@ int DemoCommand::run(const QStringList& args, CommandIo& io) {
   }
 
   // 3. the report in a PDF file.
-  const QString pdf =
-      QFileInfo(toPdf ? cl.value(QStringLiteral("pdf")) : dir.filePath(QStringLiteral("r01-%1.pdf").arg(today)))
-          .absoluteFilePath();
+  const QString pdf = toStream ? cl.value(QStringLiteral("pdf"))
+                               : QFileInfo(toPdf ? cl.value(QStringLiteral("pdf"))
+                                                 : dir.filePath(QStringLiteral("r01-%1.pdf").arg(today)))
+                                     .absoluteFilePath();
   io.err << "demo: " << (toPdf ? "exporting" : "no display here, so exporting") << " the report of line " << kLine
          << " for " << today << " to PDF:\n";
   io.err.flush();

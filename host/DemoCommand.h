@@ -10,7 +10,10 @@
 //      the window opens on today's date);
 //   3. otherwise: the report of line 101 for today exported to PDF, as
 //      "r01 render" does it (default DIR/r01-YYYY-MM-DD.pdf); the file's
-//      absolute path goes to standard output.
+//      absolute path goes to standard output. --pdf follows render's --out
+//      rules: a link's target is replaced and the link stays; "-", a
+//      device or a FIFO takes the PDF as a stream (then nothing else goes
+//      to standard output).
 // What it does goes to standard error, one line per step.
 
 #include "Command.h"

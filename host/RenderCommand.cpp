@@ -6,7 +6,9 @@
 #include "DataError.h"
 #include "DateTime.h"
 #include "HostSession.h"
+#include "OutputTarget.h"
 #include "RMonitoramentoDiarioRastreabilidadeV6.h"
+#include "ReportError.h"
 #include "ReportRequest.h"
 #include "TppReport.h"
 #include "Value.h"
@@ -23,6 +25,30 @@ namespace r01::host {
 namespace {
 // Generation reports every this many pages.
 constexpr int kProgressEvery = 10;
+
+// Where --out goes, checked before any work: a stream as it is; a file (or
+// a link's target) must be named .pdf or .png and lie in an existing folder.
+report::OutputTarget outputTarget(const CommandLine& cl, const QString& out) {
+  report::OutputTarget target;
+  try {
+    target = report::OutputTarget::Resolve(out);
+  } catch (const report::ReportError& e) {
+    throw cl.error(QStringLiteral("--out: %1").arg(e.message()));
+  }
+  if (target.IsStream()) return target;
+  const QString suffix = QFileInfo(out).suffix().toLower();
+  if (suffix != u"pdf" && suffix != u"png")
+    throw cl.error(QStringLiteral("--out must end in .pdf or .png, not '%1'").arg(out));
+  const QFileInfo path(target.Path());
+  if (!path.absoluteDir().exists()) {
+    if (target.Path() != out)
+      throw cl.error(QStringLiteral("--out is a symbolic link to %1, in a folder that does not exist")
+                         .arg(QDir::toNativeSeparators(target.Path())));
+    throw cl.error(
+        QStringLiteral("--out names a folder that does not exist: %1").arg(QDir::toNativeSeparators(path.path())));
+  }
+  return target;
+}
 }  // namespace
 
 QString RenderCommand::name() const { return QStringLiteral("render"); }
@@ -36,12 +62,15 @@ int RenderCommand::run(const QStringList& args, CommandIo& io) {
       name(), QStringLiteral("--db FILE --line ID --date YYYY-MM-DD [--gta-mode 0|1] --out FILE.pdf|FILE.png"),
       QStringLiteral("Runs the report window's run without a screen: a module session, the window's line,\n"
                      "date and permit listing, then the report to a PDF file or PNG pages (a one-page\n"
-                     "report to FILE.png, longer ones to FILE-1.png, FILE-2.png, ...). Prints the files written."));
+                     "report to FILE.png, longer ones to FILE-1.png, FILE-2.png, ...). Prints the files written.\n"
+                     "A symbolic link keeps being a link: its target gets the new file. '-', a device or a FIFO\n"
+                     "is written as a stream: PDF unless its name ends in .png (one page only); nothing else\n"
+                     "goes to standard output when the report does."));
   HostSession::AddOptions(cl);
   HostSession::AddLimitOptions(cl);
   ReportRequest::AddOptions(cl);
   cl.addOption(QStringLiteral("out"), QStringLiteral("FILE"),
-               QStringLiteral("the file to write, ending in .pdf or .png"));
+               QStringLiteral("the file to write, ending in .pdf or .png; - for standard output (PDF)"));
   cl.parse(args);
   if (cl.helpRequested()) {
     io.out << cl.helpText();
@@ -51,13 +80,7 @@ int RenderCommand::run(const QStringList& args, CommandIo& io) {
   if (!cl.isSet(QStringLiteral("out")) || cl.value(QStringLiteral("out")).isEmpty())
     throw cl.error(QStringLiteral("--out FILE.pdf|FILE.png is required"));
   const QString out = cl.value(QStringLiteral("out"));
-  const QFileInfo outInfo(out);
-  const QString suffix = outInfo.suffix().toLower();
-  if (suffix != u"pdf" && suffix != u"png")
-    throw cl.error(QStringLiteral("--out must end in .pdf or .png, not '%1'").arg(out));
-  if (!outInfo.absoluteDir().exists())
-    throw cl.error(
-        QStringLiteral("--out names a folder that does not exist: %1").arg(QDir::toNativeSeparators(outInfo.path())));
+  const report::OutputTarget target = outputTarget(cl, out);
 
   // The session: its first error line is the message (the statement it
   // carries would spread over several lines).
@@ -94,6 +117,8 @@ int RenderCommand::run(const QStringList& args, CommandIo& io) {
   });
   const QStringList files = window.Exporta(out);
   report.SetStatusCallback({});
+  // Standard output that carries the document carries nothing else.
+  if (target.IsStandardOutput()) return 0;
   for (const QString& file : files) io.out << file << '\n';
   io.out.flush();
   return 0;

@@ -13,11 +13,19 @@
 // The files written go to standard output,
 // one a line; every tenth generated page is reported on standard error.
 //
-// Errors, one line each: a malformed option or an --out name not ending in
-// .pdf or .png, or in a folder that does not exist (exit status 2); a
-// database that cannot be opened, a failed session set-up, a line the
-// session may not pick (the window's line list lacks it) or a failing run
-// (exit status 1).
+// --out is resolved by report::OutputTarget: a symbolic link's target (the
+// end of the chain) is replaced when the file is complete and the link
+// stays; "-" (standard output), a device, a FIFO or a socket is written as
+// a stream, PDF unless the name ends in .png (a one-page report only), and
+// is never replaced. When the report goes to standard output, nothing else
+// is printed there.
+//
+// Errors, one line each: a malformed option, an --out file name not ending
+// in .pdf or .png or in a folder that does not exist, a folder, a link
+// chain that loops (exit status 2); a database that cannot be opened, a
+// failed session set-up, a line the session may not pick (the window's
+// line list lacks it), a failing run, or a stream that cannot take the
+// document, e.g. a full device (exit status 1).
 
 #include "Command.h"
 

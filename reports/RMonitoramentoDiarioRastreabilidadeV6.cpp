@@ -10,6 +10,7 @@
 #include "Field.h"
 #include "GlobalLibrary.h"
 #include "GlobalRoutines.h"
+#include "OutputTarget.h"
 #include "Preview7.h"
 #include "ReportError.h"
 #include "ReportLayout.h"
@@ -19,7 +20,6 @@
 #include "TppSubReport.h"
 
 #include <QDateEdit>
-#include <QFileInfo>
 #include <QRadioButton>
 #include <QShowEvent>
 
@@ -127,15 +127,15 @@ void TF_RMonitoramentoDiarioRastreabilidadeV6::B_VisualizaClick(QObject* Sender)
 }
 
 QStringList TF_RMonitoramentoDiarioRastreabilidadeV6::Exporta(const QString& fileName) {
-  const QString suffix = QFileInfo(fileName).suffix().toLower();
   report::DeviceType device;
-  if (suffix == QLatin1String("pdf"))
-    device = report::DeviceType::Pdf;
-  else if (suffix == QLatin1String("png"))
-    device = report::DeviceType::Png;
-  else
-    throw report::ReportError(
-        QStringLiteral("Cannot export to '%1': the file name must end in .pdf or .png").arg(fileName));
+  switch (report::OutputTarget::FormatOf(fileName)) {
+    case report::OutputTarget::Format::Pdf: device = report::DeviceType::Pdf; break;
+    case report::OutputTarget::Format::Png: device = report::DeviceType::Png; break;
+    case report::OutputTarget::Format::None:
+    default:
+      throw report::ReportError(
+          QStringLiteral("Cannot export to '%1': the file name must end in .pdf or .png").arg(fileName));
+  }
   runSteps(this);
   ppRelatorio_->Device = device;
   ppRelatorio_->OutputFileName = fileName;

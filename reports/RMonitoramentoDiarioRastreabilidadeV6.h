@@ -111,7 +111,9 @@ class TF_RMonitoramentoDiarioRastreabilidadeV6 : public framework::TCF_Print_For
 
   /// Runs steps 1 to 6 with the window's parameters, then writes the report
   /// to fileName: PDF for a ".pdf" name, PNG pages for ".png" (a one-page
-  /// report as named, a longer one as "<name>-1.png" ... "<name>-N.png").
+  /// report as named, a longer one as "<name>-1.png" ... "<name>-N.png"); a
+  /// stream ("-" for standard output, a device, a FIFO) takes PDF unless
+  /// its name ends in ".png" (see report::OutputTarget).
   /// Returns the files written. Throws
   /// report::ReportError for another extension, and whatever a step throws.
   QStringList Exporta(const QString& fileName);

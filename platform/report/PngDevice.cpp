@@ -1,5 +1,6 @@
 #include "PngDevice.h"
 
+#include "OutputTarget.h"
 #include "PageCache.h"
 #include "PagePainter.h"
 #include "ReportError.h"
@@ -22,6 +23,17 @@
 namespace r01::report {
 
 namespace {
+
+// image as PNG bytes; name is the file's name for messages.
+QByteArray encode(const QImage& image, const QString& name) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "PNG");
+  if (!writer.write(image))
+    throw ReportError(QStringLiteral("PNG '%1' cannot be encoded: %2").arg(name, writer.errorString()));
+  return png;
+}
 
 // Page files written under temporary names beside their targets and put in
 // place together once every page is complete: a failure leaves the files the
@@ -48,12 +60,7 @@ class StagedPages {
     pages_.emplace_back(file.fileName(), target);
     // Encoded first, then written to the file with every short write
     // retried, so that a write error leaves its cause on the file.
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "PNG");
-    if (!writer.write(image))
-      throw ReportError(QStringLiteral("PNG '%1' cannot be encoded: %2").arg(target, writer.errorString()));
+    const QByteArray png = encode(image, target);
     for (qint64 done = 0; done < png.size();) {
       const qint64 n = file.write(png.constData() + done, png.size() - done);
       if (n <= 0) throw ReportError(QStringLiteral("PNG '%1' cannot be written: %2").arg(target, file.errorString()));
@@ -100,6 +107,16 @@ QStringList PngDevice::Write(const PageCache& cache, const QString& fileName, do
   if (fileName.isEmpty()) throw ReportError(QStringLiteral("PNG output needs a file name"));
   if (cache.PageCount() == 0)
     throw ReportError(QStringLiteral("PNG '%1': the report has no page to write").arg(fileName));
+  const OutputTarget target = OutputTarget::Resolve(fileName);
+  if (target.IsStream()) {
+    if (cache.PageCount() != 1)
+      throw ReportError(QStringLiteral("PNG '%1': a stream takes one PNG image and the report has %2 pages; name a "
+                                       "file ending in .png for one file per page")
+                            .arg(target.DisplayName())
+                            .arg(cache.PageCount()));
+    target.WriteStream(encode(Render(cache, 0, dpi), target.DisplayName()), QStringLiteral("PNG"));
+    return {fileName};
+  }
   QStringList files;
   const QFileInfo info(fileName);
   const QString stem = info.path() + u'/' +
@@ -109,7 +126,11 @@ QStringList PngDevice::Write(const PageCache& cache, const QString& fileName, do
   for (int i = 0; i < cache.PageCount(); ++i) {
     const QString file =
         cache.PageCount() == 1 ? fileName : QStringLiteral("%1-%2.png").arg(stem, QString::number(i + 1));
-    pages.Add(file, Render(cache, i, dpi));
+    // Each page's own name may be a link too; a page never goes to a stream.
+    const OutputTarget page = file == fileName ? target : OutputTarget::Resolve(file);
+    if (page.IsStream())
+      throw ReportError(QStringLiteral("PNG '%1' cannot be written: it is not a regular file").arg(file));
+    pages.Add(page.Path(), Render(cache, i, dpi));
     files << file;
   }
   pages.Place();

@@ -1,5 +1,6 @@
 // "r01 render": the report window's run without a screen, to PDF and PNG,
-// read back with the poppler tools; and its one-line errors.
+// read back with the poppler tools; every kind of --out (files, links,
+// devices, FIFOs, standard output); and its one-line errors.
 
 #include "CommandOutcome.h"
 #include "Connection.h"
@@ -13,15 +14,26 @@
 #include "ReportData.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <csignal>
+#include <optional>
+#include <thread>
 
 using namespace r01;
 using r01::testing::CommandOutcome;
@@ -212,6 +224,273 @@ TEST_F(host_RenderCommand, BadArgumentsGiveOneLineErrorsAndNoFile) {
   EXPECT_TRUE(o.err.startsWith("r01: cannot open a session: ")) << o.err.toStdString();
   EXPECT_EQ(o.err.count(u'\n'), 1) << o.err.toStdString();
   EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+// The text pdftotext reads from PDF bytes given on its standard input, the
+// emission time (to the minute) masked; null when pdftotext is not installed.
+QString pdfText(const QByteArray& pdf) {
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (tool.isEmpty()) return QString();
+  QProcess p;
+  p.start(tool, {QStringLiteral("-layout"), QStringLiteral("-"), QStringLiteral("-")});
+  p.write(pdf);
+  p.closeWriteChannel();
+  if (!p.waitForFinished(60000)) return QStringLiteral("(pdftotext did not finish)");
+  static const QRegularExpression emission(QStringLiteral("Emissão: \\S+ \\d\\d:\\d\\d"));
+  return QString::fromUtf8(p.readAllStandardOutput()).replace(emission, QStringLiteral("Emissão: (time)"));
+}
+
+// A whole PDF document: its header first and its end-of-file mark last.
+bool isPdf(const QByteArray& bytes) { return bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF"); }
+
+// The file type of a path itself (a link is a link): S_IFREG, S_IFLNK, S_IFCHR, ...; 0 when it is missing.
+mode_t kindOf(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+QByteArray contentOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What a writer sends through the FIFO at path, read on a thread of its own
+// from a reading end opened at once: everything until the first writer
+// closes, or what came within a minute (a writer that never comes or
+// writes nothing does not hold the test up).
+class FifoReader {
+ public:
+  explicit FifoReader(const QString& path)
+      : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
+        thread_([this] { read(); }) {}
+  ~FifoReader() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+  // Everything read (waits for the end).
+  QByteArray Bytes() {
+    if (thread_.joinable()) thread_.join();
+    return bytes_;
+  }
+
+ private:
+  void read() {
+    if (fd_ < 0) return;
+    QElapsedTimer time;
+    time.start();
+    char block[65536];
+    while (!stop_ && time.elapsed() < 60000) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      const ssize_t n = ::read(fd_, block, sizeof block);
+      if (n > 0)
+        bytes_.append(block, n);
+      else if (n == 0 && !bytes_.isEmpty())
+        return;  // the writer has closed its end
+      else if (n == 0)
+        ::usleep(20000);  // no writer yet: a FIFO without one reads as empty
+    }
+  }
+
+  int fd_;
+  std::atomic<bool> stop_{false};
+  QByteArray bytes_;
+  std::thread thread_;
+};
+
+// Every kind of --out, run through the real program: what is on disk
+// afterwards (links stay links and their targets take the document; device
+// nodes and FIFOs stay what they were) and what a stream received.
+TEST_F(host_RenderCommand, OutputsReplaceFilesAndLinkTargetsAndStreamIntoEverythingElse) {
+  QDir dir(host.FilePath(QStringLiteral("kinds")));
+  ASSERT_TRUE(dir.mkpath(QStringLiteral("elsewhere")));
+  const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+  const QByteArray old = "the previous document\n";
+  const auto plant = [&](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(old) == old.size();
+  };
+  const auto link = [](const QString& target, const QString& name) {
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()) == 0;
+  };
+  ASSERT_TRUE(plant(dir.filePath("plain.pdf")));
+  ASSERT_TRUE(plant(elsewhere + "/target.pdf"));
+  ASSERT_TRUE(link(elsewhere + "/target.pdf", dir.filePath("link.pdf")));
+  // A relative chain: chain.pdf -> link2.pdf -> elsewhere/chained.pdf.
+  ASSERT_TRUE(plant(elsewhere + "/chained.pdf"));
+  ASSERT_TRUE(link("elsewhere/chained.pdf", dir.filePath("link2.pdf")));
+  ASSERT_TRUE(link("link2.pdf", dir.filePath("chain.pdf")));
+  ASSERT_TRUE(link("elsewhere/new.pdf", dir.filePath("dangling.pdf")));
+  ASSERT_TRUE(link("missing/new.pdf", dir.filePath("nowhere.pdf")));
+  // The device nodes the links point at: nodes of our own where we may make
+  // them (as root), so that a writer that replaced its target could only
+  // harm those; else the system's.
+  const auto node = [&](const char* name, unsigned minor, const QString& system) {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, minor)) == 0 ? path : system;
+  };
+  const QString nullNode = node("null-node", 3, "/dev/null");
+  const QString fullNode = node("full-node", 7, "/dev/full");
+  ASSERT_TRUE(link(nullNode, dir.filePath("null.pdf")));
+  ASSERT_TRUE(link(nullNode, dir.filePath("null.png")));
+  ASSERT_TRUE(link(fullNode, dir.filePath("full.pdf")));
+  ASSERT_TRUE(dir.mkdir(QStringLiteral("folder.pdf")));
+  ASSERT_TRUE(link("loop-b.pdf", dir.filePath("loop-a.pdf")));
+  ASSERT_TRUE(link("loop-a.pdf", dir.filePath("loop-b.pdf")));
+  // PNG pages: a page's own name may be a link (this report has more than one page).
+  ASSERT_TRUE(plant(elsewhere + "/page-1.png"));
+  ASSERT_TRUE(link(elsewhere + "/page-1.png", dir.filePath("pages-1.png")));
+  const QString fifo = dir.filePath(QStringLiteral("pipe"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+  struct stat full {};
+  ASSERT_EQ(::stat(QFile::encodeName(fullNode).constData(), &full), 0);
+  ASSERT_TRUE(S_ISCHR(full.st_mode));
+
+  enum class Read { Nothing, Stdout, Fifo };
+  struct Case {
+    QString out;        // the --out argument
+    int status;         // exit status
+    Read read;          // where the document's bytes are read while the program runs
+    QString written;    // the file that must hold the new PDF afterwards (empty: none)
+    QString listed;     // what standard output lists (for Read::Stdout: nothing but the document)
+    const char* error;  // a part of the one error line
+  };
+  const Case cases[] = {
+      {dir.filePath("plain.pdf"), 0, Read::Nothing, dir.filePath("plain.pdf"), dir.filePath("plain.pdf"), ""},
+      {dir.filePath("link.pdf"), 0, Read::Nothing, elsewhere + "/target.pdf", dir.filePath("link.pdf"), ""},
+      {dir.filePath("chain.pdf"), 0, Read::Nothing, elsewhere + "/chained.pdf", dir.filePath("chain.pdf"), ""},
+      {dir.filePath("dangling.pdf"), 0, Read::Nothing, elsewhere + "/new.pdf", dir.filePath("dangling.pdf"), ""},
+      {dir.filePath("nowhere.pdf"), 2, Read::Nothing, "", "", "--out is a symbolic link to"},
+      {dir.filePath("folder.pdf"), 2, Read::Nothing, "", "", "it is a folder"},
+      {dir.filePath("loop-a.pdf"), 2, Read::Nothing, "", "", "symbolic links loop"},
+      {dir.filePath("null.pdf"), 0, Read::Nothing, "", dir.filePath("null.pdf"), ""},
+      {"/dev/null", 0, Read::Nothing, "", "/dev/null", ""},
+      {fifo, 0, Read::Fifo, "", fifo, ""},
+      {"-", 0, Read::Stdout, "", "", ""},
+      {"/dev/stdout", 0, Read::Stdout, "", "", ""},
+      {dir.filePath("full.pdf"), 1, Read::Nothing, "", "", "No space left on device"},
+      {"/dev/full", 1, Read::Nothing, "", "", "No space left on device"},
+      {dir.filePath("pages.png"), 0, Read::Nothing, "", "", ""},
+      // PNG to a stream takes one page, and this report has more.
+      {dir.filePath("null.png"), 1, Read::Nothing, "", "", "a stream takes one PNG image and the report has"},
+  };
+  QString reportText;  // the text of the first complete PDF, to compare streams with
+  for (const Case& c : cases) {
+    const std::string what = c.out.toStdString();
+    const QStringList before = QDir(elsewhere).entryList(QDir::Files | QDir::System);
+
+    std::optional<FifoReader> reader;
+    if (c.read == Read::Fifo) reader.emplace(fifo);
+    QProcess program;
+    program.setProcessChannelMode(QProcess::SeparateChannels);
+    program.start(QStringLiteral(R01_PROGRAM_PATH), args(c.out));
+    ASSERT_TRUE(program.waitForFinished(120000)) << what;
+    const QByteArray fromFifo = reader ? reader->Bytes() : QByteArray();
+    const QByteArray out = program.readAllStandardOutput();
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitCode(), c.status) << what << "\n" << err.toStdString();
+    if (c.status != 0) {
+      EXPECT_TRUE(err.contains(QString::fromUtf8(c.error))) << what << "\n" << err.toStdString();
+      // One error line after the progress lines.
+      const QStringList lines = err.split(u'\n', Qt::SkipEmptyParts);
+      EXPECT_EQ(lines.filter(QRegularExpression("^render: page \\d+$")).size(), lines.size() - 1) << what << "\n"
+                                                                                                  << err.toStdString();
+      EXPECT_TRUE(lines.last().startsWith("r01: ")) << what << "\n" << err.toStdString();
+      EXPECT_TRUE(out.isEmpty()) << what;
+    }
+
+    if (!c.written.isEmpty()) {
+      const QByteArray pdf = contentOf(c.written);
+      EXPECT_TRUE(isPdf(pdf)) << what << " -> " << c.written.toStdString();
+      EXPECT_EQ(kindOf(c.written), S_IFREG) << what;
+      if (reportText.isNull()) reportText = pdfText(pdf);
+    }
+    if (c.read == Read::Stdout) {
+      EXPECT_TRUE(isPdf(out)) << what << ": standard output holds " << out.left(40).toStdString();
+      const QString text = pdfText(out);
+      if (!text.isNull()) {
+        EXPECT_EQ(text, reportText) << what;
+      }
+    } else if (c.status == 0 && c.out.endsWith(".png")) {
+      EXPECT_TRUE(out.startsWith(dir.filePath("pages-1.png").toUtf8() + "\n")) << out.toStdString();
+    } else if (c.status == 0) {
+      EXPECT_EQ(QString::fromUtf8(out), c.listed + "\n") << what;
+    }
+    if (c.read == Read::Fifo) {
+      EXPECT_TRUE(isPdf(fromFifo)) << what << ": the FIFO carried " << fromFifo.left(40).toStdString();
+      const QString text = pdfText(fromFifo);
+      if (!text.isNull()) {
+        EXPECT_EQ(text, reportText) << what;
+      }
+    }
+    // Nothing is left beside the targets.
+    if (c.written.isEmpty()) {
+      EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files | QDir::System), before) << what;
+    }
+  }
+  EXPECT_FALSE(reportText.isEmpty()) << "pdftotext (poppler-utils) read no text";
+
+  // Afterwards: links are links still, pointing where they did; the
+  // targets not written keep their content; the device nodes and the FIFO
+  // are what they were.
+  for (const char* name : {"link.pdf", "link2.pdf", "chain.pdf", "dangling.pdf", "nowhere.pdf", "null.pdf", "full.pdf",
+                           "null.png", "pages-1.png", "loop-a.pdf"})
+    EXPECT_EQ(kindOf(dir.filePath(name)), S_IFLNK) << name;
+  EXPECT_EQ(QFile::symLinkTarget(dir.filePath("link.pdf")), elsewhere + "/target.pdf");
+  EXPECT_EQ(QFileInfo(dir.filePath("chain.pdf")).symLinkTarget(), dir.filePath("link2.pdf"));
+  EXPECT_EQ(kindOf(dir.filePath("missing")), 0);
+  EXPECT_EQ(kindOf(dir.filePath("folder.pdf")), S_IFDIR);
+  EXPECT_EQ(kindOf(fifo), S_IFIFO);
+  EXPECT_EQ(kindOf(nullNode), S_IFCHR);
+  EXPECT_EQ(kindOf("/dev/null"), S_IFCHR);
+  struct stat after {};
+  ASSERT_EQ(::stat(QFile::encodeName(fullNode).constData(), &after), 0);
+  EXPECT_TRUE(S_ISCHR(after.st_mode)) << fullNode.toStdString() << " is no longer a device";
+  EXPECT_EQ(after.st_rdev, full.st_rdev);
+  EXPECT_EQ(after.st_ino, full.st_ino);
+  ASSERT_EQ(::stat("/dev/full", &after), 0);
+  EXPECT_TRUE(S_ISCHR(after.st_mode)) << "/dev/full is no longer a device";
+  const QByteArray page = contentOf(elsewhere + "/page-1.png");
+  EXPECT_TRUE(page.startsWith("\x89PNG")) << "the link's target holds the first page";
+  EXPECT_EQ(kindOf(dir.filePath("pages-2.png")), S_IFREG);
+  EXPECT_EQ(QDir(dir.path()).entryList({"full-node.*", "null-node.*"}, QDir::System | QDir::Files), QStringList())
+      << "temporary files beside the device nodes";
+  EXPECT_EQ(QDir("/dev").entryList({"full.*", "null.*"}, QDir::System | QDir::Files), QStringList())
+      << "temporary files beside the system's device nodes";
+}
+
+// "r01 demo --pdf" takes the same names: "-" puts the PDF alone on standard
+// output; a link to a device node is written into, never replaced.
+TEST_F(host_RenderCommand, DemoPdfFollowsTheSameRules) {
+  const QString dir = host.FilePath(QStringLiteral("demo"));
+  QProcess demo;
+  demo.start(QStringLiteral(R01_PROGRAM_PATH), {"demo", dir, "--pdf", "-", "--animals", "400"});
+  ASSERT_TRUE(demo.waitForFinished(120000));
+  const QByteArray out = demo.readAllStandardOutput();
+  EXPECT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
+  EXPECT_TRUE(isPdf(out)) << out.left(80).toStdString();
+  const QString text = pdfText(out);
+  if (!text.isNull()) {
+    EXPECT_TRUE(text.contains("Linha Produção: 101")) << text.left(400).toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(dir + "/-"));
+
+  const QString node = host.FilePath(QStringLiteral("null-node"));
+  const QString target =
+      ::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? node : "/dev/null";
+  ASSERT_TRUE(QFile::link(target, dir + "/null.pdf"));
+  const CommandOutcome viaLink = CommandOutcome::Dispatch({"demo", dir, "--pdf", dir + "/null.pdf"});
+  EXPECT_EQ(viaLink.status, 0) << viaLink.err.toStdString();
+  EXPECT_EQ(kindOf(dir + "/null.pdf"), S_IFLNK);
+  EXPECT_EQ(kindOf(target), S_IFCHR);
+
+  const CommandOutcome png = CommandOutcome::Dispatch({"demo", dir, "--pdf", dir + "/r.png"});
+  EXPECT_EQ(png.status, 2);
+  EXPECT_TRUE(png.err.contains("--pdf must name a file ending in .pdf")) << png.err.toStdString();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "ReportError.h"
 
+#include <QIODevice>
+
 #include <cstdio>
 #include <cstring>
 
@@ -11,10 +13,20 @@ namespace {
 constexpr qsizetype kFlushAt = 256 * 1024;
 }
 
-PdfFile::PdfFile(const QString& fileName) : file_(fileName) {
+PdfFile::PdfFile(const QString& fileName)
+    : file_(std::make_unique<QSaveFile>(fileName)), out_(file_.get()), name_(fileName) {
   // Unbuffered: the object buffers on its own, in large blocks.
-  if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-    throw ReportError(QStringLiteral("PDF '%1' cannot be written: %2").arg(fileName, file_.errorString()));
+  if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    throw ReportError(QStringLiteral("PDF '%1' cannot be written: %2").arg(fileName, file_->errorString()));
+  start();
+}
+
+PdfFile::PdfFile(QIODevice& device, const QString& name) : out_(&device), name_(name) {
+  if (!device.isWritable()) throw ReportError(QStringLiteral("PDF '%1' cannot be written: not open").arg(name));
+  start();
+}
+
+void PdfFile::start() {
   buffer_.reserve(kFlushAt + 64 * 1024);
   offsets_.push_back(0);  // object 0 heads the free list
   // The binary comment tells transfer programs the file is not text.
@@ -73,8 +85,8 @@ void PdfFile::Finish(int catalog, int info, const QByteArray& documentId) {
            documentId + ">] >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
   Write(table);
   flush();
-  if (!file_.commit())
-    throw ReportError(QStringLiteral("PDF '%1' could not be completed: %2").arg(FileName(), file_.errorString()));
+  if (file_ && !file_->commit())
+    throw ReportError(QStringLiteral("PDF '%1' could not be completed: %2").arg(FileName(), file_->errorString()));
 }
 
 void PdfFile::append(const char* data, qsizetype size) {
@@ -86,9 +98,9 @@ void PdfFile::flush() {
   if (buffer_.isEmpty()) return;
   // A short write is retried: the write that fails carries the cause.
   for (qsizetype done = 0; done < buffer_.size();) {
-    const qint64 n = file_.write(buffer_.constData() + done, buffer_.size() - done);
+    const qint64 n = out_->write(buffer_.constData() + done, buffer_.size() - done);
     if (n <= 0)
-      throw ReportError(QStringLiteral("PDF '%1' could not be written: %2").arg(FileName(), file_.errorString()));
+      throw ReportError(QStringLiteral("PDF '%1' could not be written: %2").arg(FileName(), out_->errorString()));
     done += n;
   }
   written_ += buffer_.size();

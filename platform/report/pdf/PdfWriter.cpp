@@ -44,8 +44,15 @@ QByteArray imageDict(int w, int h, const char* space) {
 
 }  // namespace
 
-PdfWriter::PdfWriter(const PageCache& cache, const QString& fileName) : cache_(cache), file_(fileName) {
-  const QSizeF mm = cache.PageSize();
+PdfWriter::PdfWriter(const PageCache& cache, const QString& fileName) : cache_(cache), file_(fileName) { start(); }
+
+PdfWriter::PdfWriter(const PageCache& cache, QIODevice& device, const QString& name)
+    : cache_(cache), file_(device, name) {
+  start();
+}
+
+void PdfWriter::start() {
+  const QSizeF mm = cache_.PageSize();
   const bool landscape = mm.width() > mm.height();
   QSize points = QPageSize(landscape ? mm.transposed() : mm, QPageSize::Millimeter).sizePoints();
   if (landscape) points.transpose();
@@ -59,10 +66,18 @@ PdfWriter::PdfWriter(const PageCache& cache, const QString& fileName) : cache_(c
 PdfWriter::~PdfWriter() = default;
 
 PdfWriter::Outcome PdfWriter::Write(const PageCache& cache, const QString& fileName, const QString& title) {
-  PdfWriter writer(cache, fileName);
-  for (int i = 0; i < cache.PageCount(); ++i)
-    if (!writer.writePage(i)) return {Status::FontNotEmbeddable, writer.unembeddable_};
-  writer.finish(title);
+  return PdfWriter(cache, fileName).writeAll(title);
+}
+
+PdfWriter::Outcome PdfWriter::Write(const PageCache& cache, QIODevice& device, const QString& name,
+                                    const QString& title) {
+  return PdfWriter(cache, device, name).writeAll(title);
+}
+
+PdfWriter::Outcome PdfWriter::writeAll(const QString& title) {
+  for (int i = 0; i < cache_.PageCount(); ++i)
+    if (!writePage(i)) return {Status::FontNotEmbeddable, unembeddable_};
+  finish(title);
   return {};
 }
 

@@ -41,6 +41,8 @@
 #include <string>
 #include <vector>
 
+class QIODevice;
+
 namespace r01::report {
 
 class PageCache;
@@ -65,6 +67,11 @@ class PdfWriter {
   /// title. Throws ReportError naming the file when it cannot be written;
   /// a font it cannot embed ends the writing with FontNotEmbeddable.
   [[nodiscard]] static Outcome Write(const PageCache& cache, const QString& fileName, const QString& title);
+  /// The same onto device, open for writing (a memory buffer); name is the
+  /// document's name for messages. On FontNotEmbeddable the device holds
+  /// the incomplete start of the document.
+  [[nodiscard]] static Outcome Write(const PageCache& cache, QIODevice& device, const QString& name,
+                                     const QString& title);
 
   /// Closes the file (complete or not).
   ~PdfWriter();
@@ -87,6 +94,9 @@ class PdfWriter {
   };
 
   PdfWriter(const PageCache& cache, const QString& fileName);
+  PdfWriter(const PageCache& cache, QIODevice& device, const QString& name);
+  void start();
+  Outcome writeAll(const QString& title);
   // Writes one page; false when a text needs a font that cannot be embedded (unembeddable_ says which).
   bool writePage(int page);
   void finish(const QString& title);

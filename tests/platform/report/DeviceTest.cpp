@@ -1,5 +1,6 @@
 // The devices paint the cached pages: a PDF with real text and one page
-// per report page, PNG pages at a given resolution, a printer job.
+// per report page, PNG pages at a given resolution, a printer job; to
+// streams and through symbolic links.
 
 #include "PdfProbe.h"
 #include "PngDevice.h"
@@ -12,6 +13,8 @@
 #include "TppShape.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPrintDialog>
@@ -21,6 +24,14 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace r01::report;
 using namespace r01::report::test;
@@ -106,6 +117,119 @@ TEST(Devices, PngPagesAreDrawnAtTheirResolution) {
   EXPECT_EQ(renderer.Generate(), 1);
   EXPECT_EQ(renderer.WritePng(dir.filePath("single.png"), 50), QStringList{dir.filePath("single.png")});
   EXPECT_THROW(renderer.WritePng(dir.filePath("nodir/x.png"), 50), ReportError);
+}
+
+// What a writer sends through the FIFO at path, read on a thread of its own
+// from a reading end opened at once: everything until the first writer
+// closes, or what came within a minute (a writer that never comes or
+// writes nothing does not hold the test up).
+class FifoReader {
+ public:
+  explicit FifoReader(const QString& path)
+      : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
+        thread_([this] { read(); }) {}
+  ~FifoReader() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+  // Everything read (waits for the end).
+  QByteArray Bytes() {
+    if (thread_.joinable()) thread_.join();
+    return bytes_;
+  }
+
+ private:
+  void read() {
+    if (fd_ < 0) return;
+    QElapsedTimer time;
+    time.start();
+    char block[65536];
+    while (!stop_ && time.elapsed() < 60000) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      const ssize_t n = ::read(fd_, block, sizeof block);
+      if (n > 0)
+        bytes_.append(block, n);
+      else if (n == 0 && !bytes_.isEmpty())
+        return;  // the writer has closed its end
+      else if (n == 0)
+        ::usleep(20000);  // no writer yet: a FIFO without one reads as empty
+    }
+  }
+
+  int fd_;
+  std::atomic<bool> stop_{false};
+  QByteArray bytes_;
+  std::thread thread_;
+};
+
+// A stream (here a FIFO) gets the whole document; PNG only for one page; a
+// page name that is a link keeps being one and its target gets the page.
+TEST(Devices, StreamsGetTheWholeDocumentAndLinksStayLinks) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString fifo = dir.filePath("pipe");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  TwoPages t;
+  ReportRenderer renderer(t.report);
+  renderer.SetRows("plRows", t.rows());
+  ASSERT_EQ(renderer.Generate(), 2);
+  {
+    FifoReader reader(fifo);
+    renderer.WritePdf(fifo);
+    const QByteArray pdf = reader.Bytes();
+    ASSERT_TRUE(pdf.startsWith("%PDF-")) << pdf.left(20).toStdString();
+    EXPECT_TRUE(pdf.endsWith("%%EOF\n"));
+    QFile copy(dir.filePath("copy.pdf"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(pdf) == pdf.size());
+    copy.close();
+    EXPECT_EQ(PdfProbe(copy.fileName()).PageCount(), 2);
+  }
+  {
+    // Two pages cannot go to one PNG stream: an error before anything is
+    // sent. (The reader end is open, so a wrong writer would not block.)
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    try {
+      renderer.WritePng(fifo, 50);
+      ADD_FAILURE() << "two PNG pages went to one stream";
+    } catch (const ReportError& e) {
+      EXPECT_TRUE(e.message().contains("a stream takes one PNG image and the report has 2 pages"))
+          << e.message().toStdString();
+    }
+    char byte;
+    EXPECT_EQ(::read(fd, &byte, 1), 0) << "nothing was written";
+    ::close(fd);
+  }
+  // One page does.
+  MemoryDataSet one({"NAME"}, {{T("Only")}});
+  renderer.SetDataSet("plRows", one);
+  ASSERT_EQ(renderer.Generate(), 1);
+  {
+    FifoReader reader(fifo);
+    EXPECT_EQ(renderer.WritePng(fifo, 100), QStringList{fifo});
+    EXPECT_EQ(QImage::fromData(reader.Bytes(), "PNG").size(), QSize(394, 394));
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  // A link as the PNG file and as the PDF file: the links stay, their targets take the document.
+  ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+  ASSERT_TRUE(QFile::link(dir.filePath("real/one.png"), dir.filePath("one.png")));
+  ASSERT_TRUE(QFile::link("real/doc.pdf", dir.filePath("doc.pdf")));
+  EXPECT_EQ(renderer.WritePng(dir.filePath("one.png"), 100), QStringList{dir.filePath("one.png")});
+  renderer.WritePdf(dir.filePath("doc.pdf"));
+  for (const char* name : {"one.png", "doc.pdf"}) {
+    ASSERT_EQ(::lstat(QFile::encodeName(dir.filePath(name)).constData(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
+  }
+  EXPECT_EQ(QImage(dir.filePath("real/one.png")).size(), QSize(394, 394));
+  EXPECT_EQ(PdfProbe(dir.filePath("real/doc.pdf")).PageCount(), 1);
+  EXPECT_EQ(QDir(dir.filePath("real")).entryList(QDir::Files), (QStringList{"doc.pdf", "one.png"}));
 }
 
 // Whether a cancel box (a progress dialog) was shown, and with which text.
