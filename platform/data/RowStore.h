@@ -12,9 +12,10 @@
 //     out, so their texts' and blobs' own buffers (Value::ownBufferBytes)
 //     count only when the caller counts the filled row with CountBuffers
 //     (O(columns): one kind test per cell) and when it replaces a counted
-//     cell through Replace. A buffer shared with another value (a driver's
-//     interned text, a copied row set's cells) counts nowhere: it is held
-//     once, wherever it is.
+//     cell through Update. A buffer shared when its row is counted (a
+//     driver's interned text, the cells of a copied row set) is not
+//     counted: its other holder keeps it anyway (the SQLite driver interns
+//     texts of up to 64 bytes, at most 4,096 a column).
 // Invariant: every block but the last is full; Rows() counts stored rows;
 // Bytes() = blocks' bytes + own buffers of the counted cells.
 
