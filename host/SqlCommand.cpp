@@ -45,6 +45,10 @@ int SqlCommand::run(const QStringList& args, CommandIo& io) {
   cl.addOption(QStringLiteral("file"), QStringLiteral("SCRIPT"), QStringLiteral("UTF-8 script of statements to run"));
   cl.addOption(QStringLiteral("max-rows"), QStringLiteral("N"),
                QStringLiteral("most rows one query may return before the run stops (default %1)").arg(kDefaultMaxRows));
+  cl.addOption(QStringLiteral("max-result-bytes"), QStringLiteral("N"),
+               QStringLiteral("most memory one query's result may hold before the run stops: bytes, or a number\n"
+                              "ending in K, M or G (default MaxResultBytes of r01.conf, else %1)")
+                   .arg(r01::data::Query::FormatByteCount(r01::data::Query::kDefaultMaxBytes)));
   cl.addPositional(QStringLiteral("STATEMENT"), QStringLiteral("one statement to run (a final ';' is optional)"));
   cl.parse(args);
   if (cl.helpRequested()) {
@@ -68,6 +72,18 @@ int SqlCommand::run(const QStringList& args, CommandIo& io) {
                          .arg(QString::number(kMostMaxRows), text));
   }
 
+  qint64 maxBytes = 0;  // the session's bound
+  if (cl.isSet(QStringLiteral("max-result-bytes"))) {
+    const QString text = cl.value(QStringLiteral("max-result-bytes"));
+    const std::optional<qint64> n = r01::data::Query::ParseByteCount(text);
+    if (!n || *n < 1)
+      throw cl.error(
+          QStringLiteral("--max-result-bytes takes a byte count from 1 (a whole number, or one ending in K, M or G), "
+                         "not '%1'")
+              .arg(text));
+    maxBytes = *n;
+  }
+
   const QString script = cl.value(QStringLiteral("file"));
   std::vector<ScriptStatement> statements;
   if (fromScript) {
@@ -83,7 +99,7 @@ int SqlCommand::run(const QStringList& args, CommandIo& io) {
 
   for (const ScriptStatement& statement : statements) {
     try {
-      execute(connection, statement, maxRows, io);
+      execute(connection, statement, maxRows, maxBytes, io);
     } catch (const DataError& e) {
       if (!fromScript) throw;
       throw CommandFailure(QStringLiteral("%1:%2: %3").arg(script, QString::number(statement.line), e.message()));
@@ -105,10 +121,12 @@ std::vector<ScriptStatement> SqlCommand::readScript(const QString& path) {
   return ScriptSplitter::split(text);
 }
 
-void SqlCommand::execute(Connection& connection, const ScriptStatement& statement, qint64 maxRows, CommandIo& io) {
+void SqlCommand::execute(Connection& connection, const ScriptStatement& statement, qint64 maxRows, qint64 maxBytes,
+                         CommandIo& io) {
   r01::data::Query query(&connection);
   query.SetSQLText(statement.text);
   query.MaxRows = maxRows;
+  query.MaxBytes = maxBytes;
   if (statement.kind == StatementKind::Query) {
     query.Open();
     CsvWriter(io.out).write(query);

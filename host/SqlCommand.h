@@ -8,6 +8,9 @@
 //     statement; each commits on its own. The first failing statement
 //     stops the run with "SCRIPT:LINE: <error>", LINE being where that
 //     statement starts; the statements before it stay committed.
+//   - A query stops the run once its result passes --max-rows rows or
+//     --max-result-bytes bytes of memory (default: the session's bound,
+//     MaxResultBytes of r01.conf, else Query::kDefaultMaxBytes).
 //   - A missing database file is an error: the command never creates one.
 
 #include "Command.h"
@@ -32,8 +35,10 @@ class SqlCommand : public Command {
 
  private:
   static std::vector<ScriptStatement> readScript(const QString& path);
+  // Runs one statement; a query holds at most maxRows rows and maxBytes
+  // bytes (0: the session's bound, see Query::MaxBytes).
   static void execute(r01::data::Connection& connection, const ScriptStatement& statement, qint64 maxRows,
-                      CommandIo& io);
+                      qint64 maxBytes, CommandIo& io);
 };
 
 }  // namespace r01::host

@@ -32,7 +32,10 @@ class DriverStatement {
   /// bound in the engine's date representation.
   virtual void Bind(int index, const Value& value) = 0;
   /// Runs or continues the statement; true when a result row is current.
-  /// Throws StatementError.
+  /// Throws StatementError. A driver may read the rows from the engine as
+  /// they are stepped: until Step has returned false or Reset was called,
+  /// run nothing else on the connection (Query reads each result whole
+  /// before it returns). Reset before the end stops the statement.
   virtual bool Step() = 0;
   /// Number of result columns (0 for statements without rows).
   virtual int ColumnCount() const = 0;
@@ -46,13 +49,9 @@ class DriverStatement {
   virtual Value TypedValue(int i, const ColumnType& target) const;
   /// Rows changed by the last completed statement.
   virtual qint64 RowsAffected() const = 0;
-  /// Makes the statement ready to run again (bindings are then set anew).
+  /// Makes the statement ready to run again (bindings are then set anew);
+  /// a run not stepped to its end is stopped in the engine.
   virtual void Reset() = 0;
-  /// A bound the caller keeps on the rows it reads (0: none): the driver
-  /// need not fetch more than rows + 1 of the result, so a result without
-  /// end cannot fill memory before the caller sees it. Set before the
-  /// first Step of a run; engines that step lazily ignore it.
-  virtual void SetRowLimit(qint64 rows) { (void)rows; }
 };
 
 /// One physical connection of a driver.

@@ -77,8 +77,8 @@ PgStatement::PgStatement(PgConnection& connection, TranslatedStatement statement
     : connection_(connection), statement_(std::move(statement)), shown_(std::move(shown)) {}
 
 PgStatement::~PgStatement() {
-  PQclear(result_);
-  for (pg_result* r : rowResults_) PQclear(r);
+  drain(true);
+  PQclear(final_);
 }
 
 void PgStatement::Bind(int index, const Value& value) {
@@ -129,67 +129,77 @@ void PgStatement::run() {
     lengths[i] = static_cast<int>(texts[i].size());
   }
   const QByteArray name = connection_.PreparedName(statement_, types, shown_);
-  if (rowLimit_ > 0) return runRowByRow(name, static_cast<int>(n), pointers.data(), lengths.data(), formats.data());
-  pg_result* r = PQexecPrepared(connection_.Handle(), name.constData(), static_cast<int>(n), pointers.data(),
-                                lengths.data(), formats.data(), 0);
-  const ExecStatusType status = PQresultStatus(r);
-  if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) connection_.Fail(r, &statement_, shown_);
-  result_ = r;
-  rows_ = PQntuples(r);
-  const char* affected = PQcmdTuples(r);
-  changes_ = status == PGRES_COMMAND_OK && affected && *affected ? std::atoll(affected) : 0;
+  pg_conn* conn = connection_.Handle();
+  if (!PQsendQueryPrepared(conn, name.constData(), static_cast<int>(n), pointers.data(), lengths.data(), formats.data(),
+                           0))
+    connection_.Fail(nullptr, &statement_, shown_);
+  streaming_ = true;
+  if (!PQsetSingleRowMode(conn)) {
+    drain(false);
+    connection_.Fail(nullptr, &statement_, shown_);
+  }
 }
 
-void PgStatement::runRowByRow(const QByteArray& name, int count, const char* const* values, const int* lengths,
-                              const int* formats) {
+bool PgStatement::next() {
+  PQclear(row_);
+  row_ = nullptr;
+  if (!streaming_) return false;
   pg_conn* conn = connection_.Handle();
-  if (!PQsendQueryPrepared(conn, name.constData(), count, values, lengths, formats, 0) || !PQsetSingleRowMode(conn))
-    connection_.Fail(nullptr, &statement_, shown_);
-  pg_result* failure = nullptr;
-  bool cancelled = false;
   while (pg_result* r = PQgetResult(conn)) {
-    const ExecStatusType status = PQresultStatus(r);
-    if (status == PGRES_SINGLE_TUPLE && !cancelled) {
-      rowResults_.push_back(r);
-      if (static_cast<qint64>(rowResults_.size()) > rowLimit_) {
-        // Enough to tell the caller the result is too long: stop the server.
-        if (PGcancel* c = PQgetCancel(conn)) {
-          char error[256];
-          PQcancel(c, error, sizeof error);
-          PQfreeCancel(c);
-        }
-        cancelled = true;
-      }
-    } else if ((status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) && !result_) {
-      result_ = r;
-    } else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && !cancelled &&
-               !failure) {
-      failure = r;  // the first error; the rest of the run is read and dropped
-    } else {
-      PQclear(r);  // rows after the cancel, its error, a second result
+    switch (PQresultStatus(r)) {
+      case PGRES_SINGLE_TUPLE: row_ = r; return true;
+      case PGRES_TUPLES_OK:
+      case PGRES_COMMAND_OK:
+        if (final_)
+          PQclear(r);
+        else
+          final_ = r;
+        break;
+      default:
+        // The statement's error: read the stream to its end, then report it.
+        drain(false);
+        connection_.Fail(r, &statement_, shown_);
     }
   }
-  if (failure) connection_.Fail(failure, &statement_, shown_);
-  rows_ = static_cast<int>(rowResults_.size());
-  const char* affected = result_ ? PQcmdTuples(result_) : nullptr;
-  changes_ = result_ && PQresultStatus(result_) == PGRES_COMMAND_OK && affected && *affected ? std::atoll(affected) : 0;
+  streaming_ = false;
+  if (!final_) {
+    // The stream ended without its closing result: the session broke, or
+    // another command read and dropped the rest. Rows would be missing.
+    if (PQstatus(conn) == CONNECTION_BAD) connection_.Fail(nullptr, &statement_, shown_);
+    throw StatementError(QStringLiteral("The rest of the result was discarded by another command on the connection "
+                                        "while it was being read"),
+                         0, shown_);
+  }
+  const char* affected = PQcmdTuples(final_);
+  changes_ = PQresultStatus(final_) == PGRES_COMMAND_OK && affected && *affected ? std::atoll(affected) : 0;
+  return false;
 }
 
-std::pair<const pg_result*, int> PgStatement::cell(int r) const {
-  if (!rowResults_.empty()) return {rowResults_[static_cast<size_t>(r)], 0};
-  return {result_, r};
+void PgStatement::drain(bool cancel) noexcept {
+  PQclear(row_);
+  row_ = nullptr;
+  if (!streaming_) return;
+  streaming_ = false;
+  pg_conn* conn = connection_.Handle();
+  if (cancel && !final_) {
+    // The server may still be producing rows: stop it rather than read them all.
+    if (PGcancel* c = PQgetCancel(conn)) {
+      char error[256];
+      PQcancel(c, error, sizeof error);
+      PQfreeCancel(c);
+    }
+  }
+  // The rest of the stream (rows, the cancel's error, the closing result)
+  // must be read before the connection takes another command.
+  while (pg_result* r = PQgetResult(conn)) PQclear(r);
 }
-
-const pg_result* PgStatement::described() const { return rowResults_.empty() ? result_ : rowResults_.front(); }
 
 bool PgStatement::Step() {
   if (!ran_) {
     ran_ = true;
-    row_ = -1;
     run();
   }
-  ++row_;
-  return row_ < rows_;
+  return next();
 }
 
 int PgStatement::ColumnCount() const { return described() ? PQnfields(described()) : 0; }
@@ -205,11 +215,10 @@ ColumnInfo PgStatement::Column(int i) const {
 }
 
 Value PgStatement::RawValue(int i) const {
-  if (row_ < 0 || row_ >= rows_) return {};
-  const auto [result, r] = cell(row_);
-  if (!result || PQgetisnull(result, r, i)) return {};
-  const char* p = PQgetvalue(result, r, i);
-  const int n = PQgetlength(result, r, i);
+  const pg_result* result = row_;
+  if (!result || PQgetisnull(result, 0, i)) return {};
+  const char* p = PQgetvalue(result, 0, i);
+  const int n = PQgetlength(result, 0, i);
   switch (PQftype(result, i)) {
     case kInt2:
     case kInt4:
@@ -246,13 +255,10 @@ Value PgStatement::RawValue(int i) const {
 Value PgStatement::TypedValue(int i, const ColumnType& target) const { return Field::Coerce(RawValue(i), target); }
 
 void PgStatement::Reset() {
-  PQclear(result_);
-  result_ = nullptr;
-  for (pg_result* r : rowResults_) PQclear(r);
-  rowResults_.clear();
+  drain(true);
+  PQclear(final_);
+  final_ = nullptr;
   ran_ = false;
-  row_ = -1;
-  rows_ = 0;
   changes_ = 0;
   values_.clear();
 }

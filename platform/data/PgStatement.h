@@ -4,12 +4,18 @@
 // text, date-times as timestamp, binary as bytea, NULL as unknown (the
 // server infers it). The first Step of a run prepares the statement on the
 // server (through the connection's cache, so a second run or a second query
-// with the same text and types does not prepare again) and executes it; the
-// whole result comes back at once and Step walks its rows. With a row
-// limit (SetRowLimit) the result comes row by row instead (libpq's
-// single-row mode) and the statement is cancelled on the server once one
-// row more than the limit has arrived, so an endless result costs limit + 1
-// rows of memory; each row is then its own result.
+// with the same text and types does not prepare again) and sends it.
+//
+// The result is read row by row (libpq's single-row mode) as Step asks for
+// it: each Step frees the previous row's result and takes the next, so the
+// driver holds one row however long the result is, and the caller bounds
+// what it keeps (Query's row and byte bounds). Reset (or destruction)
+// before the end cancels the statement on the server and reads and drops
+// what is still on its way, leaving the session ready for the next
+// statement. While a run streams, the connection serves nothing else: a
+// second statement sent meanwhile fails with libpq's "another command is
+// already in progress", and a stream whose rest another command discarded
+// fails its next Step rather than end short.
 //
 // Result columns are typed from the column's type OID and modifier:
 // numeric(p,s) is BCD (p <= 18, s <= 4) or FmtBCD with that precision and
@@ -23,7 +29,6 @@
 #include "Driver.h"
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 struct pg_result;
@@ -50,28 +55,26 @@ class PgStatement : public DriverStatement {
   Value TypedValue(int i, const ColumnType& target) const override;
   qint64 RowsAffected() const override { return changes_; }
   void Reset() override;
-  void SetRowLimit(qint64 rows) override { rowLimit_ = rows; }
 
  private:
   void run();
-  // Sends the prepared statement and reads it in single-row mode.
-  void runRowByRow(const QByteArray& name, int count, const char* const* values, const int* lengths,
-                   const int* formats);
-  // The result holding row r of this run, and r's index in it.
-  std::pair<const pg_result*, int> cell(int r) const;
+  // Frees the current row and reads the next result of the stream: true
+  // when it is a row. Throws the statement's error once the stream is read.
+  bool next();
+  // Cancels the statement on the server when cancel (and it still runs),
+  // then reads and drops the rest of the stream. Never throws.
+  void drain(bool cancel) noexcept;
   // A result describing the columns (null before a run).
-  const pg_result* described() const;
+  const pg_result* described() const { return row_ ? row_ : final_; }
   PgConnection& connection_;
   TranslatedStatement statement_;
   QString shown_;
   std::vector<Value> values_;
-  pg_result* result_ = nullptr;
+  pg_result* row_ = nullptr;    // the current row's result (PGRES_SINGLE_TUPLE)
+  pg_result* final_ = nullptr;  // the result that ends the stream (no rows)
   bool ran_ = false;
-  int row_ = -1;
-  int rows_ = 0;
+  bool streaming_ = false;  // sent, and results may still come
   qint64 changes_ = 0;
-  qint64 rowLimit_ = 0;
-  std::vector<pg_result*> rowResults_;  // one per row, in single-row mode
 };
 
 }  // namespace r01::data

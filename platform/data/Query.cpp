@@ -6,7 +6,21 @@
 #include "Field.h"
 #include "SqlTokenizer.h"
 
+#include <limits>
+
 namespace r01::data {
+
+namespace {
+
+// The error of a result needing more than maxBytes; shown is the statement.
+StatementError tooLarge(qint64 maxBytes, const QString& shown) {
+  return StatementError(QStringLiteral("The result needs more than %1 of memory, the most a query may hold here "
+                                       "(MaxResultBytes in r01.conf, --max-result-bytes of r01 sql)")
+                            .arg(Query::FormatByteCount(maxBytes)),
+                        0, shown);
+}
+
+}  // namespace
 
 Query::Query(Connection* connection) { SetConnection(connection); }
 
@@ -125,11 +139,60 @@ DriverStatement& Query::execute() {
     prepared_ = driver.Prepare(translated(driver.GetDialect()), shownText());
   }
   for (size_t i = 0; i < values.size(); ++i) prepared_->Bind(static_cast<int>(i) + 1, values[i]);
-  prepared_->SetRowLimit(MaxRows);
   const std::vector<QString>& moved = cache_->boundTexts;
   for (size_t i = 0; i < moved.size(); ++i)
     prepared_->Bind(static_cast<int>(values.size() + i) + 1, Value::text(moved[i]));
   return *prepared_;
+}
+
+std::optional<qint64> Query::ParseByteCount(const QString& text) {
+  qsizetype digits = text.size();
+  int shift = 0;
+  if (!text.isEmpty()) {
+    switch (text.back().toUpper().unicode()) {
+      case u'K': shift = 10; break;
+      case u'M': shift = 20; break;
+      case u'G': shift = 30; break;
+      default: break;
+    }
+    if (shift) --digits;
+  }
+  if (digits == 0) return std::nullopt;
+  qint64 n = 0;
+  for (qsizetype i = 0; i < digits; ++i) {
+    const char16_t ch = text[i].unicode();
+    if (ch < u'0' || ch > u'9') return std::nullopt;
+    if (n > (std::numeric_limits<qint64>::max() - (ch - u'0')) / 10) return std::nullopt;
+    n = n * 10 + (ch - u'0');
+  }
+  if (n > (std::numeric_limits<qint64>::max() >> shift)) return std::nullopt;
+  return n << shift;
+}
+
+QString Query::FormatByteCount(qint64 bytes) {
+  static const struct {
+    int shift;
+    const char* unit;
+  } kUnits[] = {{30, "GiB"}, {20, "MiB"}, {10, "KiB"}};
+  for (const auto& u : kUnits)
+    if (bytes > 0 && bytes % (qint64(1) << u.shift) == 0)
+      return QStringLiteral("%1 %2").arg(bytes >> u.shift).arg(QLatin1StringView(u.unit));
+  return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+qint64 Query::ByteBound() const {
+  if (MaxBytes > 0) return MaxBytes;
+  if (connection_) {
+    if (std::optional<QString> text = connection_->Params().Find(QStringLiteral("MaxResultBytes"))) {
+      const std::optional<qint64> n = ParseByteCount(*text);
+      if (!n || *n < 1)
+        throw UsageError(
+            QStringLiteral("The connection parameter MaxResultBytes is not a byte count of at least 1: '%1'")
+                .arg(*text));
+      return *n;
+    }
+  }
+  return kDefaultMaxBytes;
 }
 
 void Query::Open() {
@@ -139,6 +202,7 @@ void Query::Open() {
 }
 
 void Query::fetch() {
+  const qint64 maxBytes = ByteBound();
   DriverStatement* stmt = &execute();
   // Leave the kept statement reset on every path, so it holds no lock.
   struct ResetAtExit {
@@ -188,6 +252,8 @@ void Query::fetch() {
         // Oracle has no empty text: '' reads as NULL.
         if (row[c].isEmptyText()) row[c] = Value();
       }
+      data.cells.CountBuffers(row);
+      if (data.cells.Bytes() > maxBytes) throw tooLarge(maxBytes, shownText());
     }
   } catch (const ConversionError& e) {
     throw StatementError(
@@ -215,11 +281,10 @@ void Query::fetch() {
         t = ColumnType{DataType::Blob, 0, 0, 0};
       t = applyMapRules(t, connection_->MapRules);
       targets[static_cast<size_t>(c)] = t;
-      for (int r = 0; r < rows; ++r) {
-        Value& cell = data.cells.At(r, c);
-        cell = Field::Coerce(cell, t);
-      }
+      for (int r = 0; r < rows; ++r) data.cells.Update(r, c, [&t](const Value& v) { return Field::Coerce(v, t); });
     }
+    // Typing can turn numbers into texts: the bound holds for what is kept.
+    if (data.cells.Bytes() > maxBytes) throw tooLarge(maxBytes, shownText());
   }
   data.types = std::move(targets);
   OpenWith(std::move(data));

@@ -5,14 +5,17 @@
 // value wherever it occurs, whatever its letter case).
 //
 // Open() runs the statement and fetches its whole result into memory, then
-// serves it as a DataSet. Column types come from the engine's description,
-// or from DeclareField for computed columns the engine cannot describe;
-// the connection's map rules then give the field types. A computed column
-// that is neither described nor declared takes its type from its values
-// (text if any value is text; else a whole-number decimal when every value
-// is whole, a floating decimal when any is not; else a blob; text when all
-// are null). Column names are the engine's; the dialects make them what
-// Oracle reports (unquoted names upper-case, quoted ones as written).
+// serves it as a DataSet. Two bounds stop a result that would not fit: its
+// rows (MaxRows, none by default) and the bytes its RowStore holds
+// (MaxBytes; else the connection's MaxResultBytes parameter; else
+// kDefaultMaxBytes). Both are checked as each row arrives, so a result
+// passing either fails with a StatementError having held no more than the
+// bound plus one row; the driver then stops the statement on the server. Column types come from the engine's
+// description, or from DeclareField for computed columns the engine cannot describe; the connection's map rules then
+// give the field types. A computed column that is neither described nor declared takes its type from its values (text
+// if any value is text; else a whole-number decimal when every value is whole, a floating decimal when any is not; else
+// a blob; text when all are null). Column names are the engine's; the dialects make them what Oracle reports (unquoted
+// names upper-case, quoted ones as written).
 //
 // A text value that is empty reads as NULL (Oracle has no empty text). A
 // select item that is a bare TO_DATE(...) or SYSDATE (the dialect reports
@@ -84,8 +87,27 @@ class Query : public DataSet {
   /// Most rows Open fetches; a result holding more fails with a
   /// StatementError once the next row arrives (0: no bound).
   qint64 MaxRows = 0;
+  /// Most bytes a result Open fetches may hold in memory (RowStore::Bytes:
+  /// the cells, their texts and blobs); a result needing more fails with a
+  /// StatementError once the row passing it arrives. 0: the connection's
+  /// MaxResultBytes parameter (a byte count, see ParseByteCount), or
+  /// kDefaultMaxBytes when it has none.
+  qint64 MaxBytes = 0;
+  /// The byte bound of a result when neither MaxBytes nor the connection sets one.
+  static constexpr qint64 kDefaultMaxBytes = qint64(1) << 30;
+  /// The byte bound Open applies (see MaxBytes). Throws UsageError when the
+  /// connection's MaxResultBytes is not a byte count of at least 1.
+  qint64 ByteBound() const;
+  /// Reads a byte count: a whole number, optionally followed by K, M or G
+  /// (either case; powers of 1024), without spaces. Nothing when text is
+  /// not one or does not fit in 63 bits.
+  static std::optional<qint64> ParseByteCount(const QString& text);
+  /// A byte count as people read it: "1 GiB", "10 MiB", "512 KiB" when a
+  /// whole number of them, else "N bytes".
+  static QString FormatByteCount(qint64 bytes);
 
-  /// Runs the statement and fetches its whole result, up to MaxRows rows.
+  /// Runs the statement and fetches its whole result, within MaxRows rows
+  /// and ByteBound() bytes.
   void Open() override;
   /// Runs the statement without a result; returns the rows affected.
   qint64 ExecSQL();

@@ -6,7 +6,18 @@
 //   - AppendRow: amortised O(1), returns the new row's cells (all null).
 //   - Row / At: O(1) (one division to find the block).
 //   - Rows are never removed one by one; Clear drops them all.
-// Invariant: every block but the last is full; Rows() counts stored rows.
+//   - Bytes: what the store holds, for a caller that bounds a result's
+//     memory. Blocks count whole when allocated (a partly filled last block
+//     too). A row's cells are written through the pointer AppendRow hands
+//     out, so their texts' and blobs' own buffers (Value::ownBufferBytes)
+//     count only when the caller counts the filled row with CountBuffers
+//     (O(columns): one kind test per cell) and when it replaces a counted
+//     cell through Update. A buffer shared when its row is counted (a
+//     driver's interned text, the cells of a copied row set) is not
+//     counted: its other holder keeps it anyway (the SQLite driver interns
+//     texts of up to 64 bytes, at most 4,096 a column).
+// Invariant: every block but the last is full; Rows() counts stored rows;
+// Bytes() = blocks' bytes + own buffers of the counted cells.
 
 #include "Value.h"
 
@@ -39,6 +50,24 @@ class RowStore {
   Value& At(int r, int c) { return Row(r)[c]; }
   /// Cell (r, c).
   const Value& At(int r, int c) const { return Row(r)[c]; }
+  /// Adds the own buffers of the cells of row (a row of this store, once
+  /// filled) to Bytes(). Count each row once.
+  void CountBuffers(const Value* row) {
+    qint64 n = 0;
+    for (int c = 0; c < columns_; ++c) n += row[c].ownBufferBytes();
+    bytes_ += n;
+  }
+  /// Replaces cell (r, c) of a counted row with change(cell), keeping
+  /// Bytes() true (change may return a value sharing the cell's buffer).
+  template <typename Change>
+  void Update(int r, int c, Change&& change) {
+    Value& cell = At(r, c);
+    const qsizetype before = cell.ownBufferBytes();
+    cell = change(static_cast<const Value&>(cell));
+    bytes_ += cell.ownBufferBytes() - before;
+  }
+  /// Bytes held: the blocks and the own buffers of the counted cells.
+  qint64 Bytes() const { return bytes_; }
   /// Drops every row.
   void Clear();
 
@@ -46,6 +75,7 @@ class RowStore {
   static constexpr int kBlockRows = 256;
   int columns_;
   int rows_ = 0;
+  qint64 bytes_ = 0;
   std::vector<std::unique_ptr<Value[]>> blocks_;
 };
 

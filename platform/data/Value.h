@@ -45,6 +45,19 @@ class Value {
     const QString* t = std::get_if<3>(&v_);
     return t && t->isEmpty();
   }
+  /// Bytes of the heap buffer a text or blob holds on its own: its capacity
+  /// (UTF-16 code units for a text) plus kBufferOverhead. 0 for the other
+  /// kinds, an empty value and a buffer shared with another value (an
+  /// interned text, a copied cell), which is held once wherever it is.
+  qsizetype ownBufferBytes() const {
+    if (const QString* t = std::get_if<3>(&v_))
+      return t->isDetached() ? t->capacity() * qsizetype(sizeof(QChar)) + kBufferOverhead : 0;
+    if (const QByteArray* b = std::get_if<5>(&v_)) return b->isDetached() ? b->capacity() + kBufferOverhead : 0;
+    return 0;
+  }
+  /// What a heap buffer costs beside its contents: Qt's header (16 bytes),
+  /// the terminator and the allocator's bookkeeping and rounding.
+  static constexpr qsizetype kBufferOverhead = 32;
 
   /// The value as a whole number; floats are truncated, text is parsed.
   /// Throws ConversionError when it cannot be read as one; null gives 0.

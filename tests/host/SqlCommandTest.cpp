@@ -139,6 +139,26 @@ TEST_F(host_SqlCommand, CommandLineOutcomes) {
        0,
        true,
        "N\n1\n2\n3\n"},
+      // The memory bound: a byte count, or one with K, M or G (powers of 1024).
+      {{"sql", "--db", "{db}", "--max-result-bytes", "0", "select 1 from dual"},
+       2,
+       false,
+       "r01: sql: --max-result-bytes takes a byte count from 1 (a whole number, or one ending in K, M or G), not '0'"},
+      {{"sql", "--db", "{db}", "--max-result-bytes", "-1", "select 1 from dual"}, 2, false, "not '-1'"},
+      {{"sql", "--db", "{db}", "--max-result-bytes", "1.5M", "select 1 from dual"}, 2, false, "not '1.5M'"},
+      {{"sql", "--db", "{db}", "--max-result-bytes", "2T", "select 1 from dual"}, 2, false, "not '2T'"},
+      {{"sql", "--db", "{db}", "--max-result-bytes", "M", "select 1 from dual"}, 2, false, "not 'M'"},
+      {{"sql", "--db", "{db}", "--max-result-bytes", "10 M", "select 1 from dual"}, 2, false, "not '10 M'"},
+      {{"sql", "--db", "{db}", "--max-result-bytes", "", "select 1 from dual"}, 2, false, "not ''"},
+      {{"sql", "--db", "{db}", "--max-result-bytes", "99999999999G", "select 1 from dual"},
+       2,
+       false,
+       "not '99999999999G'"},
+      {{"sql", "--db", "{db}", "--max-result-bytes", "12345678901234567890", "select 1 from dual"},
+       2,
+       false,
+       "not '12345678901234567890'"},
+      {{"sql", "--db", "{db}", "--max-result-bytes"}, 2, false, "option '--max-result-bytes' needs a value"},
   };
   const QString missing = dir_.filePath(QStringLiteral("missing.db"));
   const QString script = writeScript(QStringLiteral("empty.sql"), "");
@@ -158,6 +178,45 @@ TEST_F(host_SqlCommand, CommandLineOutcomes) {
     }
   }
   EXPECT_FALSE(QFile::exists(missing)) << "the sql command must not create a database file";
+}
+
+// --max-result-bytes bounds what one query holds: a result of about 6 MB
+// (20,000 rows of 100 characters and their number) reads whole under the
+// bound given in every accepted form, and stops past a smaller one with
+// exit 1 and the message naming the bound.
+TEST_F(host_SqlCommand, MaxResultBytesBoundsEachQuery) {
+  const QString query = QStringLiteral(
+                            "with recursive c(n) as (select 1 union all select n + 1 from c where n < 20000) "
+                            "select n, '%1' || n t from c")
+                            .arg(QString(100, u'x'));
+  const struct {
+    const char* bound;
+    int status;
+    const char* error;
+  } cases[] = {
+      {"67108864", 0, nullptr},
+      {"65536K", 0, nullptr},
+      {"64M", 0, nullptr},
+      {"64m", 0, nullptr},
+      {"1G", 0, nullptr},
+      {"1g", 0, nullptr},
+      {"1048576", 1,
+       "The result needs more than 1 MiB of memory, the most a query may hold here "
+       "(MaxResultBytes in r01.conf, --max-result-bytes of r01 sql)"},
+      {"1000K", 1, "needs more than 1000 KiB of memory"},
+      {"1500000", 1, "needs more than 1500000 bytes of memory"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = run({"sql", "--db", db_, "--max-result-bytes", c.bound, query});
+    EXPECT_EQ(r.status, c.status) << c.bound << ": " << r.err.toStdString();
+    if (c.error) {
+      EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.error))) << c.bound << ": " << r.err.toStdString();
+      EXPECT_EQ(r.out, QString()) << c.bound << ": no rows of a stopped query are printed";
+    } else {
+      EXPECT_EQ(r.out.count(u'\n'), 20001) << c.bound;
+      EXPECT_TRUE(r.out.endsWith(QStringLiteral("20000,\"%1%2\"\n").arg(QString(100, u'x')).arg(20000))) << c.bound;
+    }
+  }
 }
 
 }  // namespace

@@ -174,6 +174,48 @@ TEST_F(PgConnectionTest, RowBoundStopsAnEndlessResultAndKeepsTheSession) {
   EXPECT_EQ(connection_.ExecSQL(QStringLiteral("select 1 from dual")), 0);
 }
 
+// The driver reads a result from the server as it is stepped, so the
+// session serves one statement at a time. Whatever else is sent meanwhile,
+// the streaming statement never ends short: a second statement is refused,
+// or the first one fails at its next step when the other command discarded
+// the rest of its rows.
+TEST_F(PgConnectionTest, AStreamingStatementNeverEndsShort) {
+  PgConnection& driver = Driver();
+  const auto prepare = [&driver](const QString& sql) {
+    return driver.Prepare(driver.GetDialect().translate(sql, {}), sql);
+  };
+  const QString thousand = QStringLiteral("select n from generate_series(1, 1000) n");
+  std::unique_ptr<DriverStatement> a = prepare(thousand);
+  std::unique_ptr<DriverStatement> known = prepare(QStringLiteral("select 1 from dual"));
+  ASSERT_FALSE(known->Step() && known->Step()) << "one row";
+  known->Reset();
+
+  ASSERT_TRUE(a->Step());
+  try {
+    known->Step();
+    ADD_FAILURE() << "a second statement ran while the first streamed";
+  } catch (const StatementError& e) {
+    EXPECT_TRUE(e.message().contains(QStringLiteral("another command is already in progress")))
+        << e.message().toStdString();
+  }
+  known->Reset();
+  int rows = 1;
+  while (a->Step()) ++rows;
+  EXPECT_EQ(rows, 1000) << "the first statement reads on, whole";
+  a->Reset();
+
+  ASSERT_TRUE(a->Step());
+  driver.Exec(QStringLiteral("select 2"));  // libpq drops the unread rest before it runs a command
+  EXPECT_THROW(
+      {
+        while (a->Step()) {
+        }
+      },
+      StatementError);
+  a->Reset();
+  EXPECT_EQ(connection_.ExecSQL(QStringLiteral("select 1 from dual")), 0);
+}
+
 TEST_F(PgConnectionTest, PreparesEachTextOncePerConnectionAndTypes) {
   connection_.ExecSQL(QStringLiteral("create temp table P (A numeric(10))"));
   const int before = Driver().PrepareCount();
