@@ -1,6 +1,7 @@
 #include "ModuleSettings.h"
 
 #include "ConnectionParams.h"
+#include "Query.h"
 #include "SettingsError.h"
 
 #include <QDir>
@@ -112,12 +113,9 @@ QString ModuleSettings::GenerateRolePassword() {
 }
 
 std::optional<qint64> ModuleSettings::ParseBytes(const QString& text) {
-  // At most sixteen digits keeps the number within qint64 before the range check.
-  if (text.isEmpty() || text.size() > 16 ||
-      !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-    return std::nullopt;
-  const qint64 bytes = text.toLongLong();
-  if (bytes > kMaxResultBytes) return std::nullopt;
+  // The same forms as r01 sql's --max-result-bytes, which the driver reads too.
+  const std::optional<qint64> bytes = r01::data::Query::ParseByteCount(text);
+  if (!bytes || *bytes < 1 || *bytes > kMaxResultBytes) return std::nullopt;
   return bytes;
 }
 
@@ -151,7 +149,7 @@ ModuleSettings::SessionLimits ModuleSettings::Limits() {
     }
   }
   const QString bytesKey = QStringLiteral("database/MaxResultBytes");
-  const QString bytesForm = QStringLiteral("a whole number of bytes from 0 to %1").arg(kMaxResultBytes);
+  const QString bytesForm = QStringLiteral("a byte count from 1 to %1 (a whole number, or one ending in K, M or G)").arg(kMaxResultBytes);
   if (const std::optional<QString> value = text(bytesKey, bytesForm)) {
     limits.maxResultBytes = ParseBytes(*value);
     if (!limits.maxResultBytes)

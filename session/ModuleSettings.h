@@ -36,8 +36,9 @@ class ModuleSettings {
   /// The largest MaxResultBytes taken (2^50 bytes).
   static constexpr qint64 kMaxResultBytes = qint64(1) << 50;
 
-  /// text as a MaxResultBytes value: a whole number of bytes from 0 to
-  /// kMaxResultBytes, digits only; nothing for any other text.
+  /// text as a MaxResultBytes value: a byte count from 1 to kMaxResultBytes,
+  /// digits with an optional K, M or G (powers of 1024), as r01 sql's
+  /// --max-result-bytes; nothing for any other text.
   static std::optional<qint64> ParseBytes(const QString& text);
 
   /// The settings file's path (the user's configuration folder, "r01.conf").

@@ -98,13 +98,13 @@ TEST_F(ModuleSettingsTest, LimitsComeFromTheFileAndTheOverridesWin) {
   {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[database]\nRolePassword=X\nConnectTimeout=3\nStatementTimeout=0\nMaxResultBytes=1048576\n");
+    f.write("[database]\nRolePassword=X\nConnectTimeout=3\nStatementTimeout=0\nMaxResultBytes=512M\n");
   }
   const ModuleSettings::SessionLimits file = ModuleSettings::Limits();
   EXPECT_EQ(file.connectTimeout, std::optional<int>(3));
   EXPECT_EQ(file.statementTimeout, std::optional<int>(0));
   EXPECT_FALSE(file.lockTimeout.has_value());
-  EXPECT_EQ(file.maxResultBytes, std::optional<qint64>(1048576));
+  EXPECT_EQ(file.maxResultBytes, std::optional<qint64>(qint64(512) << 20));
 
   ModuleSettings::SessionLimits overrides;
   overrides.statementTimeout = 7;
@@ -115,7 +115,7 @@ TEST_F(ModuleSettingsTest, LimitsComeFromTheFileAndTheOverridesWin) {
   EXPECT_EQ(effective.connectTimeout, std::optional<int>(3));
   EXPECT_EQ(effective.statementTimeout, std::optional<int>(7));
   EXPECT_EQ(effective.lockTimeout, std::optional<int>(2));
-  EXPECT_EQ(effective.maxResultBytes, std::optional<qint64>(1048576));
+  EXPECT_EQ(effective.maxResultBytes, std::optional<qint64>(qint64(512) << 20));
 }
 
 // A limit that is not a whole number in range is an error naming the file
@@ -133,6 +133,8 @@ TEST_F(ModuleSettingsTest, MalformedLimitsAreRefusedNamingFileAndSetting) {
       {"StatementTimeout=30, 40", "database/StatementTimeout"},
       {"MaxResultBytes=1e9", "database/MaxResultBytes"},
       {"MaxResultBytes=99999999999999999", "database/MaxResultBytes"},
+      {"MaxResultBytes=0", "database/MaxResultBytes"},
+      {"MaxResultBytes=2T", "database/MaxResultBytes"},
   };
   const QString path = ModuleSettings::FilePath();
   QDir().mkpath(QFileInfo(path).absolutePath());
