@@ -10,11 +10,11 @@
 #include "GlobalLibrary.h"
 #include "HostDatabaseFixture.h"
 #include "ModuleSettings.h"
+#include "FifoReader.h"
 #include "PdfProbe.h"
 #include "ReportData.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -24,16 +24,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <csignal>
 #include <optional>
-#include <thread>
 
 using namespace r01;
 using r01::testing::CommandOutcome;
@@ -254,52 +251,7 @@ QByteArray contentOf(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// What a writer sends through the FIFO at path, read on a thread of its own
-// from a reading end opened at once: everything until the first writer
-// closes, or what came within a minute (a writer that never comes or
-// writes nothing does not hold the test up).
-class FifoReader {
- public:
-  explicit FifoReader(const QString& path)
-      : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
-        thread_([this] { read(); }) {}
-  ~FifoReader() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FifoReader(const FifoReader&) = delete;
-  FifoReader& operator=(const FifoReader&) = delete;
-  // Everything read (waits for the end).
-  QByteArray Bytes() {
-    if (thread_.joinable()) thread_.join();
-    return bytes_;
-  }
-
- private:
-  void read() {
-    if (fd_ < 0) return;
-    QElapsedTimer time;
-    time.start();
-    char block[65536];
-    while (!stop_ && time.elapsed() < 60000) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
-      const ssize_t n = ::read(fd_, block, sizeof block);
-      if (n > 0)
-        bytes_.append(block, n);
-      else if (n == 0 && !bytes_.isEmpty())
-        return;  // the writer has closed its end
-      else if (n == 0)
-        ::usleep(20000);  // no writer yet: a FIFO without one reads as empty
-    }
-  }
-
-  int fd_;
-  std::atomic<bool> stop_{false};
-  QByteArray bytes_;
-  std::thread thread_;
-};
+using r01::testing::FifoReader;
 
 // Every kind of --out, run through the real program: what is on disk
 // afterwards (links stay links and their targets take the document; device
