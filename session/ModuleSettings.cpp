@@ -149,7 +149,8 @@ ModuleSettings::SessionLimits ModuleSettings::Limits() {
     }
   }
   const QString bytesKey = QStringLiteral("database/MaxResultBytes");
-  const QString bytesForm = QStringLiteral("a byte count from 1 to %1 (a whole number, or one ending in K, M or G)").arg(kMaxResultBytes);
+  const QString bytesForm =
+      QStringLiteral("a byte count from 1 to %1 (a whole number, or one ending in K, M or G)").arg(kMaxResultBytes);
   if (const std::optional<QString> value = text(bytesKey, bytesForm)) {
     limits.maxResultBytes = ParseBytes(*value);
     if (!limits.maxResultBytes)
