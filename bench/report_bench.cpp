@@ -22,24 +22,28 @@ namespace {
 
 const double kLine = 101;
 
-// The floor: the report statement's first branch of per-animal rows, from
-// its lot table through its join of the animal records (taken from the
-// statement itself, so both read the same way), with the line and date
-// filters, grouped by lot and permit and counting heads by sex instead of
-// calling the destination function.
+// The floor: the report statement's receipt summary and its per-animal
+// rows (taken from the statement itself, so both read the same way: its
+// lot table through its join of the animal records), with the line and
+// date filters, grouped by lot and permit and counting heads by sex instead
+// of calling the destination function.
 QString plainGroupedScan() {
   const QString report = monitoring::TReportData::Statement(QStringLiteral("Q_Relatorio"));
-  const int from = report.indexOf(QStringLiteral("from NORVA_PEC.LOTE_ABATE L\n"));
-  const int to = report.indexOf(QStringLiteral("join NORVA_PEC.DESTINO_ABATE DA"), from);
-  if (from < 0 || to < 0) throw std::runtime_error("Q_Relatorio no longer has the per-animal branch the floor reads");
-  return QStringLiteral(
-             "select L.ID_LOTE_ABATE, recebimento.ID_GTA,\n"
+  const int summaryEnd = report.indexOf(QStringLiteral("select Z.EMPRESA,"));
+  const int from = report.indexOf(QStringLiteral("from NORVA_PEC.LOTE_ABATE L\n"), summaryEnd);
+  const int to = report.indexOf(QStringLiteral("where LI.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO"), from);
+  if (summaryEnd < 0 || from < 0 || to < 0 ||
+      !report.mid(from, to - from).contains(QStringLiteral("join NORVA_PEC.DIA D on D.ID_GTA = R.ID_GTA")))
+    throw std::runtime_error("Q_Relatorio no longer has the per-animal rows the floor reads");
+  return report.left(summaryEnd) +
+         QStringLiteral(
+             "select L.ID_LOTE_ABATE, R.ID_GTA,\n"
              "       sum(case when D.SEXO = 'M' then 1 else 0 end) QUANTIDADE_BOI,\n"
              "       sum(case when D.SEXO = 'F' then 1 else 0 end) QUANTIDADE_VACA\n") +
          report.mid(from, to - from) +
          QStringLiteral(
              " where LI.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO and L.DATA = :DATA_ABATE\n"
-             " group by L.ID_LOTE_ABATE, recebimento.ID_GTA");
+             " group by L.ID_LOTE_ABATE, R.ID_GTA");
 }
 
 void BM_ReportRowsAndLegends(benchmark::State& state) {

@@ -70,7 +70,10 @@
 -- Costs. A report function call is one SQL or PL/pgSQL call running one to
 -- four indexed queries, each with one gate per view it names (one index
 -- lookup in a table of a row per enabled session); plans are kept per
--- session. A write adds one gate per statement and table (the trigger), a
+-- session. The destination function, called once per animal record, is the
+-- exception: inlined into the statement, it answers from what it kept for
+-- the statement and reads the tables, with one gate, once per permit (see
+-- ora.host_next_destination_fill). A write adds one gate per statement and table (the trigger), a
 -- read nothing. SET ROLE costs one bcrypt verification (cost 8); SET ROLE
 -- NONE one look at the session's cursors.
 
@@ -174,6 +177,7 @@ BEGIN
   DELETE FROM ora_private.enabled_session
    WHERE pid = pg_backend_pid() OR pid NOT IN (SELECT a.pid FROM pg_stat_get_activity(NULL) a);
   PERFORM set_config('ora.role_token', '', false);
+  PERFORM set_config('ora.next_destination_key', '', false);
   IF r = 'NONE' THEN
     PERFORM ora_private.close_cursors();
     RETURN;
@@ -228,6 +232,8 @@ BEGIN
                   WHERE e.pid = pg_backend_pid() AND e.token = current_setting('ora.role_token', true)) THEN
     PERFORM ora.role_refused(TG_ARGV[0]);
   END IF;
+  -- What the destination function keeps for the statement no longer holds.
+  PERFORM set_config('ora.next_destination_key', '', false);
   RETURN NULL;
 END $$;
 REVOKE EXECUTE ON FUNCTION ora_private.role_gate() FROM PUBLIC;
@@ -362,9 +368,13 @@ LANGUAGE sql STABLE AS $$
   -- code) and number (NUMERIC(10): always whole).
   WITH p AS (
     SELECT DISTINCT nullif(g.serie, '') AS serie, g.numero
-      FROM norva_pec.gta g LEFT JOIN norva_pec.recebimento_gado r ON r.id_recebimento_gado = g.id_recebimento_gado
+      FROM norva_pec.gta g
      WHERE g.id_lote_abate = p_lot AND g.numero IS NOT NULL
-       AND (p_order IS NULL OR r.id_recebimento_gado IS NULL OR r.id_ordem_compra_gado = p_order)),
+       -- its receipt missing or the order's (a lookup per permit, not a read of every receipt)
+       AND (p_order IS NULL
+            OR NOT EXISTS (SELECT 1 FROM norva_pec.recebimento_gado r
+                            WHERE r.id_recebimento_gado = g.id_recebimento_gado
+                              AND (r.id_ordem_compra_gado <> p_order OR r.id_ordem_compra_gado IS NULL)))),
   w AS (SELECT serie, numero,
                CASE WHEN p_fold THEN numero - row_number() OVER (PARTITION BY serie ORDER BY numero)
                     ELSE row_number() OVER () END AS run
@@ -396,14 +406,20 @@ LANGUAGE sql STABLE AS $$
            coalesce(g.faixa1_m, 0) + coalesce(g.faixa2_m, 0) + coalesce(g.faixa3_m, 0) + coalesce(g.faixa4_m, 0)
            + coalesce(g.faixa5_m, 0) + coalesce(g.faixa1_f, 0) + coalesce(g.faixa2_f, 0) + coalesce(g.faixa3_f, 0)
            + coalesce(g.faixa4_f, 0) + coalesce(g.faixa5_f, 0) AS cabecas
-      FROM norva_pec.gta g LEFT JOIN norva_pec.recebimento_gado r ON r.id_recebimento_gado = g.id_recebimento_gado
+      FROM norva_pec.gta g
      WHERE g.id_lote_abate = p_lot
-       AND (p_order IS NULL OR r.id_recebimento_gado IS NULL OR r.id_ordem_compra_gado = p_order)),
+       AND (p_order IS NULL
+            OR NOT EXISTS (SELECT 1 FROM norva_pec.recebimento_gado r
+                            WHERE r.id_recebimento_gado = g.id_recebimento_gado
+                              AND (r.id_ordem_compra_gado <> p_order OR r.id_ordem_compra_gado IS NULL)))),
   n AS (
+    -- the permits' animal records first (OFFSET 0 keeps the planner from
+    -- starting at the whole anomaly history, as its plan for any lot would)
     SELECT m.codigo, m.descricao, 1::numeric AS qtd FROM p
-      JOIN norva_pec.dia d ON d.id_gta = p.id_gta
-      JOIN norva_pec.historico_anomalia_dia h ON h.id_dia = d.id_dia
-      JOIN norva_pec.motivo_desclassificacao m ON m.sigla = h.motivo_desclassificacao
+     CROSS JOIN LATERAL (SELECT h.motivo_desclassificacao FROM norva_pec.dia d
+                           JOIN norva_pec.historico_anomalia_dia h ON h.id_dia = d.id_dia
+                          WHERE d.id_gta = p.id_gta OFFSET 0) a
+      JOIN norva_pec.motivo_desclassificacao m ON m.sigla = a.motivo_desclassificacao
      WHERE m.visib_curral = 1
     UNION ALL
     SELECT m.codigo, m.descricao, p.cabecas FROM p
@@ -543,13 +559,103 @@ BEGIN
   RETURN ora.host_motivo_nc_pre_abate(o, l);
 END $$;
 
+-- The destination function is called once per animal record, so its common
+-- path reads no table: the statement inlines it (a SQL function of one
+-- expression), and it answers from the settings ora.next_destination_*,
+-- which hold, for one permit of one lot, what the function reads: whether
+-- the permit is disqualified, the lot's base destination and where that one
+-- sends disqualified animals, the permit's disqualified animal records and
+-- all of its records. They are valid while their key holds the snapshot of
+-- the running statement (which decides what every other session's changes
+-- look like) and the same permit and lot; the session's own writes clear the
+-- key (ora_private.role_gate), as ora.set_role does. Anything else -- another
+-- permit or lot, an animal record of another permit, a new snapshot, NULL or
+-- a number that is not a whole id -- goes to ora.host_next_destination_fill,
+-- which checks the arguments, reads the tables through the gated views and
+-- refills the settings. A session that sets them itself only changes what
+-- it is told.
+CREATE FUNCTION ora.host_next_destination_fill(p_permit double precision, p_animal double precision,
+                                               p_lot double precision)
+RETURNS numeric
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  fn CONSTANT text := 'NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA';
+  permit bigint := ora.host_id(p_permit, fn, 'permit');
+  animal bigint := ora.host_id(p_animal, fn, 'animal');
+  lot bigint := ora.host_id(p_lot, fn, 'lot');
+  base numeric;
+  disqualified_to numeric;
+  permit_disqualified boolean;
+  disqualified_ids text;
+  animal_ids text;
+BEGIN
+  IF permit IS NULL OR animal IS NULL OR lot IS NULL THEN
+    RETURN NULL;
+  END IF;
+  -- The views' gate, once: this function reads their tables as their owner.
+  IF NOT EXISTS (SELECT FROM ora_private.enabled_session e
+                  WHERE e.pid = pg_backend_pid() AND e.token = current_setting('ora.role_token', true)) THEN
+    PERFORM ora.role_refused('NORVA_PEC.LOTE_ABATE');
+  END IF;
+  SELECT b.base, dd.id_destino_desclassificado,
+         EXISTS (SELECT 1 FROM ora_private.norva_pec__gta g WHERE g.id_gta = permit AND g.desclassificado = 1),
+         a.disqualified_ids, a.animal_ids
+    INTO base, disqualified_to, permit_disqualified, disqualified_ids, animal_ids
+    FROM (SELECT 1) one
+    LEFT JOIN (SELECT coalesce((SELECT r.procedencia_curral FROM ora_private.norva_pec__registro_abate r
+                                 WHERE r.id_lote_abate = l.id_lote_abate AND r.procedencia_curral IS NOT NULL
+                                 ORDER BY r.id_registro_abate LIMIT 1), l.id_destino_abate) AS base
+                 FROM ora_private.norva_pec__lote_abate l WHERE l.id_lote_abate = lot) b ON true
+    LEFT JOIN ora_private.norva_pec__destino_abate dd ON dd.id_destino_abate = b.base
+    CROSS JOIN (SELECT ',' || coalesce(string_agg(d.id_dia::text, ',') FILTER (WHERE d.desclassificado = 1), '') || ','
+                         AS disqualified_ids,
+                       ',' || coalesce(string_agg(d.id_dia::text, ','), '') || ',' AS animal_ids
+                  FROM ora_private.norva_pec__dia d WHERE d.id_gta = permit) a;
+  IF base IS NULL THEN
+    disqualified_to := NULL;
+  END IF;
+  PERFORM set_config('ora.next_destination_value',
+                     CASE WHEN permit_disqualified THEN '1' ELSE '0' END || ' ' || coalesce(base::text, '') || ' '
+                     || coalesce(disqualified_to::text, ''), false),
+          set_config('ora.next_destination_disqualified', disqualified_ids, false),
+          set_config('ora.next_destination_animals', animal_ids, false),
+          set_config('ora.next_destination_key',
+                     pg_current_snapshot()::text || ' ' || p_permit::text || ' ' || p_lot::text, false);
+  IF base IS NULL THEN
+    RETURN NULL;
+  END IF;
+  IF permit_disqualified OR (animal <> 0 AND strpos(disqualified_ids, ',' || animal::text || ',') > 0) THEN
+    RETURN disqualified_to;
+  END IF;
+  IF animal = 0 OR strpos(animal_ids, ',' || animal::text || ',') > 0 THEN
+    RETURN base;
+  END IF;
+  -- An animal record of another permit.
+  IF EXISTS (SELECT 1 FROM ora_private.norva_pec__dia d WHERE d.id_dia = animal AND d.desclassificado = 1) THEN
+    RETURN disqualified_to;
+  END IF;
+  RETURN base;
+END $$;
+
 CREATE FUNCTION norva_pec.pkg_historico_anomalia_dia__retorna_proxima_procedencia(
   p_permit double precision, p_animal double precision, p_lot double precision) RETURNS numeric
 LANGUAGE sql STABLE AS $$
-  SELECT ora.host_retorna_proxima_procedencia(
-    ora.host_id(p_permit, 'NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA', 'permit'),
-    ora.host_id(p_animal, 'NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA', 'animal'),
-    ora.host_id(p_lot, 'NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA', 'lot'))
+  SELECT CASE
+    WHEN p_animal IS NOT NULL
+     AND current_setting('ora.next_destination_key', true)
+         = pg_current_snapshot()::text || ' ' || p_permit::text || ' ' || p_lot::text
+    THEN CASE
+      WHEN split_part(current_setting('ora.next_destination_value', true), ' ', 1) = '1'
+        OR (p_animal <> 0
+            AND strpos(current_setting('ora.next_destination_disqualified', true), ',' || p_animal::text || ',') > 0)
+      THEN nullif(split_part(current_setting('ora.next_destination_value', true), ' ', 3), '')::numeric
+      WHEN p_animal = 0
+        OR strpos(current_setting('ora.next_destination_animals', true), ',' || p_animal::text || ',') > 0
+      THEN nullif(split_part(current_setting('ora.next_destination_value', true), ' ', 2), '')::numeric
+      ELSE ora.host_next_destination_fill(p_permit, p_animal, p_lot)
+    END
+    ELSE ora.host_next_destination_fill(p_permit, p_animal, p_lot)
+  END
 $$;
 CREATE FUNCTION norva_pec.pkg_historico_anomalia_dia__retorna_proxima_procedencia(
   p_permit text, p_animal text, p_lot text) RETURNS numeric

@@ -184,6 +184,53 @@ TEST_P(HostFunctionsOnEveryEngine, NextDestinationFollowsDisqualification) {
   });
 }
 
+// The report calls the destination function once per animal record in one
+// statement; whatever an engine keeps between those calls must follow the
+// records of every permit, and every change made before the next statement,
+// by this session or another, and a role dropped since.
+TEST_P(HostFunctionsOnEveryEngine, NextDestinationPerAnimalFollowsEveryChangeBetweenStatements) {
+  insert("NORVA_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, ID_DESTINO_DESCLASSIFICADO)", {"1, 3", "3, null"});
+  insert("NORVA_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_DESTINO_ABATE)", {"1, 1"});
+  insert("NORVA_PEC.GTA (ID_GTA, DESCLASSIFICADO)", {"1, 0", "2, 0"});
+  // Record 4 is another permit's: asked about with permit 1, it is still judged by itself.
+  insert("NORVA_PEC.DIA (ID_DIA, ID_GTA, DESCLASSIFICADO)", {"1, 1, 0", "2, 1, 1", "3, 1, 0", "4, 2, 1"});
+  auto destinations = [this] {
+    data::Query q(conn_.get());
+    q.SetSQLText(QStringLiteral(
+        "select D.ID_DIA, NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA(1, D.ID_DIA, 1) DESTINO "
+        "from NORVA_PEC.DIA D order by D.ID_DIA"));
+    q.Open();
+    std::string out;
+    for (; !q.Eof(); q.Next())
+      out += q.Fields(0).AsString().toStdString() + ">" +
+             (q.Fields(1).IsNull() ? std::string("null") : q.Fields(1).AsString().toStdString()) + " ";
+    return out;
+  };
+  EXPECT_EQ(destinations(), "1>1 2>3 3>1 4>3 ");
+
+  // Inside one transaction the other sessions' view does not move: only the
+  // session's own change tells.
+  conn_->StartTransaction();
+  EXPECT_EQ(destinations(), "1>1 2>3 3>1 4>3 ");
+  conn_->ExecSQL(QStringLiteral("update NORVA_PEC.DIA set DESCLASSIFICADO = 1 where ID_DIA = 3"));
+  EXPECT_EQ(destinations(), "1>1 2>3 3>3 4>3 ") << "this session's change, in its transaction";
+  conn_->Rollback();
+  EXPECT_EQ(destinations(), "1>1 2>3 3>1 4>3 ") << "rolled back";
+  conn_->ExecSQL(QStringLiteral("update NORVA_PEC.DIA set DESCLASSIFICADO = 1 where ID_DIA = 3"));
+  EXPECT_EQ(destinations(), "1>1 2>3 3>3 4>3 ") << "this session's change";
+
+  const auto other = db_->Connect();
+  other->ExecSQL(QStringLiteral("update NORVA_PEC.DIA set DESCLASSIFICADO = 0 where ID_DIA = 2"));
+  EXPECT_EQ(destinations(), "1>1 2>1 3>3 4>3 ") << "another session's record";
+  other->ExecSQL(QStringLiteral("update NORVA_PEC.GTA set DESCLASSIFICADO = 1 where ID_GTA = 1"));
+  EXPECT_EQ(destinations(), "1>3 2>3 3>3 4>3 ") << "another session's permit";
+  other->ExecSQL(QStringLiteral("update NORVA_PEC.LOTE_ABATE set ID_DESTINO_ABATE = 3 where ID_LOTE_ABATE = 1"));
+  EXPECT_EQ(destinations(), "1>null 2>null 3>null 4>null ") << "another session's lot";
+
+  conn_->ExecSQL(QStringLiteral("SET ROLE NONE"));
+  EXPECT_THROW(destinations(), data::DataError) << "the role dropped since the last statement";
+}
+
 TEST_P(HostFunctionsOnEveryEngine, ArgumentErrorsNameTheFunction) {
   const struct {
     const char* call;

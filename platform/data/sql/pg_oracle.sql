@@ -444,7 +444,7 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
               ELSE NULLIF(ORA.NUMBER_MASK(ORA.DECIMAL_OF(x), fmt), '') END
 $$;
 CREATE OR REPLACE FUNCTION ORA.TO_CHAR(x timestamp, fmt text) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT NULLIF(to_char(x::timestamp(0), ORA.DATE_PATTERN(fmt)), '')
 $$;
 -- A text with a format must be a date in the canonical form.
@@ -466,24 +466,39 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT x::text $$;
 CREATE OR REPLACE FUNCTION ORA.TRIM(x double precision) RETURNS text
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT ORA.TO_CHAR(x) $$;
 
--- The 1-based start of SUBSTR(s, pos), NULL outside the text.
+-- The 1-based start of SUBSTR(s, pos), NULL outside the text. Like every
+-- function here whose body is one expression without a subquery and that is
+-- not STRICT, the planner inlines it into the calling statement (a call of a
+-- function it does not inline runs a small query of its own per row); it
+-- gives NULL for a NULL argument itself.
 CREATE OR REPLACE FUNCTION ORA.SUBSTR_START(s text, pos numeric) RETURNS int
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
-  SELECT CASE WHEN p = 0 THEN 1
-              WHEN p < 0 THEN CASE WHEN p + length(s) + 1 >= 1 THEN (p + length(s) + 1)::int END
-              ELSE least(p, 2147483647)::int END
-    FROM (SELECT greatest(least(trunc(pos), 1e15), -1e15) AS p) t
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT CASE WHEN s IS NULL OR pos IS NULL THEN NULL
+              WHEN trunc(pos) = 0 THEN 1
+              WHEN trunc(pos) < 0 THEN CASE WHEN greatest(trunc(pos), -1e15) + length(s) + 1 >= 1
+                                            THEN (greatest(trunc(pos), -1e15) + length(s) + 1)::int END
+              ELSE least(trunc(pos), 2147483647)::int END
 $$;
 
 -- SUBSTR(s, pos [, n]): pos 0 is 1, a negative pos counts from the end;
 -- positions and counts are truncated; outside the text, or n < 1, NULL.
+-- PL/pgSQL, not SQL: the text is used twice, so the planner would not
+-- inline a call whose text is itself a call, and a SQL function it does not
+-- inline costs a small query per row; PL/pgSQL evaluates these expressions
+-- without one.
 CREATE OR REPLACE FUNCTION ORA.SUBSTR(s text, pos numeric, n numeric) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
-  SELECT CASE WHEN trunc(n) < 1 THEN NULL
-              ELSE NULLIF(substr(s, ORA.SUBSTR_START(s, pos), least(trunc(n), 2147483647)::int), '') END
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+BEGIN
+  RETURN CASE WHEN trunc(n) < 1 THEN NULL
+              ELSE NULLIF(substr(s, ORA.SUBSTR_START(s, pos), least(trunc(n), 2147483647)::int), '') END;
+END
 $$;
 CREATE OR REPLACE FUNCTION ORA.SUBSTR(s text, pos numeric) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT NULLIF(substr(s, ORA.SUBSTR_START(s, pos)), '') $$;
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+BEGIN
+  RETURN NULLIF(substr(s, ORA.SUBSTR_START(s, pos)), '');
+END
+$$;
 CREATE OR REPLACE FUNCTION ORA.SUBSTR(s numeric, pos numeric, n numeric) RETURNS text
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT ORA.SUBSTR(ORA.TO_CHAR(s), pos, n) $$;
 CREATE OR REPLACE FUNCTION ORA.SUBSTR(s numeric, pos numeric) RETURNS text
