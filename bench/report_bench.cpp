@@ -1,9 +1,17 @@
-// The report's data on generated days of 1,000 to 200,000 head: the report
+// The report's data on generated days of 4,000 to 200,000 head: the report
 // rows, the scratch refill and both legends, as one run does; beside it, on
-// the 40,000- and 200,000-head days, the floor: a plain grouped scan of the
-// same day's animal records of the line (the report's joins and filters,
-// grouped by lot and permit, no stored function). At the end the program
-// prints the report's time over the floor's for each day both ran on.
+// every day, the floor: a plain grouped scan of the same day's animal
+// records of the line (the report's receipt summary, joins and filters,
+// grouped by lot and permit, no stored function).
+//
+//   report_bench [--engine=sqlite|pg|both] [Google Benchmark options]
+//
+// sqlite (the default) runs on SQLite files, pg on the project's private
+// PostgreSQL server (scripts/pg.sh, started when needed; its database then
+// holds the last day built), both on each, day by day, the server on the
+// 4,000- and 40,000-head days only. At the end the program prints, per
+// engine and day, the report's time over the floor's and, where both
+// engines ran, the server's time over the file's.
 
 #include "GeneratedDay.h"
 #include "Query.h"
@@ -12,11 +20,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <vector>
 
 using namespace r01;
+using bench::Engine;
+using bench::GeneratedDay;
 
 namespace {
 
@@ -46,11 +59,10 @@ QString plainGroupedScan() {
              " group by L.ID_LOTE_ABATE, R.ID_GTA");
 }
 
-void BM_ReportRowsAndLegends(benchmark::State& state) {
-  const int animals = static_cast<int>(state.range(0));
-  auto lib = bench::GeneratedDay::Session(animals);
+void reportRowsAndLegends(benchmark::State& state, Engine engine, int animals) {
+  auto lib = GeneratedDay::Session(engine, animals);
   monitoring::TReportData report(lib->DBXConnection);
-  const double date = data::DateTimeConv::encode(bench::GeneratedDay::Date());
+  const double date = data::DateTimeConv::encode(GeneratedDay::Date());
   int rows = 0;
   for (auto _ : state) {
     report.ExecutaRelatorio(kLine, date, 0);
@@ -61,21 +73,13 @@ void BM_ReportRowsAndLegends(benchmark::State& state) {
   state.counters["report_rows"] = rows;
   state.counters["head"] = animals;
 }
-BENCHMARK(BM_ReportRowsAndLegends)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Arg(40000)
-    ->Arg(200000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
 
-void BM_PlainGroupedScan(benchmark::State& state) {
-  const int animals = static_cast<int>(state.range(0));
-  auto lib = bench::GeneratedDay::Session(animals);
+void plainScan(benchmark::State& state, Engine engine, int animals) {
+  auto lib = GeneratedDay::Session(engine, animals);
   data::Query scan(&lib->DBXConnection);
   scan.SetSQLText(plainGroupedScan());
   scan.ParamByName(QStringLiteral("ID_LINHA_PRODUCAO")).SetAsFloat(kLine);
-  scan.ParamByName(QStringLiteral("DATA_ABATE")).SetAsDateTime(data::DateTimeConv::encode(bench::GeneratedDay::Date()));
+  scan.ParamByName(QStringLiteral("DATA_ABATE")).SetAsDateTime(data::DateTimeConv::encode(GeneratedDay::Date()));
   int groups = 0;
   for (auto _ : state) {
     scan.Open();
@@ -86,47 +90,102 @@ void BM_PlainGroupedScan(benchmark::State& state) {
   state.counters["groups"] = groups;
   state.counters["head"] = animals;
 }
-BENCHMARK(BM_PlainGroupedScan)->Arg(40000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The console output, then the report's time over the floor's per head
-// count (medians when the runs are repeated).
+// The benchmark names: "<what>/<engine>/<head>".
+const char* const kReport = "ReportRowsAndLegends";
+const char* const kScan = "PlainGroupedScan";
+const char* engineKey(Engine e) { return e == Engine::Pg ? "pg" : "sqlite"; }
+
+// The console output, then the ratios (medians when the runs are repeated).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")) continue;
-      // "BM_X/40000/real_time" or its median.
+      // "ReportRowsAndLegends/pg/40000" (the real-time suffix in args).
       const std::string name = run.run_name.function_name;
-      const int head = std::stoi(run.run_name.args);
+      const size_t a = name.find('/'), b = name.find('/', a + 1);
+      if (a == std::string::npos || b == std::string::npos) continue;
+      const Key key{name.substr(0, a), name.substr(a + 1, b - a - 1), std::stoi(name.substr(b + 1))};
       const bool median = run.run_type == Run::RT_Aggregate;
-      auto& slot = (name == "BM_PlainGroupedScan" ? floor_ : report_)[head];
+      Time& slot = times_[key];
       if (median || !slot.median) slot = {run.GetAdjustedRealTime(), median};
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const auto& [head, floor] : floor_) {
-      const auto report = report_.find(head);
-      if (report == report_.end() || floor.time <= 0) continue;
-      std::printf("report data / plain grouped scan, %d head: %.1f ms / %.1f ms = %.2fx\n", head, report->second.time,
-                  floor.time, report->second.time / floor.time);
+    std::map<std::pair<std::string, int>, double> report;
+    for (const auto& [key, time] : times_) {
+      const auto& [what, engine, head] = key;
+      if (what != kReport) continue;
+      report[{engine, head}] = time.time;
+      const auto floor = times_.find({kScan, engine, head});
+      if (floor == times_.end() || floor->second.time <= 0) continue;
+      std::printf("%s, %d head: report data / plain grouped scan = %.1f ms / %.1f ms = %.2fx\n", engine.c_str(), head,
+                  time.time, floor->second.time, time.time / floor->second.time);
     }
+    for (const char* what : {kReport, kScan})
+      for (const auto& [key, time] : times_) {
+        const auto& [w, engine, head] = key;
+        if (w != what || engine != "pg") continue;
+        const auto file = times_.find({what, "sqlite", head});
+        if (file == times_.end() || file->second.time <= 0) continue;
+        std::printf("%d head, %s: server / file = %.1f ms / %.1f ms = %.2fx\n", head,
+                    what == kReport ? "report data" : "plain grouped scan", time.time, file->second.time,
+                    time.time / file->second.time);
+      }
   }
 
  private:
+  using Key = std::tuple<std::string, std::string, int>;
   struct Time {
     double time = 0;
     bool median = false;
   };
-  std::map<int, Time> floor_, report_;
+  std::map<Key, Time> times_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Our own switch first; Google Benchmark rejects what it does not know.
+  std::vector<Engine> engines{Engine::Sqlite};
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strncmp(arg, "--engine=", 9) != 0) {
+      rest.push_back(argv[i]);
+      continue;
+    }
+    const std::string value = arg + 9;
+    if (value == "sqlite")
+      engines = {Engine::Sqlite};
+    else if (value == "pg")
+      engines = {Engine::Pg};
+    else if (value == "both")
+      engines = {Engine::Sqlite, Engine::Pg};
+    else {
+      std::fprintf(stderr, "report_bench: --engine must be sqlite, pg or both, got '%s'\n", value.c_str());
+      return 2;
+    }
+  }
+  int restCount = static_cast<int>(rest.size());
+  benchmark::Initialize(&restCount, rest.data());
+  if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
+
+  // Day by day, so the server builds each day once.
+  for (const int head : {4000, 40000, 200000})
+    for (const Engine engine : engines) {
+      if (engine == Engine::Pg && head > 40000) continue;
+      const std::string suffix = std::string("/") + engineKey(engine) + "/" + std::to_string(head);
+      benchmark::RegisterBenchmark((kReport + suffix).c_str(), reportRowsAndLegends, engine, head)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark((kScan + suffix).c_str(), plainScan, engine, head)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

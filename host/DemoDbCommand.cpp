@@ -192,6 +192,7 @@ DemoDayGenerator::Summary DemoDbCommand::fill(r01::data::Connection& connection,
       };
     summary =
         DemoDayGenerator::Generate(connection, {request.seed, request.animals, request.date, request.user}, progress);
+    r01::hostdb::HostSchema::RefreshStatistics(connection);
   }
   connection.Close();
   return summary;

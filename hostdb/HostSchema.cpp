@@ -96,6 +96,16 @@ void HostSchema::DropPg(r01::data::Connection& connection) {
   pgOf(connection).Exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(PgSchemas().join(QStringLiteral(", "))));
 }
 
+void HostSchema::RefreshStatistics(r01::data::Connection& connection) {
+  if (!onPg(connection)) return;
+  r01::data::PgConnection& pg = pgOf(connection);
+  // Every table of the private schema, named as the server names them.
+  pg.Exec(QStringLiteral(
+      "DO $$ DECLARE t text; BEGIN FOR t IN SELECT format('%I.%I', n.nspname, c.relname) FROM pg_class c "
+      "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'ora_private' AND c.relkind = 'r' LOOP "
+      "EXECUTE 'ANALYZE ' || t; END LOOP; END $$"));
+}
+
 void HostSchema::Create(r01::data::Connection& connection) {
   const QStringList statements = Statements();
   if (!onPg(connection))

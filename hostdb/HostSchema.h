@@ -39,6 +39,11 @@ class HostSchema {
   static QStringList ExistingPgSchemas(r01::data::Connection& connection);
   /// Drops PgSchemas with everything in them (nothing else of the database).
   static void DropPg(r01::data::Connection& connection);
+  /// After a bulk load: has a PostgreSQL server gather the host tables'
+  /// statistics at once (ANALYZE of ora_private), so the next statements are
+  /// planned on the rows now there rather than on an empty table's guess.
+  /// Nothing on SQLite, whose planner does without.
+  static void RefreshStatistics(r01::data::Connection& connection);
   /// The native PostgreSQL script of the host routines and role
   /// (sql/pg_host.sql).
   static QString PgHostScript();

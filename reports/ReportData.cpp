@@ -14,9 +14,12 @@
 // then do not depend on the engine or on whether the result is empty.
 //
 // Run steps. PreencheHabilitacoes writes one scratch row per report row
-// under key 4 through InsereClausula, which, like LerImprimiDataEmissao,
-// builds its statement in a query object of its own that goes away with the
-// call, whatever happens in it.
+// under key 4, up to kRowsPerInsert rows per statement (one INSERT of a
+// UNION ALL of rows; the last, shorter statement has a text of its own), so
+// that a server is asked a few times rather than once per row and the file
+// commits as rarely. InsereClausula writes one row. Both, like
+// LerImprimiDataEmissao, build their statement in a query object of their
+// own that goes away with the call, whatever happens in it.
 
 #include "ReportData.h"
 
@@ -27,6 +30,9 @@
 #include "GlobalRoutines.h"
 
 #include <QFile>
+
+#include <utility>
+#include <vector>
 
 // Resources of a static library must be initialised by hand, outside any namespace.
 static void initReportsResources() { Q_INIT_RESOURCE(reports); }
@@ -186,11 +192,35 @@ void TReportData::PreencheHabilitacoes() {
   cds_Relatorio.First();
   r01::data::Field& quantidade = cds_Relatorio.FieldByName(QStringLiteral("QUANTIDADE_TOTAL"));
   r01::data::Field& sigla = cds_Relatorio.FieldByName(QStringLiteral("SIGLA"));
+  std::vector<std::pair<QString, double>> rows;
+  rows.reserve(kRowsPerInsert);
   while (!cds_Relatorio.Eof()) {
-    InsereClausula(ChaveHabilitacoes, sigla.AsString(), quantidade.AsFloat());
+    rows.emplace_back(sigla.AsString(), quantidade.AsFloat());
+    if (rows.size() == kRowsPerInsert) {
+      insereClausulas(ChaveHabilitacoes, rows);
+      rows.clear();
+    }
     cds_Relatorio.Next();
   }
+  if (!rows.empty()) insereClausulas(ChaveHabilitacoes, rows);
   cds_Relatorio.First();
+}
+
+void TReportData::insereClausulas(int chave, const std::vector<std::pair<QString, double>>& rows) {
+  r01::data::Query q(&connection_);
+  q.Name = QStringLiteral("InsereClausula");
+  QStringList lines{QStringLiteral("INSERT INTO NORVA.CLAUSULA_IN ( CHAVE , CARACTER, NUMERO)")};
+  for (size_t i = 0; i < rows.size(); ++i)
+    lines << QStringLiteral("%1 ( :CHAVE , :HABILITACAO%2, :QTDE%2 )")
+                 .arg(i == 0 ? QStringLiteral("VALUES") : QStringLiteral(","))
+                 .arg(i);
+  q.SetSQL(lines);
+  q.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(chave);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    q.ParamByName(QStringLiteral("HABILITACAO%1").arg(i)).SetAsString(rows[i].first);
+    q.ParamByName(QStringLiteral("QTDE%1").arg(i)).SetAsFloat(rows[i].second);
+  }
+  q.ExecSQL();
 }
 
 bool TReportData::LerImprimiDataEmissao(double codigoEmpresa) {

@@ -14,6 +14,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <utility>
+#include <vector>
+
 namespace r01::data {
 class Connection;
 }
@@ -100,8 +104,11 @@ class TReportData {
   void InsereClausula(int chave, const QString& texto, double numero);
   /// Refills scratch key 4 from the open report rows: empties the key, then
   /// writes each row's SIGLA and QUANTIDADE_TOTAL in report order, one row
-  /// per report row, and returns to the first report row.
+  /// per report row (kRowsPerInsert to a statement), and returns to the
+  /// first report row.
   void PreencheHabilitacoes();
+  /// Most scratch rows PreencheHabilitacoes writes with one statement.
+  static constexpr size_t kRowsPerInsert = 100;
   /// The company's emission-date setting: true only when its
   /// DATA_EMISSAO_RELATORIO, read as a floating-point number, is exactly 1;
   /// false for any other value, null or a company without settings. The
@@ -125,6 +132,9 @@ class TReportData {
   void ReabreLegendas(double idLinhaProducao, r01::data::TDateTime dataAbate);
 
  private:
+  /// Writes rows (CARACTER, NUMERO) under chave with one statement.
+  void insereClausulas(int chave, const std::vector<std::pair<QString, double>>& rows);
+
   r01::data::Connection& connection_;
 };
 

@@ -370,11 +370,11 @@ LANGUAGE sql STABLE AS $$
     SELECT DISTINCT nullif(g.serie, '') AS serie, g.numero
       FROM norva_pec.gta g
      WHERE g.id_lote_abate = p_lot AND g.numero IS NOT NULL
-       -- its receipt missing or the order's (a lookup per permit, not a read of every receipt)
+       -- its receipt missing or the order's (a scalar lookup per permit: the planner
+       -- would hash every receipt for EXISTS)
        AND (p_order IS NULL
-            OR NOT EXISTS (SELECT 1 FROM norva_pec.recebimento_gado r
-                            WHERE r.id_recebimento_gado = g.id_recebimento_gado
-                              AND (r.id_ordem_compra_gado <> p_order OR r.id_ordem_compra_gado IS NULL)))),
+            OR coalesce((SELECT coalesce(r.id_ordem_compra_gado = p_order, false) FROM norva_pec.recebimento_gado r
+                          WHERE r.id_recebimento_gado = g.id_recebimento_gado), true))),
   w AS (SELECT serie, numero,
                CASE WHEN p_fold THEN numero - row_number() OVER (PARTITION BY serie ORDER BY numero)
                     ELSE row_number() OVER () END AS run
@@ -409,17 +409,20 @@ LANGUAGE sql STABLE AS $$
       FROM norva_pec.gta g
      WHERE g.id_lote_abate = p_lot
        AND (p_order IS NULL
-            OR NOT EXISTS (SELECT 1 FROM norva_pec.recebimento_gado r
-                            WHERE r.id_recebimento_gado = g.id_recebimento_gado
-                              AND (r.id_ordem_compra_gado <> p_order OR r.id_ordem_compra_gado IS NULL)))),
+            OR coalesce((SELECT coalesce(r.id_ordem_compra_gado = p_order, false) FROM norva_pec.recebimento_gado r
+                          WHERE r.id_recebimento_gado = g.id_recebimento_gado), true))),
+  -- each permit's animal records, then each record's anomaly entries by the
+  -- index (OFFSET 0 and MATERIALIZED keep the planner to this order: its own
+  -- would read the whole anomaly history, or the permits' records once per
+  -- reason, on every call)
+  a AS MATERIALIZED (
+    SELECT h.motivo_desclassificacao FROM p
+      JOIN norva_pec.dia d ON d.id_gta = p.id_gta
+     CROSS JOIN LATERAL (SELECT h.motivo_desclassificacao FROM norva_pec.historico_anomalia_dia h
+                          WHERE h.id_dia = d.id_dia OFFSET 0) h),
   n AS (
-    -- the permits' animal records first (OFFSET 0 keeps the planner from
-    -- starting at the whole anomaly history, as its plan for any lot would)
-    SELECT m.codigo, m.descricao, 1::numeric AS qtd FROM p
-     CROSS JOIN LATERAL (SELECT h.motivo_desclassificacao FROM norva_pec.dia d
-                           JOIN norva_pec.historico_anomalia_dia h ON h.id_dia = d.id_dia
-                          WHERE d.id_gta = p.id_gta OFFSET 0) a
-      JOIN norva_pec.motivo_desclassificacao m ON m.sigla = a.motivo_desclassificacao
+    SELECT m.codigo, m.descricao, 1::numeric AS qtd
+      FROM a JOIN norva_pec.motivo_desclassificacao m ON m.sigla = a.motivo_desclassificacao
      WHERE m.visib_curral = 1
     UNION ALL
     SELECT m.codigo, m.descricao, p.cabecas FROM p

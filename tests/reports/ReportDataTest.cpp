@@ -444,6 +444,26 @@ TEST_F(ReportDataTest, TheScratchKeyHoldsOneRowPerReportRowAndFeedsTheDestinatio
   EXPECT_EQ(table(report->cdsLegendaHabilitacoes, {"PRIORIDADE", "SIGLA", "DESCRICAO", "QTDE"}), legend);
 }
 
+// The refill writes its rows a statement's worth at a time: across the
+// statements' edges, still one scratch row per report row, in report order.
+TEST_F(ReportDataTest, TheScratchRefillKeepsOneRowPerReportRowAcrossItsStatements) {
+  const int lots = static_cast<int>(monitoring::TReportData::kRowsPerInsert) * 2 + 1;
+  for (int sequence = 1; sequence <= lots; ++sequence)
+    builder.AddAnimalLot(sequence, sequence % 3 == 0 ? kUE : kCHN, sequence % 2 == 0 ? "MF" : "M");
+  run();
+  ASSERT_EQ(report->cds_Relatorio.RecordCount(), lots);
+  report->PreencheHabilitacoes();
+
+  data::Query q(&lib.DBXConnection);
+  q.SetSQLText("select CARACTER, NUMERO from NORVA.CLAUSULA_IN where CHAVE = 4 order by ROWID");
+  q.Open();
+  Table expected;
+  for (report->cds_Relatorio.First(); !report->cds_Relatorio.Eof(); report->cds_Relatorio.Next())
+    expected.push_back({report->cds_Relatorio.FieldByName("SIGLA").AsString().toStdString(),
+                        report->cds_Relatorio.FieldByName("QUANTIDADE_TOTAL").AsString().toStdString()});
+  EXPECT_EQ(table(q, {"CARACTER", "NUMERO"}), expected);
+}
+
 TEST_F(ReportDataTest, TheDestinationLegendSumsKey4PerDestinationRow) {
   builder.AddDestination(30, "MI", "MERCADO INTERNO A", 4, "R");
   builder.AddDestination(31, "MI", "MERCADO INTERNO B", 5, QString());  // classification does not matter here
