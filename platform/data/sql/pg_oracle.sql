@@ -287,12 +287,28 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
               ELSE ORA.CANONICAL_DATE(x, 'TO_DATE', 'of the form YYYY-MM-DD[ HH:MM[:SS]]') END
 $$;
 
--- TO_DATE(text, fmt): Oracle's reading without FX (OracleDateFormat::read).
--- Missing year and month come from the statement's date.
-CREATE OR REPLACE FUNCTION ORA.TO_DATE(x text, fmt text) RETURNS timestamp(0)
-LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $$
+-- The elements of a TO_DATE format, or NULL when it has none that reads
+-- (the reader then raises the format's error itself). Immutable and without
+-- errors, so a constant format is taken apart once, when the statement is
+-- planned.
+CREATE OR REPLACE FUNCTION ORA.TO_DATE_ELEMENTS(fmt text) RETURNS text[]
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+BEGIN
+  IF fmt IS NULL OR fmt = '' THEN
+    RETURN NULL;
+  END IF;
+  RETURN ORA.DATE_ELEMENTS(fmt, 'TO_DATE', true);
+EXCEPTION WHEN OTHERS THEN
+  RETURN NULL;
+END
+$$;
+
+-- The reader: elements are fmt's (ORA.TO_DATE_ELEMENTS), NULL to take fmt
+-- apart here.
+CREATE OR REPLACE FUNCTION ORA.TO_DATE_READ(x text, fmt text, parsed text[]) RETURNS timestamp(0)
+LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
 DECLARE
-  elements text[];
+  elements text[] := parsed;
   el text;
   kind text;
   txt text;
@@ -316,8 +332,10 @@ DECLARE
   last_day int;
   why text;
 BEGIN
-  IF x = '' OR fmt = '' THEN RETURN NULL; END IF;
-  elements := ORA.DATE_ELEMENTS(fmt, 'TO_DATE', true);
+  IF x IS NULL OR fmt IS NULL OR x = '' OR fmt = '' THEN RETURN NULL; END IF;
+  IF elements IS NULL THEN
+    elements := ORA.DATE_ELEMENTS(fmt, 'TO_DATE', true);
+  END IF;
   <<reading>>
   FOREACH el IN ARRAY elements LOOP
     kind := split_part(el, chr(1), 1);
@@ -416,6 +434,11 @@ BEGIN
   RETURN make_timestamp(y, mo, d, h, greatest(v[5], 0), greatest(v[6], 0));
 END
 $$;
+-- TO_DATE(text, fmt): Oracle's reading without FX (OracleDateFormat::read).
+-- Missing year and month come from the statement's date. Inlined, so a
+-- constant format is taken apart when the statement is planned, not per row.
+CREATE OR REPLACE FUNCTION ORA.TO_DATE(x text, fmt text) RETURNS timestamp(0)
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT ORA.TO_DATE_READ(x, fmt, ORA.TO_DATE_ELEMENTS(fmt)) $$;
 
 -- TO_CHAR -------------------------------------------------------------------
 

@@ -136,6 +136,9 @@ TEST_P(OracleFunctionsConformance, GiveTheSameResultsOnEveryEngine) {
       {"TO_DATE('15032024', 'dd/mm/yyyy')", "error a separator is expected at position 3"},
       {"TO_DATE('abc', 'dd/mm/yyyy')", "error a number for DD is expected at position 1"},
       {"TO_DATE('   ', 'dd/mm/yyyy')", "error no date"},
+      // a format that cannot read: an error for a text, nothing for none
+      {"TO_DATE('15/03/2024', 'dd/mon/yyyy')", "error unsupported element 'mon'"},
+      {"TO_DATE('', 'dd/mon/yyyy')", "null"},
       {"TO_DATE('15/03/2024/15', 'dd/mm/yyyy/dd')", "error twice"},
       {"TO_DATE('08 PM', 'HH24 PM')", "error HH24"},
       {"TO_DATE('15/03/2024', 'dd/mon/yyyy')", "error 'mon'"},
