@@ -1,5 +1,6 @@
 #include "ReportLookupCache.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace r01::hostdb {
@@ -40,6 +41,23 @@ std::optional<bool> ReportLookupCache::AnimalDisqualified(Int id) const {
 
 void ReportLookupCache::PutAnimalDisqualified(Int id, bool disqualified) { animals_[id] = disqualified; }
 
+const std::vector<ReportLookupCache::Animal>* ReportLookupCache::AnimalsOf(Int permit) const {
+  const auto it = permitAnimals_.find(permit);
+  return it == permitAnimals_.end() ? nullptr : &it->second;
+}
+
+const std::vector<ReportLookupCache::Animal>& ReportLookupCache::PutAnimalsOf(Int permit, std::vector<Animal> animals) {
+  std::sort(animals.begin(), animals.end());
+  return permitAnimals_.insert_or_assign(permit, std::move(animals)).first->second;
+}
+
+std::optional<bool> ReportLookupCache::Find(const std::vector<Animal>& animals, Int id) {
+  const auto it =
+      std::lower_bound(animals.begin(), animals.end(), id, [](const Animal& a, Int key) { return a.first < key; });
+  if (it == animals.end() || it->first != id) return std::nullopt;
+  return it->second;
+}
+
 void ReportLookupCache::Clear() {
   // Cheap when empty, as it is for most statements and row changes; the
   // tables' bucket arrays go with their entries.
@@ -48,11 +66,11 @@ void ReportLookupCache::Clear() {
   decltype(lots_)().swap(lots_);
   decltype(permits_)().swap(permits_);
   decltype(animals_)().swap(animals_);
-  decltype(permitsWithAnimals_)().swap(permitsWithAnimals_);
+  decltype(permitAnimals_)().swap(permitAnimals_);
 }
 
 bool ReportLookupCache::Empty() const {
-  return texts_.empty() && lots_.empty() && permits_.empty() && animals_.empty() && permitsWithAnimals_.empty();
+  return texts_.empty() && lots_.empty() && permits_.empty() && animals_.empty() && permitAnimals_.empty();
 }
 
 }  // namespace r01::hostdb

@@ -15,9 +15,10 @@
 // role at a call, and when the connection closes. Nothing here knows about
 // the role; no value is handed out without the owner's role check first.
 //
-// Costs. Hash lookups per call; memory grows with the lots, permits and
-// animal records one statement touches (a few dozen bytes each) and is given
-// back when the cache is cleared.
+// Costs. Hash lookups per call, and a binary search in the permit's records
+// for an animal record; memory grows with the lots, permits and animal
+// records one statement touches (16 bytes a record, a few dozen bytes for
+// the others) and is given back when the cache is cleared.
 
 #include <sqlite3.h>
 
@@ -27,7 +28,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace r01::hostdb {
 
@@ -68,12 +70,20 @@ class ReportLookupCache {
   std::optional<bool> PermitDisqualified(Int id) const;
   void PutPermitDisqualified(Int id, bool disqualified);
 
-  /// Whether animal record id is disqualified, when known.
+  /// An animal record's id and whether it is disqualified.
+  using Animal = std::pair<Int, bool>;
+  /// Every animal record of permit id, by id, or null when they have not
+  /// been put.
+  const std::vector<Animal>* AnimalsOf(Int permit) const;
+  /// Puts every animal record of permit (in any order).
+  const std::vector<Animal>& PutAnimalsOf(Int permit, std::vector<Animal> animals);
+  /// Whether record id of animals (as AnimalsOf gives them) is
+  /// disqualified; nullopt when it is not among them.
+  static std::optional<bool> Find(const std::vector<Animal>& animals, Int id);
+
+  /// Whether animal record id, looked up by itself, is disqualified, when known.
   std::optional<bool> AnimalDisqualified(Int id) const;
   void PutAnimalDisqualified(Int id, bool disqualified);
-  /// Whether every animal record of permit id has been put.
-  bool HasAnimalsOf(Int permit) const { return permitsWithAnimals_.count(permit) != 0; }
-  void PutAnimalsOf(Int permit) { permitsWithAnimals_.insert(permit); }
 
   /// Drops everything and gives the memory back; next to nothing when empty.
   void Clear();
@@ -87,7 +97,7 @@ class ReportLookupCache {
   std::unordered_map<Int, Lot> lots_;
   std::unordered_map<Int, bool> permits_;
   std::unordered_map<Int, bool> animals_;
-  std::unordered_set<Int> permitsWithAnimals_;
+  std::unordered_map<Int, std::vector<Animal>> permitAnimals_;
 };
 
 }  // namespace r01::hostdb

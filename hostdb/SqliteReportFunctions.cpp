@@ -529,18 +529,20 @@ bool exists(Session& session, Slot slot, Int id) {
 // Whether the animal record is disqualified; the permit's records are read
 // at once, as the report asks for each of them in turn.
 bool animalDisqualified(Session& session, ReportLookupCache& cache, Int permit, Int animal) {
-  if (const auto known = cache.AnimalDisqualified(animal)) return *known;
-  if (!cache.HasAnimalsOf(permit)) {
+  const std::vector<ReportLookupCache::Animal>* animals = cache.AnimalsOf(permit);
+  if (!animals) {
+    std::vector<ReportLookupCache::Animal> read;
     Run run(session, kPermitAnimals);
     run.bind(1, permit);
     // Only whole-number ids can equal the id asked for.
     while (run.next())
       if (sqlite3_column_type(run.get(), 0) == SQLITE_INTEGER)
-        cache.PutAnimalDisqualified(sqlite3_column_int64(run.get(), 0), sqlite3_column_int(run.get(), 1) != 0);
-    cache.PutAnimalsOf(permit);
-    if (const auto known = cache.AnimalDisqualified(animal)) return *known;
+        read.emplace_back(sqlite3_column_int64(run.get(), 0), sqlite3_column_int(run.get(), 1) != 0);
+    animals = &cache.PutAnimalsOf(permit, std::move(read));
   }
+  if (const auto known = ReportLookupCache::Find(*animals, animal)) return *known;
   // An animal record of another permit, or none.
+  if (const auto known = cache.AnimalDisqualified(animal)) return *known;
   const bool disqualified = exists(session, kAnimalDisqualified, animal);
   cache.PutAnimalDisqualified(animal, disqualified);
   return disqualified;
