@@ -215,10 +215,11 @@ void TReportData::insereClausulas(int chave, const std::vector<std::pair<QString
                  .arg(i == 0 ? QStringLiteral("VALUES") : QStringLiteral(","))
                  .arg(i);
   q.SetSQL(lines);
-  q.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(chave);
+  // Parameters in order of first use: CHAVE, then HABILITACAOi and QTDEi per row.
+  q.Params(0).SetAsInteger(chave);
   for (size_t i = 0; i < rows.size(); ++i) {
-    q.ParamByName(QStringLiteral("HABILITACAO%1").arg(i)).SetAsString(rows[i].first);
-    q.ParamByName(QStringLiteral("QTDE%1").arg(i)).SetAsFloat(rows[i].second);
+    q.Params(static_cast<int>(1 + 2 * i)).SetAsString(rows[i].first);
+    q.Params(static_cast<int>(2 + 2 * i)).SetAsFloat(rows[i].second);
   }
   q.ExecSQL();
 }

@@ -1,5 +1,7 @@
 #include "SqlTokenizer.h"
 
+#include <QSet>
+
 namespace r01::data {
 
 namespace {
@@ -129,17 +131,14 @@ QString SqlTokenizer::parameterName(QStringView source, const SqlToken& token) {
 
 std::vector<QString> SqlTokenizer::parameterNames(QStringView text) {
   std::vector<QString> names;
+  QSet<QString> seen;  // case-folded: one look per parameter, however many there are
   for (const SqlToken& t : tokenize(text)) {
     if (t.kind != SqlToken::Kind::Parameter) continue;
     QString name = parameterName(text, t);
-    bool seen = false;
-    for (const QString& k : names) {
-      if (k.compare(name, Qt::CaseInsensitive) == 0) {
-        seen = true;
-        break;
-      }
-    }
-    if (!seen) names.push_back(std::move(name));
+    const QString folded = name.toCaseFolded();
+    if (seen.contains(folded)) continue;
+    seen.insert(folded);
+    names.push_back(std::move(name));
   }
   return names;
 }
