@@ -194,11 +194,15 @@ TEST_P(HostFunctionsOnEveryEngine, NextDestinationPerAnimalFollowsEveryChangeBet
   insert("NORVA_PEC.GTA (ID_GTA, DESCLASSIFICADO)", {"1, 0", "2, 0"});
   // Record 4 is another permit's: asked about with permit 1, it is still judged by itself.
   insert("NORVA_PEC.DIA (ID_DIA, ID_GTA, DESCLASSIFICADO)", {"1, 1, 0", "2, 1, 1", "3, 1, 0", "4, 2, 1"});
-  auto destinations = [this] {
+  // Permit 1's records only, or every record: a record of another permit
+  // makes an engine read again, so only the first shows what it kept.
+  auto destinations = [this](bool permit1Only = false) {
     data::Query q(conn_.get());
-    q.SetSQLText(QStringLiteral(
-        "select D.ID_DIA, NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA(1, D.ID_DIA, 1) DESTINO "
-        "from NORVA_PEC.DIA D order by D.ID_DIA"));
+    q.SetSQLText(
+        QStringLiteral(
+            "select D.ID_DIA, NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA(1, D.ID_DIA, 1) "
+            "DESTINO from NORVA_PEC.DIA D %1 order by D.ID_DIA")
+            .arg(permit1Only ? QStringLiteral("where D.ID_GTA = 1") : QString()));
     q.Open();
     std::string out;
     for (; !q.Eof(); q.Next())
@@ -211,9 +215,9 @@ TEST_P(HostFunctionsOnEveryEngine, NextDestinationPerAnimalFollowsEveryChangeBet
   // Inside one transaction the other sessions' view does not move: only the
   // session's own change tells.
   conn_->StartTransaction();
-  EXPECT_EQ(destinations(), "1>1 2>3 3>1 4>3 ");
+  EXPECT_EQ(destinations(true), "1>1 2>3 3>1 ");
   conn_->ExecSQL(QStringLiteral("update NORVA_PEC.DIA set DESCLASSIFICADO = 1 where ID_DIA = 3"));
-  EXPECT_EQ(destinations(), "1>1 2>3 3>3 4>3 ") << "this session's change, in its transaction";
+  EXPECT_EQ(destinations(true), "1>1 2>3 3>3 ") << "this session's change, in its transaction";
   conn_->Rollback();
   EXPECT_EQ(destinations(), "1>1 2>3 3>1 4>3 ") << "rolled back";
   conn_->ExecSQL(QStringLiteral("update NORVA_PEC.DIA set DESCLASSIFICADO = 1 where ID_DIA = 3"));
