@@ -63,8 +63,9 @@
 -- ROW EXCLUSIVE on a view while its transaction lasts, which delays only
 -- changes of the tables (DROP, ALTER; demo-db --force). A session that
 -- spoils its own token (SET ora.role_token) loses the role for its next
--- statements but keeps the cursors it opened with it; ora.set_role is the
--- way to leave the role. A password typed into a statement's text (not
+-- statements but keeps the cursors it opened with it, and the destination
+-- function's answers for the permit it last read while the snapshot lasts;
+-- ora.set_role is the way to leave the role. A password typed into a statement's text (not
 -- bound) reaches the log with that text, as any statement text does.
 --
 -- Costs. A report function call is one SQL or PL/pgSQL call running one to
