@@ -577,7 +577,9 @@ END $$;
 -- a number that is not a whole id -- goes to ora.host_next_destination_fill,
 -- which checks the arguments, reads the tables through the gated views and
 -- refills the settings. A session that sets them itself only changes what
--- it is told.
+-- it is told. Cost: a call copies and searches the permit's list of record
+-- ids (a permit, one truckload, holds tens of records; a permit of
+-- thousands would make each call proportionally dearer).
 CREATE FUNCTION ora.host_next_destination_fill(p_permit double precision, p_animal double precision,
                                                p_lot double precision)
 RETURNS numeric
