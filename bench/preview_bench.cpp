@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
     // The mnemonic presses the button, which clicks when its press
     // animation ends (Qt's 100 ms), as it does for the operator.
     QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier);
-    QTest::qWaitFor([&] { return shown >= 0 && !framework::CF_Preview7; }, 60000);
-    if (shown < 0) {
+    const bool closed = QTest::qWaitFor([&] { return shown >= 0 && !framework::CF_Preview7; }, 60000);
+    if (!closed || shown < 0) {
       std::fprintf(stderr, "preview_bench: Alt+V showed no first page\n");
       return 1;
     }
