@@ -360,11 +360,16 @@ CREATE FUNCTION norva.permissao_empresa(p_codigo text) RETURNS integer
 LANGUAGE sql STABLE AS $$ SELECT norva.permissao_empresa(nullif(p_codigo, '')::double precision) $$;
 
 -- ---------------------------------------------------------------------------
--- Report functions: bodies on bigint ids (in ora, which every session may use)
+-- Report functions: bodies on bigint ids (in ora, which every session may use).
+-- Each reads one lot's or one order's rows by their keys, once per lot
+-- group of the report, so each runs with enable_seqscan off: on small
+-- tables the planner would read the whole table instead, once per call
+-- (a non-conformity count: 130 instead of 500 µs a call on a 4,000-head
+-- day, 66 instead of 86 µs at 40,000 head, the setting's own cost included).
 
 -- The permits of a lot for an order, listed; runs folded when p_fold.
 CREATE FUNCTION ora.host_gta_lote_abate(p_order bigint, p_lot bigint, p_fold boolean) RETURNS varchar
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET enable_seqscan = off AS $$
   -- Distinct permits by series ('' counts as NULL, NULL first, by character
   -- code) and number (NUMERIC(10): always whole).
   WITH p AS (
@@ -390,7 +395,7 @@ $$;
 -- The distinct corral labels of a lot: whole numbers by value first, then
 -- the others by character code.
 CREATE FUNCTION ora.host_currais(p_lot bigint) RETURNS varchar
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET enable_seqscan = off AS $$
   SELECT string_agg(c, ', ' ORDER BY c !~ '^[0-9]+$',
                     CASE WHEN c ~ '^[0-9]+$' THEN length(ltrim(c, '0')) END,
                     CASE WHEN c ~ '^[0-9]+$' THEN ltrim(c, '0') COLLATE "C" END,
@@ -401,7 +406,7 @@ $$;
 
 -- A lot's pre-slaughter non-conformities per reason.
 CREATE FUNCTION ora.host_motivo_nc_pre_abate(p_order bigint, p_lot bigint) RETURNS varchar
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET enable_seqscan = off AS $$
   WITH p AS (
     SELECT g.id_gta, g.desclassificado, g.motivo_desclassificacao,
            coalesce(g.faixa1_m, 0) + coalesce(g.faixa2_m, 0) + coalesce(g.faixa3_m, 0) + coalesce(g.faixa4_m, 0)
@@ -506,7 +511,7 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 CREATE FUNCTION ora.host_nome_pecuarista_lote(p_lot bigint) RETURNS varchar
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET enable_seqscan = off AS $$
   SELECT nullif(e.nome, '') FROM norva_pec.lote_abate l
     JOIN norva_ven.entidade e ON e.id_entidade = l.id_entidade_pecuarista
    WHERE l.id_lote_abate = p_lot LIMIT 1
@@ -521,7 +526,7 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 CREATE FUNCTION ora.host_nome_pecuarista(p_order bigint) RETURNS varchar
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET enable_seqscan = off AS $$
   SELECT nullif(e.nome, '') FROM norva_pec.ordem_compra_gado o
     JOIN norva_ven.entidade e ON e.id_entidade = o.id_entidade_proprietario
    WHERE o.id_ordem_compra_gado = p_order LIMIT 1
@@ -583,7 +588,7 @@ END $$;
 CREATE FUNCTION ora.host_next_destination_fill(p_permit double precision, p_animal double precision,
                                                p_lot double precision)
 RETURNS numeric
-LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp SET enable_seqscan = off AS $$
 DECLARE
   fn CONSTANT text := 'NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA';
   permit bigint := ora.host_id(p_permit, fn, 'permit');
