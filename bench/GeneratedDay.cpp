@@ -71,8 +71,6 @@ std::unique_ptr<r01::session::TGlobal_Library> connect(const QString& database, 
 
 }  // namespace
 
-const char* GeneratedDay::Name(Engine engine) { return engine == Engine::Pg ? "PostgreSQL server" : "SQLite file"; }
-
 const QString& GeneratedDay::Database(int animals) {
   static QTemporaryDir dir;
   static std::map<int, QString> paths;

@@ -27,8 +27,6 @@ class GeneratedDay {
  public:
   /// The slaughter date of every generated day.
   static QDate Date() { return QDate(2024, 3, 15); }
-  /// "SQLite file" or "PostgreSQL server", for reports.
-  static const char* Name(Engine engine);
   /// The database file of the SQLite day with animals head (built on first call).
   static const QString& Database(int animals);
   /// A data module connected to the SQLite day (user OPERADOR, company 1).

@@ -115,11 +115,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::map<std::pair<std::string, int>, double> report;
     for (const auto& [key, time] : times_) {
       const auto& [what, engine, head] = key;
       if (what != kReport) continue;
-      report[{engine, head}] = time.time;
       const auto floor = times_.find({kScan, engine, head});
       if (floor == times_.end() || floor->second.time <= 0) continue;
       std::printf("%s, %d head: report data / plain grouped scan = %.1f ms / %.1f ms = %.2fx\n", engine.c_str(), head,

@@ -14,8 +14,8 @@
 // then do not depend on the engine or on whether the result is empty.
 //
 // Run steps. PreencheHabilitacoes writes one scratch row per report row
-// under key 4, up to kRowsPerInsert rows per statement (one INSERT of a
-// UNION ALL of rows; the last, shorter statement has a text of its own), so
+// under key 4, up to kRowsPerInsert rows per statement (one INSERT with a
+// VALUES list of rows; the last, shorter statement has a text of its own), so
 // that a server is asked a few times rather than once per row and the file
 // commits as rarely. InsereClausula writes one row. Both, like
 // LerImprimiDataEmissao, build their statement in a query object of their

@@ -223,16 +223,25 @@ BEGIN
     USING ERRCODE = 'insufficient_privilege';
 END $$;
 
--- The gate of a write, a statement trigger of each table behind a view
--- (its argument: the view's SCHEMA.TABLE). It runs as the owner, who may
--- read enabled_session; the login may not.
-CREATE FUNCTION ora_private.role_gate() RETURNS trigger
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+-- The views' gate as a statement of the owner's functions: refuses p_table
+-- (SCHEMA.TABLE) unless the session has the role. The caller runs as the
+-- owner, who may read enabled_session; the login may not.
+CREATE FUNCTION ora_private.require_role(p_table text) RETURNS void
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
   IF NOT EXISTS (SELECT FROM ora_private.enabled_session e
                   WHERE e.pid = pg_backend_pid() AND e.token = current_setting('ora.role_token', true)) THEN
-    PERFORM ora.role_refused(TG_ARGV[0]);
+    PERFORM ora.role_refused(p_table);
   END IF;
+END $$;
+REVOKE EXECUTE ON FUNCTION ora_private.require_role(text) FROM PUBLIC;
+
+-- The gate of a write, a statement trigger of each table behind a view
+-- (its argument: the view's SCHEMA.TABLE), run as the owner.
+CREATE FUNCTION ora_private.role_gate() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  PERFORM ora_private.require_role(TG_ARGV[0]);
   -- What the destination function keeps for the statement no longer holds.
   PERFORM set_config('ora.next_destination_key', '', false);
   RETURN NULL;
@@ -439,37 +448,6 @@ LANGUAGE sql STABLE SET enable_seqscan = off AS $$
     FROM s
 $$;
 
--- Where an animal of a permit of a lot goes next: the lot's base
--- destination (its first registration's, else its own); a disqualified
--- animal record (animal 0 is none) or permit goes where that one sends them.
-CREATE FUNCTION ora.host_retorna_proxima_procedencia(p_permit bigint, p_animal bigint, p_lot bigint)
-RETURNS numeric
-LANGUAGE plpgsql STABLE AS $$
-DECLARE
-  known boolean;
-  base numeric;
-  disqualified_to numeric;
-BEGIN
-  IF p_permit IS NULL OR p_animal IS NULL OR p_lot IS NULL THEN
-    RETURN NULL;
-  END IF;
-  SELECT true, coalesce((SELECT r.procedencia_curral FROM norva_pec.registro_abate r
-                          WHERE r.id_lote_abate = l.id_lote_abate AND r.procedencia_curral IS NOT NULL
-                          ORDER BY r.id_registro_abate LIMIT 1), l.id_destino_abate)
-    INTO known, base
-    FROM norva_pec.lote_abate l WHERE l.id_lote_abate = p_lot;
-  IF known IS NULL OR base IS NULL THEN
-    RETURN NULL;
-  END IF;
-  IF (p_animal <> 0 AND EXISTS (SELECT 1 FROM norva_pec.dia d WHERE d.id_dia = p_animal AND d.desclassificado = 1))
-     OR EXISTS (SELECT 1 FROM norva_pec.gta g WHERE g.id_gta = p_permit AND g.desclassificado = 1) THEN
-    SELECT d.id_destino_desclassificado INTO disqualified_to FROM norva_pec.destino_abate d
-     WHERE d.id_destino_abate = base;
-    RETURN disqualified_to;
-  END IF;
-  RETURN base;
-END $$;
-
 -- ---------------------------------------------------------------------------
 -- Report functions as the statements call them
 
@@ -568,6 +546,11 @@ BEGIN
   RETURN ora.host_motivo_nc_pre_abate(o, l);
 END $$;
 
+-- Where an animal of a permit of a lot goes next: the lot's base
+-- destination (its first registration's, else its own); a disqualified
+-- animal record (animal 0 is none) or permit goes where that one sends them.
+-- The text overload reads its ids and calls the number one.
+--
 -- The destination function is called once per animal record, so its common
 -- path reads no table: the statement inlines it (a SQL function of one
 -- expression), and it answers from the settings ora.next_destination_*,
@@ -580,8 +563,8 @@ END $$;
 -- key (ora_private.role_gate), as ora.set_role does. Anything else -- another
 -- permit or lot, an animal record of another permit, a new snapshot, NULL or
 -- a number that is not a whole id -- goes to ora.host_next_destination_fill,
--- which checks the arguments, reads the tables through the gated views and
--- refills the settings. A session that sets them itself only changes what
+-- which checks the arguments, checks the views' gate once, reads their
+-- tables as their owner and refills the settings. A session that sets them itself only changes what
 -- it is told. Cost: a call copies and searches the permit's list of record
 -- ids (a permit, one truckload, holds tens of records; a permit of
 -- thousands would make each call proportionally dearer).
@@ -604,10 +587,7 @@ BEGIN
     RETURN NULL;
   END IF;
   -- The views' gate, once: this function reads their tables as their owner.
-  IF NOT EXISTS (SELECT FROM ora_private.enabled_session e
-                  WHERE e.pid = pg_backend_pid() AND e.token = current_setting('ora.role_token', true)) THEN
-    PERFORM ora.role_refused('NORVA_PEC.LOTE_ABATE');
-  END IF;
+  PERFORM ora_private.require_role('NORVA_PEC.LOTE_ABATE');
   SELECT b.base, dd.id_destino_desclassificado,
          EXISTS (SELECT 1 FROM ora_private.norva_pec__gta g WHERE g.id_gta = permit AND g.desclassificado = 1),
          a.disqualified_ids, a.animal_ids
@@ -671,10 +651,10 @@ $$;
 CREATE FUNCTION norva_pec.pkg_historico_anomalia_dia__retorna_proxima_procedencia(
   p_permit text, p_animal text, p_lot text) RETURNS numeric
 LANGUAGE sql STABLE AS $$
-  SELECT ora.host_retorna_proxima_procedencia(
-    ora.host_id(p_permit, 'NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA', 'permit'),
-    ora.host_id(p_animal, 'NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA', 'animal'),
-    ora.host_id(p_lot, 'NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA', 'lot'))
+  SELECT norva_pec.pkg_historico_anomalia_dia__retorna_proxima_procedencia(
+    ora.host_id(p_permit, 'NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA', 'permit')::double precision,
+    ora.host_id(p_animal, 'NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA', 'animal')::double precision,
+    ora.host_id(p_lot, 'NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA', 'lot')::double precision)
 $$;
 
 -- ---------------------------------------------------------------------------
