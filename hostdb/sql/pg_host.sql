@@ -64,16 +64,20 @@
 -- changes of the tables (DROP, ALTER; demo-db --force). A session that
 -- spoils its own token (SET ora.role_token) loses the role for its next
 -- statements but keeps the cursors it opened with it, and the destination
--- function's answers for the permit it last read while the snapshot lasts;
+-- function's answers for the permit it last read and the lots' texts while
+-- the snapshot lasts;
 -- ora.set_role is the way to leave the role. A password typed into a statement's text (not
 -- bound) reaches the log with that text, as any statement text does.
 --
--- Costs. A report function call is one SQL or PL/pgSQL call running one to
--- four indexed queries, each with one gate per view it names (one index
--- lookup in a table of a row per enabled session); plans are kept per
--- session. The destination function, called once per animal record, is the
--- exception: inlined into the statement, it answers from what it kept for
--- the statement and reads the tables, with one gate, once per permit (see
+-- Costs. The per-lot report functions read, on their first call of a
+-- statement, the texts of every lot of that lot's line and date in one
+-- grouped query with one gate, and answer the statement's other calls from
+-- what they kept (see The lots' texts); a call for a lot they cannot keep
+-- runs one to four indexed queries, each with one gate per view it names
+-- (one index lookup in a table of a row per enabled session); plans are
+-- kept per session. The destination function, called once per animal
+-- record, is inlined into the statement, answers from what it kept for the
+-- statement and reads the tables, with one gate, once per permit (see
 -- ora.host_next_destination_fill). A write adds one gate per statement and table (the trigger), a
 -- read nothing. SET ROLE costs one bcrypt verification (cost 8); SET ROLE
 -- NONE one look at the session's cursors.
@@ -178,7 +182,11 @@ BEGIN
   DELETE FROM ora_private.enabled_session
    WHERE pid = pg_backend_pid() OR pid NOT IN (SELECT a.pid FROM pg_stat_get_activity(NULL) a);
   PERFORM set_config('ora.role_token', '', false);
-  PERFORM set_config('ora.next_destination_key', '', false);
+  PERFORM set_config('ora.next_destination_key', '', false),
+          set_config('ora.lot_texts_key', '', false),
+          set_config('ora.lot_texts_filled', '', false);
+  -- The lots' texts kept with the role go with it.
+  PERFORM set_config('ora.lot_texts_' || i, '', false) FROM generate_series(0, 63) i;
   IF r = 'NONE' THEN
     PERFORM ora_private.close_cursors();
     RETURN;
@@ -242,8 +250,10 @@ CREATE FUNCTION ora_private.role_gate() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
   PERFORM ora_private.require_role(TG_ARGV[0]);
-  -- What the destination function keeps for the statement no longer holds.
-  PERFORM set_config('ora.next_destination_key', '', false);
+  -- What the destination function and the lots' texts keep for the
+  -- statement no longer holds.
+  PERFORM set_config('ora.next_destination_key', '', false),
+          set_config('ora.lot_texts_key', '', false);
   RETURN NULL;
 END $$;
 REVOKE EXECUTE ON FUNCTION ora_private.role_gate() FROM PUBLIC;
@@ -370,8 +380,9 @@ LANGUAGE sql STABLE AS $$ SELECT norva.permissao_empresa(nullif(p_codigo, '')::d
 
 -- ---------------------------------------------------------------------------
 -- Report functions: bodies on bigint ids (in ora, which every session may use).
--- Each reads one lot's or one order's rows by their keys, once per lot
--- group of the report, so each runs with enable_seqscan off: on small
+-- Each reads one lot's or one order's rows by their keys, for a lot whose
+-- texts are not kept (see The lots' texts), so each runs with
+-- enable_seqscan off: on small
 -- tables the planner would read the whole table instead, once per call
 -- (a non-conformity count: 130 instead of 500 µs a call on a 4,000-head
 -- day, 66 instead of 86 µs at 40,000 head, the setting's own cost included).
@@ -449,44 +460,201 @@ LANGUAGE sql STABLE SET enable_seqscan = off AS $$
 $$;
 
 -- ---------------------------------------------------------------------------
--- Report functions as the statements call them
+-- The lots' texts, kept for the statement
+--
+-- A report statement asks the per-lot functions for every lot of one line
+-- on one date, one lot group at a time; each call would read the lot's
+-- permits, corrals, animal records and their anomaly history again. So the
+-- first call of a statement reads them for all lots of that lot's line and
+-- date at once (ora.host_lot_texts_fill: a few grouped scans instead of a
+-- few indexed queries per lot), and keeps the answers in the session
+-- settings ora.lot_texts_0 .. ora.lot_texts_63 (a lot in the one of its id
+-- modulo 64), with ora.lot_texts_key holding the snapshot they were read
+-- under and ora.lot_texts_filled the lines and dates read. Later calls under
+-- the same snapshot answer from there (ora.host_lot_entry: one search in a
+-- setting of about 1/64 of the day's lots). An entry is
+--   RS lot US order US permits folded US permits listed US corrals US non-conformities US rancher
+-- (RS, US: the record and unit separator characters; '' for NULL, which no
+-- kept text is empty otherwise); a lot whose texts hold either separator is
+-- not kept. The entries answer exactly what the functions below compute
+-- for the lot and its own order; a call with another order, a lot outside
+-- the kept lines and dates, or a lot without a date or a line's order reads
+-- the tables as before. As with the destination function, the session's
+-- own writes clear the key (ora_private.role_gate), ora.set_role clears
+-- key and entries, a new snapshot makes the next call read again, and a
+-- session that sets the settings itself only changes what it is told.
 
-CREATE FUNCTION norva_pec.pkg_registro_abate__gta_lote_abate(p_order double precision, p_lot double precision,
-                                                             p_mode double precision) RETURNS varchar
+-- The kept entry of p_lot (without its RS), or NULL when none is kept for
+-- this snapshot.
+CREATE FUNCTION ora.host_lot_entry(p_lot bigint) RETURNS text
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
-  fn CONSTANT text := 'NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE';
-  o bigint := ora.host_id(p_order, fn, 'order');
-  l bigint := ora.host_id(p_lot, fn, 'lot');
-  m bigint := ora.host_id(p_mode, fn, 'mode');
+  kept text;
+  at integer;
 BEGIN
-  IF l IS NULL THEN
+  IF p_lot IS NULL OR current_setting('ora.lot_texts_key', true) IS DISTINCT FROM pg_current_snapshot()::text THEN
     RETURN NULL;
   END IF;
-  RETURN ora.host_gta_lote_abate(o, l, m IS NOT NULL AND m = 0);
-END $$;
-CREATE FUNCTION norva_pec.pkg_registro_abate__gta_lote_abate(p_order text, p_lot text, p_mode text) RETURNS varchar
-LANGUAGE plpgsql STABLE AS $$
-DECLARE
-  fn CONSTANT text := 'NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE';
-  o bigint := ora.host_id(p_order, fn, 'order');
-  l bigint := ora.host_id(p_lot, fn, 'lot');
-  m bigint := ora.host_id(p_mode, fn, 'mode');
-BEGIN
-  IF l IS NULL THEN
+  kept := current_setting('ora.lot_texts_' || abs(p_lot % 64), true);
+  at := strpos(kept, E'\x1e' || p_lot || E'\x1f');
+  IF at IS NULL OR at = 0 THEN
     RETURN NULL;
   END IF;
-  RETURN ora.host_gta_lote_abate(o, l, m IS NOT NULL AND m = 0);
+  RETURN split_part(substr(kept, at + 1), E'\x1e', 1);
 END $$;
 
-CREATE FUNCTION norva_pec.pkg_lote_abate__currais(p_lot double precision) RETURNS varchar
-LANGUAGE sql STABLE AS $$
-  SELECT ora.host_currais(ora.host_id(p_lot, 'NORVA_PEC.PKG_LOTE_ABATE.CURRAIS', 'lot'))
+-- Reads and keeps the texts of every lot of p_lot's line and date (unless
+-- kept already under this snapshot) and returns p_lot's entry, or NULL when
+-- p_lot has none (no date, no order with a line, or texts holding a
+-- separator). Checks the views' gate once and reads their tables as their
+-- owner. Its queries are planned once per session (a generic plan: the
+-- line and date change nothing in their shape; planning the grouped query
+-- costs more than running it on a day of a few thousand head).
+CREATE FUNCTION ora.host_lot_texts_fill(p_lot bigint) RETURNS text
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+SET plan_cache_mode = force_generic_plan AS $$
+DECLARE
+  snapshot CONSTANT text := pg_current_snapshot()::text;
+  day timestamp;
+  line numeric;
+  tag text;
+  filled text;
+  kept record;
+BEGIN
+  IF p_lot IS NULL THEN
+    RETURN NULL;
+  END IF;
+  PERFORM ora_private.require_role('NORVA_PEC.LOTE_ABATE');
+  SELECT l.data, o.id_linha_producao INTO day, line
+    FROM ora_private.norva_pec__lote_abate l
+    JOIN ora_private.norva_pec__ordem_compra_gado o ON o.id_ordem_compra_gado = l.id_ordem_compra_gado
+   WHERE l.id_lote_abate = p_lot;
+  IF day IS NULL OR line IS NULL THEN
+    RETURN NULL;
+  END IF;
+  IF current_setting('ora.lot_texts_key', true) IS DISTINCT FROM snapshot THEN
+    PERFORM set_config('ora.lot_texts_' || i, '', false) FROM generate_series(0, 63) i;
+    filled := ',';
+  ELSE
+    filled := coalesce(current_setting('ora.lot_texts_filled', true), ',');
+  END IF;
+  tag := line::text || ' ' || to_char(day, 'YYYYMMDDHH24MISS') || ',';
+  IF strpos(filled, ',' || tag) > 0 THEN
+    RETURN ora.host_lot_entry(p_lot);
+  END IF;
+  FOR kept IN
+    WITH lots AS (
+      SELECT l.id_lote_abate AS lot, l.id_ordem_compra_gado AS ord, l.id_entidade_pecuarista AS rancher
+        FROM ora_private.norva_pec__lote_abate l
+        JOIN ora_private.norva_pec__ordem_compra_gado o ON o.id_ordem_compra_gado = l.id_ordem_compra_gado
+       WHERE l.data = day AND o.id_linha_producao = line),
+    -- each lot's permits that count for its order: receipt missing or the order's
+    p AS (
+      SELECT lots.lot, g.id_gta, nullif(g.serie, '') AS serie, g.numero, g.desclassificado, g.motivo_desclassificacao,
+             coalesce(g.faixa1_m, 0) + coalesce(g.faixa2_m, 0) + coalesce(g.faixa3_m, 0) + coalesce(g.faixa4_m, 0)
+             + coalesce(g.faixa5_m, 0) + coalesce(g.faixa1_f, 0) + coalesce(g.faixa2_f, 0) + coalesce(g.faixa3_f, 0)
+             + coalesce(g.faixa4_f, 0) + coalesce(g.faixa5_f, 0) AS cabecas
+        FROM lots
+        JOIN ora_private.norva_pec__gta g ON g.id_lote_abate = lots.lot
+        LEFT JOIN ora_private.norva_pec__recebimento_gado r ON r.id_recebimento_gado = g.id_recebimento_gado
+       WHERE r.id_recebimento_gado IS NULL OR coalesce(r.id_ordem_compra_gado = lots.ord, false)),
+    -- permits: distinct numbers per series, then runs (folded: consecutive numbers)
+    pn AS (SELECT DISTINCT lot, serie, numero FROM p WHERE numero IS NOT NULL),
+    runs AS (
+      SELECT lot, serie, numero,
+             numero - row_number() OVER (PARTITION BY lot, serie ORDER BY numero) AS run
+        FROM pn),
+    folded AS (
+      SELECT lot, string_agg(coalesce(serie || ' ', '') || first::text
+                             || CASE WHEN last > first THEN '-' || last::text ELSE '' END,
+                             ', ' ORDER BY serie COLLATE "C" NULLS FIRST, first) AS text
+        FROM (SELECT lot, serie, min(numero) AS first, max(numero) AS last FROM runs GROUP BY lot, serie, run) x
+       GROUP BY lot),
+    listed AS (
+      SELECT lot, string_agg(coalesce(serie || ' ', '') || numero::text, ', '
+                             ORDER BY serie COLLATE "C" NULLS FIRST, numero) AS text
+        FROM pn GROUP BY lot),
+    corrals AS (
+      SELECT lot, string_agg(c, ', ' ORDER BY c !~ '^[0-9]+$',
+                             CASE WHEN c ~ '^[0-9]+$' THEN length(ltrim(c, '0')) END,
+                             CASE WHEN c ~ '^[0-9]+$' THEN ltrim(c, '0') COLLATE "C" END,
+                             c COLLATE "C") AS text
+        FROM (SELECT DISTINCT lots.lot, lc.curral::text AS c
+                FROM lots JOIN ora_private.norva_pec__lote_abate_curral lc ON lc.id_lote_abate = lots.lot
+               WHERE lc.curral <> '') x
+       GROUP BY lot),
+    -- non-conformities: each anomaly entry of each animal record of the
+    -- permits (reasons the corral sees), and each disqualified permit's heads
+    n AS (
+      SELECT p.lot, m.codigo, m.descricao, 1::numeric AS qtd
+        FROM p
+        JOIN ora_private.norva_pec__dia d ON d.id_gta = p.id_gta
+        JOIN ora_private.norva_pec__historico_anomalia_dia h ON h.id_dia = d.id_dia
+        JOIN ora_private.norva_pec__motivo_desclassificacao m ON m.sigla = h.motivo_desclassificacao
+       WHERE m.visib_curral = 1
+      UNION ALL
+      SELECT p.lot, m.codigo, m.descricao, p.cabecas
+        FROM p JOIN ora_private.norva_pec__motivo_desclassificacao m ON m.sigla = p.motivo_desclassificacao
+       WHERE p.desclassificado = 1),
+    reasons AS (
+      SELECT lot, nullif(string_agg(trim_scale(qtd)::text || ' - ' || coalesce(descricao, ''), '; ' ORDER BY codigo), '')
+               AS text
+        FROM (SELECT lot, codigo, sum(qtd) AS qtd, max(descricao) AS descricao FROM n
+               GROUP BY lot, codigo HAVING sum(qtd) <> 0) s
+       GROUP BY lot),
+    entries AS (
+      SELECT lots.lot,
+             E'\x1e' || lots.lot::text || E'\x1f' || lots.ord::text
+             || E'\x1f' || coalesce(folded.text, '') || E'\x1f' || coalesce(listed.text, '')
+             || E'\x1f' || coalesce(corrals.text, '') || E'\x1f' || coalesce(reasons.text, '')
+             || E'\x1f' || coalesce(nullif(e.nome, ''), '') AS entry,
+             concat(folded.text, listed.text, corrals.text, reasons.text, e.nome) ~ '[\x1e\x1f]' AS unkept
+        FROM lots
+        LEFT JOIN folded ON folded.lot = lots.lot
+        LEFT JOIN listed ON listed.lot = lots.lot
+        LEFT JOIN corrals ON corrals.lot = lots.lot
+        LEFT JOIN reasons ON reasons.lot = lots.lot
+        LEFT JOIN ora_private.norva_ven__entidade e ON e.id_entidade = lots.rancher)
+    SELECT abs(lot % 64) AS bucket, string_agg(entry, '') AS entries FROM entries WHERE NOT unkept GROUP BY 1
+  LOOP
+    PERFORM set_config('ora.lot_texts_' || kept.bucket,
+                       coalesce(current_setting('ora.lot_texts_' || kept.bucket, true), '') || kept.entries, false);
+  END LOOP;
+  PERFORM set_config('ora.lot_texts_filled', filled || tag, false),
+          set_config('ora.lot_texts_key', snapshot, false);
+  RETURN ora.host_lot_entry(p_lot);
+END $$;
+
+-- Field k (2 order, 3 permits folded, 4 permits listed, 5 corrals,
+-- 6 non-conformities, 7 rancher) of an entry; NULL for ''.
+CREATE FUNCTION ora.host_lot_field(p_entry text, p_field integer) RETURNS varchar
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT nullif(split_part(p_entry, E'\x1f', p_field), '')
 $$;
-CREATE FUNCTION norva_pec.pkg_lote_abate__currais(p_lot text) RETURNS varchar
-LANGUAGE sql STABLE AS $$
-  SELECT ora.host_currais(ora.host_id(p_lot, 'NORVA_PEC.PKG_LOTE_ABATE.CURRAIS', 'lot'))
-$$;
+
+-- p_lot's entry, read for the statement if need be; NULL when it has none,
+-- or when p_by_order and p_order is not the lot's own order (the entry's
+-- permits and non-conformities are the own order's).
+CREATE FUNCTION ora.host_lot_kept(p_lot bigint, p_order bigint, p_by_order boolean) RETURNS text
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  e text;
+BEGIN
+  IF p_lot IS NULL THEN
+    RETURN NULL;
+  END IF;
+  e := coalesce(ora.host_lot_entry(p_lot), ora.host_lot_texts_fill(p_lot));
+  IF p_by_order AND split_part(e, E'\x1f', 2) IS DISTINCT FROM p_order::text THEN
+    RETURN NULL;
+  END IF;
+  RETURN e;
+END $$;
+
+-- ---------------------------------------------------------------------------
+-- Report functions as the statements call them: both overloads read their
+-- ids and call one body on bigint ids, which answers from the lot's kept
+-- entry when it is for the lot's own order (see The lots' texts), else from
+-- the tables.
 
 CREATE FUNCTION ora.host_nome_pecuarista_lote(p_lot bigint) RETURNS varchar
 LANGUAGE sql STABLE SET enable_seqscan = off AS $$
@@ -494,13 +662,55 @@ LANGUAGE sql STABLE SET enable_seqscan = off AS $$
     JOIN norva_ven.entidade e ON e.id_entidade = l.id_entidade_pecuarista
    WHERE l.id_lote_abate = p_lot LIMIT 1
 $$;
+
+CREATE FUNCTION ora.host_kept_gta_lote_abate(p_order bigint, p_lot bigint, p_fold boolean) RETURNS varchar
+LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN e IS NULL THEN ora.host_gta_lote_abate(p_order, p_lot, p_fold)
+              ELSE ora.host_lot_field(e, CASE WHEN p_fold THEN 3 ELSE 4 END) END
+    FROM (SELECT ora.host_lot_kept(p_lot, p_order, true) AS e) kept
+$$;
+CREATE FUNCTION norva_pec.pkg_registro_abate__gta_lote_abate(p_order double precision, p_lot double precision,
+                                                             p_mode double precision) RETURNS varchar
+LANGUAGE sql STABLE AS $$
+  SELECT ora.host_kept_gta_lote_abate(ora.host_id(p_order, 'NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE', 'order'),
+                                      ora.host_id(p_lot, 'NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE', 'lot'),
+                                      coalesce(ora.host_id(p_mode, 'NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE', 'mode') = 0,
+                                               false))
+$$;
+CREATE FUNCTION norva_pec.pkg_registro_abate__gta_lote_abate(p_order text, p_lot text, p_mode text) RETURNS varchar
+LANGUAGE sql STABLE AS $$
+  SELECT ora.host_kept_gta_lote_abate(ora.host_id(p_order, 'NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE', 'order'),
+                                      ora.host_id(p_lot, 'NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE', 'lot'),
+                                      coalesce(ora.host_id(p_mode, 'NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE', 'mode') = 0,
+                                               false))
+$$;
+
+CREATE FUNCTION ora.host_kept_currais(p_lot bigint) RETURNS varchar
+LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN e IS NULL THEN ora.host_currais(p_lot) ELSE ora.host_lot_field(e, 5) END
+    FROM (SELECT ora.host_lot_kept(p_lot, NULL, false) AS e) kept
+$$;
+CREATE FUNCTION norva_pec.pkg_lote_abate__currais(p_lot double precision) RETURNS varchar
+LANGUAGE sql STABLE AS $$
+  SELECT ora.host_kept_currais(ora.host_id(p_lot, 'NORVA_PEC.PKG_LOTE_ABATE.CURRAIS', 'lot'))
+$$;
+CREATE FUNCTION norva_pec.pkg_lote_abate__currais(p_lot text) RETURNS varchar
+LANGUAGE sql STABLE AS $$
+  SELECT ora.host_kept_currais(ora.host_id(p_lot, 'NORVA_PEC.PKG_LOTE_ABATE.CURRAIS', 'lot'))
+$$;
+
+CREATE FUNCTION ora.host_kept_nome_pecuarista_lote(p_lot bigint) RETURNS varchar
+LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN e IS NULL THEN ora.host_nome_pecuarista_lote(p_lot) ELSE ora.host_lot_field(e, 7) END
+    FROM (SELECT ora.host_lot_kept(p_lot, NULL, false) AS e) kept
+$$;
 CREATE FUNCTION norva_pec.pkg_lote_abate__nome_pecuarista_lote(p_lot double precision) RETURNS varchar
 LANGUAGE sql STABLE AS $$
-  SELECT ora.host_nome_pecuarista_lote(ora.host_id(p_lot, 'NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE', 'lot'))
+  SELECT ora.host_kept_nome_pecuarista_lote(ora.host_id(p_lot, 'NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE', 'lot'))
 $$;
 CREATE FUNCTION norva_pec.pkg_lote_abate__nome_pecuarista_lote(p_lot text) RETURNS varchar
 LANGUAGE sql STABLE AS $$
-  SELECT ora.host_nome_pecuarista_lote(ora.host_id(p_lot, 'NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE', 'lot'))
+  SELECT ora.host_kept_nome_pecuarista_lote(ora.host_id(p_lot, 'NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE', 'lot'))
 $$;
 
 CREATE FUNCTION ora.host_nome_pecuarista(p_order bigint) RETURNS varchar
@@ -518,33 +728,25 @@ LANGUAGE sql STABLE AS $$
   SELECT ora.host_nome_pecuarista(ora.host_id(p_order, 'NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA', 'order'))
 $$;
 
+-- The kind and the destination are not read.
+CREATE FUNCTION ora.host_kept_motivo_nc_pre_abate(p_order bigint, p_lot bigint) RETURNS varchar
+LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN e IS NULL THEN ora.host_motivo_nc_pre_abate(p_order, p_lot) ELSE ora.host_lot_field(e, 6) END
+    FROM (SELECT ora.host_lot_kept(p_lot, p_order, true) AS e) kept
+$$;
 CREATE FUNCTION norva_pec.pkg_dia__motivo_nc_pre_abate(p_order double precision, p_lot double precision,
                                                        p_kind double precision, p_destination double precision)
 RETURNS varchar
-LANGUAGE plpgsql STABLE AS $$
-DECLARE
-  fn CONSTANT text := 'NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE';
-  o bigint := ora.host_id(p_order, fn, 'order');
-  l bigint := ora.host_id(p_lot, fn, 'lot');
-BEGIN
-  IF l IS NULL THEN
-    RETURN NULL;
-  END IF;
-  RETURN ora.host_motivo_nc_pre_abate(o, l);
-END $$;
+LANGUAGE sql STABLE AS $$
+  SELECT ora.host_kept_motivo_nc_pre_abate(ora.host_id(p_order, 'NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE', 'order'),
+                                           ora.host_id(p_lot, 'NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE', 'lot'))
+$$;
 CREATE FUNCTION norva_pec.pkg_dia__motivo_nc_pre_abate(p_order text, p_lot text, p_kind text, p_destination text)
 RETURNS varchar
-LANGUAGE plpgsql STABLE AS $$
-DECLARE
-  fn CONSTANT text := 'NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE';
-  o bigint := ora.host_id(p_order, fn, 'order');
-  l bigint := ora.host_id(p_lot, fn, 'lot');
-BEGIN
-  IF l IS NULL THEN
-    RETURN NULL;
-  END IF;
-  RETURN ora.host_motivo_nc_pre_abate(o, l);
-END $$;
+LANGUAGE sql STABLE AS $$
+  SELECT ora.host_kept_motivo_nc_pre_abate(ora.host_id(p_order, 'NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE', 'order'),
+                                           ora.host_id(p_lot, 'NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE', 'lot'))
+$$;
 
 -- Where an animal of a permit of a lot goes next: the lot's base
 -- destination (its first registration's, else its own); a disqualified

@@ -477,6 +477,36 @@ TEST_F(PgLoginAttack, SetRoleNoneClosesTheSessionsCursors) {
   c->Run(QStringLiteral("ROLLBACK"));
 }
 
+// What the report functions keep for a statement in the session's settings
+// (the lots' texts) is the role's: SET ROLE NONE takes it away.
+TEST_F(PgLoginAttack, WhatTheReportKeptGoesWithTheRole) {
+  auto c = Login(true);
+  ASSERT_EQ(c->Run(QStringLiteral("BEGIN")).error, QString());
+  ASSERT_EQ(c->Run(QStringLiteral("INSERT INTO norva_pec.ordem_compra_gado (id_ordem_compra_gado, id_linha_producao) "
+                                  "VALUES (50, 101)"))
+                .error,
+            QString());
+  ASSERT_EQ(c->Run(QStringLiteral("INSERT INTO norva_pec.lote_abate "
+                                  "(id_lote_abate, data, id_ordem_compra_gado, id_entidade_pecuarista) "
+                                  "VALUES (6, '2024-03-15', 50, 3)"))
+                .error,
+            QString());
+  const QString kept = QStringLiteral(
+      "SELECT string_agg(coalesce(current_setting('ora.lot_texts_' || i, true), ''), '') FROM generate_series(0, 63) i");
+  EXPECT_EQ(c->Run(QStringLiteral("SELECT norva_pec.pkg_lote_abate__nome_pecuarista_lote(6)")).rows,
+            QStringList{QStringLiteral("PECUARISTA D3")});
+  EXPECT_EQ(hostValueIn(c->Run(kept).All()), QStringLiteral("PECUARISTA")) << "kept for the statement";
+
+  ASSERT_EQ(c->Run(QStringLiteral("SELECT ora.set_role('NONE')")).error, QString());
+  const RawSession::Result after = c->Run(kept);
+  EXPECT_EQ(after.error, QString());
+  EXPECT_EQ(hostValueIn(after.All()), QString()) << after.All().toStdString();
+  const RawSession::Result call = c->Run(QStringLiteral("SELECT norva_pec.pkg_lote_abate__nome_pecuarista_lote(6)"));
+  EXPECT_TRUE(call.error.contains(QStringLiteral("needs the role"))) << call.All().toStdString();
+  EXPECT_EQ(hostValueIn(call.All()), QString());
+  c->Run(QStringLiteral("ROLLBACK"));
+}
+
 // The private server's log (scripts/pg.sh: log in its folder).
 QString serverLogPath() {
   const QString dir = qEnvironmentVariable("R01_PG_DIR", QStringLiteral(R01_PG_DIR));
