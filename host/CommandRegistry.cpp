@@ -13,6 +13,7 @@
 #include "DemoDbCommand.h"
 #include "Error.h"
 #include "SqlCommand.h"
+#include "ProjectVersion.h"
 
 #include <QIODevice>
 
@@ -48,7 +49,7 @@ Command* CommandRegistry::find(QStringView name) const {
 QString CommandRegistry::helpText() const {
   qsizetype width = 0;
   for (const auto& c : commands_) width = std::max(width, c->name().size());
-  QString text = QStringLiteral("Usage: r01 <command> [options]\n\nCommands:\n");
+  QString text = QStringLiteral("Usage: r01 <command> [options]\n       r01 --version\n\nCommands:\n");
   for (const auto& c : commands_)
     text += QStringLiteral("  %1  %2\n").arg(c->name().leftJustified(width), c->summary());
   text += QStringLiteral(
@@ -96,6 +97,10 @@ int CommandRegistry::runCommand(const QStringList& args, CommandIo& io) {
   const QString& word = args[first];
   if (word == u"--help" || word == u"-h") {
     io.out << helpText();
+    return 0;
+  }
+  if (word == u"--version") {
+    io.out << "r01 " << r01::kVersion << '\n';
     return 0;
   }
   if (word.startsWith(u'-')) throw ArgumentError(QStringLiteral("unknown option '%1' (see 'r01 --help')").arg(word));

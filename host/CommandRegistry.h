@@ -7,7 +7,8 @@
 //      other std::exception): "r01: <message>" on standard error;
 //   2  the command line is wrong (ArgumentError): one line
 //      "r01: <message>" on standard error.
-// "r01 --help" (or -h) lists the commands on standard output.
+// "r01 --help" (or -h) lists the commands on standard output; "r01
+// --version" prints "r01 <version>" (the project's version).
 
 #include "Command.h"
 

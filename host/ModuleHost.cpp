@@ -4,9 +4,9 @@
 #include "CommandLine.h"
 #include "ConnectionText.h"
 #include "HostSession.h"
+#include "InstallLayout.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 
 #include <dlfcn.h>
@@ -24,8 +24,10 @@ void resolve(void* handle, const char* name, Function& function) {
 QString ModuleHost::DefaultPath() {
   const QString configured = qEnvironmentVariable("R01_MODULE");
   if (!configured.isEmpty()) return configured;
-  const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-  return QDir(QFileInfo(exe).absolutePath()).filePath(QStringLiteral("libr01.so"));
+  const QStringList candidates = r01::InstallLayout::ModuleCandidates(r01::InstallLayout::ExecutableFile());
+  for (const QString& candidate : candidates)
+    if (QFileInfo::exists(candidate)) return candidate;
+  return candidates.constLast();
 }
 
 QByteArray ModuleHost::ParameterText(const CommandLine& cl) { return HostSession::ParameterText(cl); }

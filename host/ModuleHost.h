@@ -2,7 +2,8 @@
 // The r01 program as the module's host: loads libr01 with dlopen and
 // drives it only through its exported functions, as the ERP does.
 // The module is looked for in R01_MODULE when set, else as libr01.so beside
-// the r01 executable. All four exports are resolved at load; a module that
+// the r01 executable (a build folder), else, for an installed r01, as
+// <prefix>/<libdir>/libr01.so.<major> (InstallLayout). All four exports are resolved at load; a module that
 // lacks one is refused. The function pointers carry the exports' calling
 // contract (Exports.h), so the calls are right on every architecture. The
 // host calls LibExit before it unloads the module.
@@ -19,7 +20,9 @@ class CommandLine;
 /// A loaded module and its exports.
 class ModuleHost {
  public:
-  /// Where the module is looked for.
+  /// Where the module is looked for: R01_MODULE, else the first of
+  /// InstallLayout::ModuleCandidates that exists (the last one when none
+  /// does, so the load error names the installed place).
   static QString DefaultPath();
   /// The host's parameter text for the session options of cl, as
   /// HostSession::ParameterText composes and checks it.

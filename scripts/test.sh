@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up (installs what is missing, builds) and runs every test. The
+# Sets up (installs what is missing, builds everything: the program, the
+# module, the tests and the benchmarks) and runs every test. The
 # module's lifecycle, its data module and the mapping tables also run under
 # AddressSanitizer/LeakSanitizer, so nothing the module allocates outlives
 # its release; the full suite runs last.

@@ -89,11 +89,15 @@ void TGlobal_Library::DBXConnectionAfterConnect(r01::data::Connection& connectio
   } catch (const SettingsError& e) {
     throw r01::data::ConnectionError(e.message());
   }
-  if (!password || password->isEmpty())
+  if (!password || password->isEmpty()) {
+    QString files = ModuleSettings::FilePath();
+    if (const std::optional<QString> system = ModuleSettings::SystemFilePath())
+      files += QStringLiteral(" or ") + *system;
     throw r01::data::ConnectionError(
         QStringLiteral(
             "No password is configured for the application role NORVA_USER (setting database/RolePassword in %1)")
-            .arg(ModuleSettings::FilePath()));
+            .arg(files));
+  }
   if (password->contains(u'"'))
     throw r01::data::ConnectionError(
         QStringLiteral("The configured role password contains a double quote, which a role password cannot hold"));

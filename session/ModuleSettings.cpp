@@ -1,6 +1,7 @@
 #include "ModuleSettings.h"
 
 #include "ConnectionParams.h"
+#include "InstallLayout.h"
 #include "Query.h"
 #include "SettingsError.h"
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace r01::session {
 
@@ -24,6 +26,10 @@ const QString kRolePasswordKey = QStringLiteral("database/RolePassword");
 QString ModuleSettings::FilePath() {
   return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
       .filePath(QStringLiteral("r01.conf"));
+}
+
+std::optional<QString> ModuleSettings::SystemFilePath() {
+  return r01::InstallLayout::SystemSettingsFile(r01::InstallLayout::CodeFile());
 }
 
 namespace {
@@ -57,6 +63,33 @@ std::unique_ptr<QSettings> openSettings(const QString& path) {
   return settings;
 }
 
+// The settings files in force, the user's first: a setting the user's file
+// gives wins over the system-wide file's.
+struct SettingsFile {
+  QString path;
+  std::unique_ptr<QSettings> settings;
+};
+std::vector<SettingsFile> openLayers() {
+  std::vector<SettingsFile> layers;
+  const QString user = ModuleSettings::FilePath();
+  if (auto settings = openSettings(user)) layers.push_back({user, std::move(settings)});
+  if (const std::optional<QString> system = ModuleSettings::SystemFilePath())
+    if (auto settings = openSettings(*system)) layers.push_back({*system, std::move(settings)});
+  return layers;
+}
+
+// The first layer that gives key a value, or nullptr; with emptyIsNone an
+// empty text counts as no value (the role password's "RolePassword=").
+const SettingsFile* layerWith(const std::vector<SettingsFile>& layers, const QString& key, bool emptyIsNone = false) {
+  for (const SettingsFile& layer : layers) {
+    const QVariant value = layer.settings->value(key);
+    if (!value.isValid()) continue;
+    if (emptyIsNone && value.typeId() == QMetaType::QString && value.toString().isEmpty()) continue;
+    return &layer;
+  }
+  return nullptr;
+}
+
 // The process's overrides of the file's limits.
 ModuleSettings::SessionLimits& overrideStorage() {
   static ModuleSettings::SessionLimits overrides;
@@ -65,17 +98,16 @@ ModuleSettings::SessionLimits& overrideStorage() {
 }  // namespace
 
 std::optional<QString> ModuleSettings::RolePassword() {
-  const QString path = FilePath();
-  const std::unique_ptr<QSettings> settings = openSettings(path);
-  if (!settings) return std::nullopt;
-  const QVariant value = settings->value(kRolePasswordKey);
-  if (!value.isValid()) return std::nullopt;
+  const std::vector<SettingsFile> layers = openLayers();
+  const SettingsFile* layer = layerWith(layers, kRolePasswordKey, true);
+  if (!layer) return std::nullopt;
+  const QString& path = layer->path;
+  const QVariant value = layer->settings->value(kRolePasswordKey);
   if (value.typeId() != QMetaType::QString)
     throw SettingsError(QStringLiteral("the setting %1 in %2 is not one text (write a password holding a comma "
                                        "in double quotes)")
                             .arg(kRolePasswordKey, path));
   const QString password = value.toString();
-  if (password.isEmpty()) return std::nullopt;
   if (!sendable(password))
     throw SettingsError(QStringLiteral("the setting %1 in %2 holds a character a role password cannot hold (a "
                                        "control character such as NUL, a double quote or an invalid character)")
@@ -121,14 +153,16 @@ std::optional<qint64> ModuleSettings::ParseBytes(const QString& text) {
 
 ModuleSettings::SessionLimits ModuleSettings::Limits() {
   using r01::data::ConnectionParams;
-  const QString path = FilePath();
-  const std::unique_ptr<QSettings> settings = openSettings(path);
+  const std::vector<SettingsFile> layers = openLayers();
   SessionLimits limits;
-  if (!settings) return limits;
-  // A value's text, or nothing when absent; a list (a comma outside quotes) is refused.
+  // The file a value comes from, named in its errors.
+  QString path;
+  // A value's text, or nothing when no file gives it; a list (a comma outside quotes) is refused.
   const auto text = [&](const QString& key, const QString& form) -> std::optional<QString> {
-    const QVariant value = settings->value(key);
-    if (!value.isValid()) return std::nullopt;
+    const SettingsFile* layer = layerWith(layers, key);
+    if (!layer) return std::nullopt;
+    path = layer->path;
+    const QVariant value = layer->settings->value(key);
     if (value.typeId() != QMetaType::QString)
       throw SettingsError(QStringLiteral("the setting %1 in %2 must be %3").arg(key, path, form));
     return value.toString().trimmed();

@@ -218,7 +218,7 @@ constexpr RoleStatement kRoleStatements[] = {
     {SqliteDialect::kCreateRoleFunction, "CREATE ROLE", "roles.createRole", &RoleFunctions::createRole},
 };
 
-void resultError(sqlite3_context* ctx, const QString& message) {
+void failFunction(sqlite3_context* ctx, const QString& message) {
   const QByteArray utf8 = message.toUtf8();
   sqlite3_result_error(ctx, utf8.constData(), static_cast<int>(utf8.size()));
 }
@@ -235,7 +235,7 @@ void roleStatement(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept {
   try {
     const RoleFunction& function = static_cast<const RoleFunctions*>(sqlite3_user_data(ctx))->*r.function;
     if (!function) {
-      resultError(ctx, QStringLiteral("%1 cannot run: the connection profile supplies no role function %2 "
+      failFunction(ctx, QStringLiteral("%1 cannot run: the connection profile supplies no role function %2 "
                                       "(engine function %3)")
                            .arg(QLatin1String(r.statement), QLatin1String(r.member), QLatin1String(r.engineFunction)));
       return;
@@ -245,13 +245,13 @@ void roleStatement(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept {
     function(sqlite3_context_db_handle(ctx), valueText(argv[0]), password);
     sqlite3_result_null(ctx);
   } catch (const DataError& e) {
-    resultError(ctx, e.message());
+    failFunction(ctx, e.message());
   } catch (const std::bad_alloc&) {
     sqlite3_result_error_nomem(ctx);
   } catch (const std::exception& e) {
     sqlite3_result_error(ctx, e.what(), -1);
   } catch (...) {
-    resultError(ctx, QStringLiteral("%1: unexpected failure").arg(QLatin1String(r.statement)));
+    failFunction(ctx, QStringLiteral("%1: unexpected failure").arg(QLatin1String(r.statement)));
   }
 }
 

@@ -7,7 +7,7 @@
 namespace r01::ui {
 
 namespace {
-ErrorDisplay::Handler& installed() {
+ErrorDisplay::Handler& errorDisplayHandler() {
   static ErrorDisplay::Handler handler;
   return handler;
 }
@@ -26,7 +26,7 @@ QString summary(const QString& message) {
 
 void ErrorDisplay::Show(const QString& message) noexcept {
   try {
-    if (const Handler& handler = installed())
+    if (const Handler& handler = errorDisplayHandler())
       handler(message);
     else if (const QString shown = summary(message); shown == message)
       MessageBoxes::Error(message);
@@ -38,7 +38,7 @@ void ErrorDisplay::Show(const QString& message) noexcept {
 }
 
 ErrorDisplay::Handler ErrorDisplay::SetHandler(Handler handler) {
-  return std::exchange(installed(), std::move(handler));
+  return std::exchange(errorDisplayHandler(), std::move(handler));
 }
 
 }  // namespace r01::ui

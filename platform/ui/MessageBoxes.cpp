@@ -7,7 +7,7 @@
 namespace r01::ui {
 
 namespace {
-MessageBoxes::Handler& installed() {
+MessageBoxes::Handler& messageBoxHandler() {
   static MessageBoxes::Handler handler;
   return handler;
 }
@@ -52,12 +52,12 @@ bool MessageBoxes::Question(const QString& text, QWidget* parent) {
 
 bool MessageBoxes::Show(Request request) {
   if (request.title.isEmpty()) request.title = QGuiApplication::applicationDisplayName();
-  if (const Handler& handler = installed()) return handler(request);
+  if (const Handler& handler = messageBoxHandler()) return handler(request);
   return showModalBox(request);
 }
 
 MessageBoxes::Handler MessageBoxes::SetHandler(Handler handler) {
-  return std::exchange(installed(), std::move(handler));
+  return std::exchange(messageBoxHandler(), std::move(handler));
 }
 
 }  // namespace r01::ui

@@ -4,6 +4,7 @@
 #include "PdfFile.h"
 #include "PdfFont.h"
 #include "PdfSyntax.h"
+#include "ProjectVersion.h"
 #include "ReportError.h"
 #include "TextMeasure.h"
 #include "TextShaper.h"
@@ -169,7 +170,7 @@ void PdfWriter::finish(const QString& title) {
   file_.BeginObject(info);
   file_.Write("<< /Title " + PdfSyntax::TextString(title) + " /Creator " +
               PdfSyntax::TextString(QStringLiteral("r01")) + " /Producer " +
-              PdfSyntax::TextString(QStringLiteral("r01 report engine")) + " /CreationDate (" + PdfSyntax::Date(now) +
+              PdfSyntax::TextString(QStringLiteral("r01 report engine ") + QLatin1String(r01::kVersion)) + " /CreationDate (" + PdfSyntax::Date(now) +
               ") >>");
   file_.EndObject();
 
