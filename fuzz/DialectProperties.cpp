@@ -48,37 +48,47 @@ r01::data::DialectCatalog catalog() {
 bool isX(QStringView word) { return word == u"X" || word == u"x"; }
 
 // The Oracle tokenizer's reading of text: X'..' is one literal (as both
-// engines read it) and ?N / $N one parameter (the engines' placeholders).
-Reading oracleReading(QStringView text) {
-  const auto tokens = SqlTokenizer::tokenize(text);
+// engines read it) and ?N / $N one parameter (the engines' placeholders;
+// the text after the digits is read anew).
+Reading oracleReading(QStringView whole) {
   Reading out;
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    const SqlToken& t = tokens[i];
-    const QStringView s = t.text(text);
-    const SqlToken* next = i + 1 < tokens.size() ? &tokens[i + 1] : nullptr;
-    switch (t.kind) {
-      case SqlToken::Kind::Whitespace: break;
-      case SqlToken::Kind::LineComment:
-      case SqlToken::Kind::BlockComment: out.emplace_back(Class::Comment, s.toString()); break;
-      case SqlToken::Kind::String: out.emplace_back(Class::String, s.toString()); break;
-      case SqlToken::Kind::QuotedIdentifier: out.emplace_back(Class::QuotedName, s.toString()); break;
-      case SqlToken::Kind::Number: out.emplace_back(Class::Number, s.toString()); break;
-      case SqlToken::Kind::Parameter: out.emplace_back(Class::Parameter, s.toString()); break;
-      case SqlToken::Kind::Word:
-        if (isX(s) && next && next->kind == SqlToken::Kind::String) {
-          out.emplace_back(Class::String, s.toString() + next->text(text).toString());
-          ++i;
-        } else {
-          out.emplace_back(Class::Name, s.toString());
+  qsizetype from = 0;
+  bool again = true;
+  while (again) {
+    again = false;
+    const QStringView text = whole.mid(from);
+    const auto tokens = SqlTokenizer::tokenize(text);
+    for (size_t i = 0; i < tokens.size() && !again; ++i) {
+      const SqlToken& t = tokens[i];
+      const QStringView s = t.text(text);
+      const SqlToken* next = i + 1 < tokens.size() ? &tokens[i + 1] : nullptr;
+      switch (t.kind) {
+        case SqlToken::Kind::Whitespace: break;
+        case SqlToken::Kind::LineComment:
+        case SqlToken::Kind::BlockComment: out.emplace_back(Class::Comment, s.toString()); break;
+        case SqlToken::Kind::String: out.emplace_back(Class::String, s.toString()); break;
+        case SqlToken::Kind::QuotedIdentifier: out.emplace_back(Class::QuotedName, s.toString()); break;
+        case SqlToken::Kind::Number: out.emplace_back(Class::Number, s.toString()); break;
+        case SqlToken::Kind::Parameter: out.emplace_back(Class::Parameter, s.toString()); break;
+        case SqlToken::Kind::Word:
+          if (isX(s) && next && next->kind == SqlToken::Kind::String) {
+            out.emplace_back(Class::String, s.toString() + next->text(text).toString());
+            ++i;
+          } else {
+            out.emplace_back(Class::Name, s.toString());
+          }
+          break;
+        case SqlToken::Kind::Symbol: {
+          qsizetype end = t.offset + 1;
+          while ((s == u"?" || s == u"$") && end < text.size() && text[end] >= u'0' && text[end] <= u'9') ++end;
+          if (end > t.offset + 1) {
+            out.emplace_back(Class::Parameter, text.mid(t.offset, end - t.offset).toString());
+            from += end;
+            again = true;
+          }
+          break;
         }
-        break;
-      case SqlToken::Kind::Symbol:
-        if ((s == u"?" || s == u"$") && next && next->kind == SqlToken::Kind::Number &&
-            next->text(text).toString().toInt() > 0 && !next->text(text).contains(u'.')) {
-          out.emplace_back(Class::Parameter, s.toString() + next->text(text).toString());
-          ++i;
-        }
-        break;
+      }
     }
   }
   return out;
@@ -92,7 +102,10 @@ Reading engineReading(QStringView text, const std::vector<EngineToken>& tokens, 
     switch (t.kind) {
       case EngineToken::Kind::Space:
       case EngineToken::Kind::Operator: break;
-      case EngineToken::Kind::Comment: out.emplace_back(Class::Comment, s); break;
+      case EngineToken::Kind::Comment:
+        // SQLite's "--" comment before CR LF holds the CR: the same line.
+        out.emplace_back(Class::Comment, s.endsWith(u'\r') && s.startsWith(u"--") ? s.chopped(1) : s);
+        break;
       case EngineToken::Kind::String: out.emplace_back(Class::String, s); break;
       case EngineToken::Kind::QuotedName: out.emplace_back(Class::QuotedName, s); break;
       case EngineToken::Kind::Name: out.emplace_back(Class::Name, s); break;
@@ -212,13 +225,27 @@ QString checkEngine(const Engine& e, QStringView text) {
   for (const auto& [kind, s] : oracle) {
     if (kind == Class::String && !s.startsWith(u'\'') && !isX(s.left(1)))
       return fail(QStringLiteral("a literal the engine reads otherwise: ") + s);
-    if (kind != Class::Parameter) continue;
+    if (kind != Class::Parameter || dollarBody) continue;
     bool number = false;
     const int n = s.mid(1).toInt(&number);
     if (s[0] != e.placeholder || !number || n < 1 || n > values)
       return fail(
           QStringLiteral("parameter %1 is no placeholder of the engine's with a value (%2 values)").arg(s).arg(values));
   }
+  // Each parameter of the statement (and each bound text) is one placeholder there.
+  qsizetype expected = static_cast<qsizetype>(t->boundTexts.size());
+  if (!isRoleStatement(text)) {
+    const auto secret = Dialect::secretTokens(text, sourceTokens);
+    for (int i = 0; i < static_cast<int>(sourceTokens.size()) && !(secret && i >= secret->first); ++i)
+      if (sourceTokens[static_cast<size_t>(i)].kind == SqlToken::Kind::Parameter) ++expected;
+  }
+  const qsizetype placeholders =
+      std::count_if(engine.begin(), engine.end(), [](const auto& k) { return k.first == Class::Parameter; });
+  if (!dollarBody && placeholders != expected)
+    return fail(QStringLiteral("the engine reads %1 parameters where the statement has %2\nengine text: %3")
+                    .arg(placeholders)
+                    .arg(expected)
+                    .arg(t->text));
   // Literal values kept, comments not added.
   if (!isRoleStatement(text)) {
     QStringList engineLiterals;

@@ -6,7 +6,8 @@
 //     engine's lexer (EngineLexer) and the Oracle tokenizer cut the engine
 //     text into the same literals, quoted names, names, numbers, comments and
 //     parameters; no literal, name or comment is left open; every parameter
-//     is a placeholder of the engine's own form and number;
+//     is a placeholder of the engine's own form and number, one for each
+//     parameter of the statement and each bound text;
 //   - literals keep their values, in order (outside the role statements and
 //     the password), and no comment is added;
 //   - every engine offset maps into the statement (0 up to its length), and

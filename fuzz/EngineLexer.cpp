@@ -41,10 +41,11 @@ class Scanner {
     return n_;
   }
   // A number from i: digits, fraction, exponent; a name character right
-  // after it makes the whole an illegal token.
-  int number(int i, bool (*namePart)(QChar), Kind* kind) const {
+  // after it makes the whole an illegal token. With stopAtRange, digits
+  // before ".." are a number of their own (the server's rule).
+  int number(int i, bool (*namePart)(QChar), bool stopAtRange, Kind* kind) const {
     while (i < n_ && isDigit(s_[i])) ++i;
-    if (i < n_ && s_[i] == u'.') {
+    if (i < n_ && s_[i] == u'.' && !(stopAtRange && i + 1 < n_ && s_[i + 1] == u'.')) {
       ++i;
       while (i < n_ && isDigit(s_[i])) ++i;
     }
@@ -113,7 +114,7 @@ std::vector<EngineToken> EngineLexer::Sqlite(QStringView text) {
       sc.push(Kind::QuotedName, start, i, close < 0);
     } else if (isDigit(c) || (c == u'.' && isDigit(sc.at(i + 1)))) {
       Kind k;
-      i = sc.number(i, sqliteNamePart, &k);
+      i = sc.number(i, sqliteNamePart, false, &k);
       sc.push(k, start, i);
     } else if (c == u'?') {
       ++i;
@@ -200,7 +201,7 @@ std::vector<EngineToken> EngineLexer::Pg(QStringView text) {
       }
     } else if (isDigit(c) || (c == u'.' && isDigit(sc.at(i + 1)))) {
       Kind k;
-      i = sc.number(i, pgNamePart, &k);
+      i = sc.number(i, pgNameStart, true, &k);
       sc.push(k, start, i);
     } else if (pgNameStart(c)) {
       while (i < n && pgNamePart(text[i])) ++i;

@@ -45,7 +45,7 @@ bool isFoldableName(QStringView inner) {
   return true;
 }
 
-bool isNamePart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
+bool isNamePart(QChar c) { return c.isLetterOrNumber() || c.isMark() || c == u'_' || c == u'$' || c == u'#'; }
 
 // A block comment as an engine that nests comments reads it as Oracle does:
 // each "/*" inside loses its "/" (the closing "*/" may share the "*").
@@ -69,6 +69,13 @@ class Emitter {
  public:
   explicit Emitter(TranslatedStatement& out) : out_(out) {}
   void put(QStringView text, int sourceOffset) {
+    // A piece dropped between two (FROM DUAL) must not leave "--" or "/*":
+    // the tokenizer never lets the statement hold them outside a comment.
+    if (!text.isEmpty() &&
+        ((out_.text.endsWith(u'-') && text.front() == u'-') || (out_.text.endsWith(u'/') && text.front() == u'*'))) {
+      out_.pieces.emplace_back(static_cast<int>(out_.text.size()), sourceOffset);
+      out_.text += u' ';
+    }
     out_.pieces.emplace_back(static_cast<int>(out_.text.size()), sourceOffset);
     out_.text += text;
   }
@@ -229,6 +236,9 @@ class Translator {
 
   // BEGIN a; b(x); END; -> SELECT a(), b(x)
   void block(int begin) {
+    if (secret_)
+      refuse(secret_->first < size() ? tok(secret_->first).offset : static_cast<int>(sql_.size()),
+             QStringLiteral("A password (IDENTIFIED BY) has no place in a PL/SQL block of calls"));
     // The closing END: the first END that starts a piece of the block (after
     // BEGIN or a ';' outside parentheses). Only END [name] [;] may follow it.
     int endKw = -1;
@@ -364,13 +374,19 @@ class Translator {
     // Characters Oracle reads as no token but an engine reads as a parameter,
     // a quote, an operator or part of a name.
     for (const SqlToken& t : tokens_) {
-      if (t.kind != Kind::Symbol || t.length != 1) continue;
-      const QChar c = sql_[t.offset];
-      if (c.unicode() > 0x7e || c.unicode() < 0x20 || sp_.refusedCharacters.contains(c))
-        refuse(t.offset, QStringLiteral("The character '%1' (U+%2) has no meaning in Oracle SQL outside a literal, a "
-                                        "quoted name or a comment")
-                             .arg(c)
-                             .arg(c.unicode(), 4, 16, QChar(u'0')));
+      if (t.kind != Kind::Symbol) continue;
+      // "$1" would be one of the engine's own placeholders.
+      if (sp_.placeholderPrefix == u"$" && text(static_cast<int>(&t - tokens_.data())) == u"$" &&
+          t.offset + 1 < sql_.size() && sql_[t.offset + 1].isDigit())
+        refuse(t.offset, QStringLiteral("\"$\" and a digit are the engine's placeholder, no Oracle SQL"));
+      for (int k = t.offset; k < t.offset + t.length; ++k) {
+        const QChar c = sql_[k];
+        if (c.unicode() > 0x7e || c.unicode() < 0x20 || sp_.refusedCharacters.contains(c))
+          refuse(k, QStringLiteral("The character '%1' (U+%2) has no meaning in Oracle SQL outside a literal, a "
+                                   "quoted name or a comment")
+                        .arg(c)
+                        .arg(c.unicode(), 4, 16, QChar(u'0')));
+      }
     }
     if (tokens_.empty() || !tokens_.back().unterminated) return;  // only the last token can run to the end
     const SqlToken& t = tokens_.back();
@@ -413,12 +429,16 @@ class Translator {
     }
     if (t.kind == Kind::String) {
       const QStringView s = text(i);
+      // Two literals right after each other (N'a'q'[b]') stay two.
+      if (out_.text.endsWith(u'\'')) em_.put(u" ", t.offset);
       if (s.front() != u'\'') {
         em_.put(quoteLiteral(literalValue(s)), t.offset);  // N'...', q'[...]': the engine's plain literal
         return i;
       }
     }
-    if (t.kind == Kind::Number && i + 1 < to && tok(i + 1).kind == Kind::Word) {
+    if (t.kind == Kind::Number && i + 1 < to &&
+        (tok(i + 1).kind == Kind::Word || (tok(i + 1).kind == Kind::Symbol && text(i + 1).startsWith(u'.')))) {
+      // A number and a word or ".." right after it: SQLite would read "1e" or "1." on.
       em_.put(text(i), t.offset);
       em_.put(u" ", t.offset);
       return i;
@@ -448,8 +468,8 @@ class Translator {
         return i;
       }
     }
-    if (t.kind == Kind::Symbol && sp_.joinsOperatorCharacters && prevSig == i - 1 && isOperator(prevSig) &&
-        isOperator(i)) {
+    if (t.kind == Kind::Symbol && sp_.joinsOperatorCharacters && prevSig >= 0 && prevSig == i - 1 &&
+        isOperator(prevSig) && isOperator(i)) {
       em_.put(u" ", t.offset);  // the engine would read the two as one operator
     }
     if (t.kind != Kind::Word) {
@@ -541,11 +561,15 @@ class Translator {
       if (!isSymbol(next, u"(")) em_.put(u"()", start);
       return last;
     }
+    const auto spelled = [this](const QString& part) { return needsQuotes(part) ? quotedName(part) : part; };
     if (parts.size() == 3) {
       // schema.table.column: the table name is the alias given to the table
-      em_.put(parts[1] + u'.' + parts[2], start);
+      em_.put(spelled(parts[1]) + u'.' + spelled(parts[2]), start);
       return last;
     }
+    if (needsQuotes(parts[1]))
+      refuse(tok(i + 2).offset,
+             QStringLiteral("A host table's name cannot hold \"#\" or be a word the engine reserves"));
     const QString name = catalog_.sessionTables.contains(joined) ? sp_.sessionTableName(parts) : sp_.tableName(parts);
     em_.put(name, start);
     const bool noAlias = next >= to || isSymbol(next, u")") || isSymbol(next, u",") || isSymbol(next, u";") ||

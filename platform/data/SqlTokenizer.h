@@ -26,7 +26,7 @@ struct SqlToken {
     BlockComment,      ///< /* ... */
     String,            ///< '...' with '' inside, also N'...', Oracle q'[...]' and nq'[...]'
     QuotedIdentifier,  ///< "..." with "" inside
-    Word,              ///< identifier or keyword: letter or _ then letters, digits, _, $, #
+    Word,              ///< identifier or keyword: letter or _ then letters, digits, marks, _, $, #
     Number,            ///< digits with optional fraction and exponent
     Parameter,         ///< :name (the name starts with a letter or _) or positional :1 (digits first)
     Symbol,            ///< operators and punctuation; || <= >= <> != := :: => are one token

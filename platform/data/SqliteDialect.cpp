@@ -29,7 +29,8 @@ const OracleSpelling& spelling() {
     sp.reservedWords = {QStringLiteral("GLOB"),  QStringLiteral("INDEXED"), QStringLiteral("ISNULL"),
                         QStringLiteral("LIMIT"), QStringLiteral("MATCH"),   QStringLiteral("NOTNULL"),
                         QStringLiteral("REGEXP")};
-    sp.refusedCharacters = QStringLiteral("$?@#`[]{}\\&~");
+    // ":" too: outside a parameter (":=", "::") the engine reads ":name" as one.
+    sp.refusedCharacters = QStringLiteral("$?@#`[]{}\\&~:");
     return sp;
   }();
   return s;
