@@ -105,6 +105,8 @@ QString sessionSetup(int serverVersion, int statementTimeout, int lockTimeout, c
                     "SET IntervalStyle = 'postgres';\n"
                     "SET client_encoding = 'UTF8';\n"
                     "SET standard_conforming_strings = on;\n"
+                    // "x = NULL" is never true, as in Oracle.
+                    "SET transform_null_equals = off;\n"
                     "SET extra_float_digits = 1;\n"
                     "SET bytea_output = 'hex';\n"
                     // Every name of the module's statements is schema-qualified; the
