@@ -1,11 +1,15 @@
 // The client row set against a bare sqlite3_step loop over the same result:
 // 100,000 rows of 20 columns (whole numbers, decimals, texts and dates),
-// the row set also sorted by three fields.
+// the row set also sorted by three fields; and the dialect pass over a
+// statement with thousands of parameter names.
 
 #include "ClientDataSet.h"
 #include "Connection.h"
 #include "DataSetProvider.h"
+#include "PgDialect.h"
 #include "Query.h"
+#include "SqlTokenizer.h"
+#include "SqliteDialect.h"
 
 #include <QTemporaryDir>
 
@@ -153,6 +157,47 @@ void BM_BareSqliteStepLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_BareSqliteStepLoop)->Unit(benchmark::kMillisecond);
+
+// One statement with range(0) distinct parameter names (each used twice),
+// from its text to both engines' spellings: the names are found once
+// (Query's part) and each dialect translates. The cost grows with the
+// statement's length, the names included, not with their square.
+QString manyNames(int names) {
+  QString sql = QStringLiteral("SELECT COUNT(*) FROM T WHERE A IN (");
+  for (int i = 0; i < names; ++i) sql += QStringLiteral("%1:p%2").arg(i ? QStringLiteral(", ") : QString()).arg(i);
+  sql += QStringLiteral(") OR B IN (");
+  for (int i = 0; i < names; ++i) sql += QStringLiteral("%1:P%2").arg(i ? QStringLiteral(", ") : QString()).arg(i);
+  return sql + u')';
+}
+
+void BM_TranslateManyNames(benchmark::State& state) {
+  const int names = static_cast<int>(state.range(0));
+  const QString sql = manyNames(names);
+  const SqliteDialect sqlite{DialectCatalog{}};
+  const PgDialect pg{DialectCatalog{}};
+  for (auto _ : state) {
+    const std::vector<QString> params = SqlTokenizer::parameterNames(sql);
+    benchmark::DoNotOptimize(sqlite.translate(sql, params).text.size());
+    benchmark::DoNotOptimize(pg.translate(sql, params).text.size());
+  }
+  state.SetComplexityN(names);
+}
+BENCHMARK(BM_TranslateManyNames)->Arg(1000)->Arg(4000)->Arg(16000)->Complexity()->Unit(benchmark::kMillisecond);
+
+// The same statement set as a query's text twice: its parameters are found,
+// and the second time each keeps its value by name.
+void BM_QueryTextManyNames(benchmark::State& state) {
+  const int names = static_cast<int>(state.range(0));
+  const QString sql = manyNames(names);
+  for (auto _ : state) {
+    Query q(nullptr);
+    q.SetSQLText(sql);
+    q.SetSQLText(sql);
+    benchmark::DoNotOptimize(q.SQLText().size());
+  }
+  state.SetComplexityN(names);
+}
+BENCHMARK(BM_QueryTextManyNames)->Arg(1000)->Arg(4000)->Arg(16000)->Complexity()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

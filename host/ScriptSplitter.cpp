@@ -54,7 +54,13 @@ class SlashLines {
   bool alone_ = false;             // whether that line holds only "/"
 };
 
-int lineBreaks(QStringView text) { return static_cast<int>(text.count(u'\n')); }
+// Line ends in text: LF, CR LF and a lone CR each end a line (the tokenizer's rule).
+int lineBreaks(QStringView text) {
+  int n = 0;
+  for (qsizetype i = 0; i < text.size(); ++i)
+    if (text[i] == u'\n' || (text[i] == u'\r' && !(i + 1 < text.size() && text[i + 1] == u'\n'))) ++n;
+  return n;
+}
 }  // namespace
 
 std::vector<ScriptStatement> ScriptSplitter::split(QStringView script) {

@@ -37,7 +37,7 @@ struct ScriptStatement {
 /// Splits scripts into statements.
 class ScriptSplitter {
  public:
-  /// The statements of script in order (line ends may be LF or CRLF).
+  /// The statements of script in order (line ends may be LF, CR LF or a lone CR).
   static std::vector<ScriptStatement> split(QStringView script);
 
   /// A single statement as typed on a command line: trimmed of surrounding

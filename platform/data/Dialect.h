@@ -1,20 +1,27 @@
 #pragma once
 // A dialect turns a statement written in Oracle SQL into its engine's
 // spelling just before it is prepared. It works on tokens (SqlTokenizer),
-// so string literals and comments pass through untouched, and it rewrites
-// the :name parameters into the engine's numbered placeholders, one number
-// per distinct name. The result keeps a map from engine-text offsets back
-// to the original text, so an engine's error position can be reported
-// against the statement the caller wrote.
+// so string literals and comments keep their meaning (OracleTranslator says
+// where their spelling changes), and it rewrites the :name and :1
+// parameters into the engine's numbered placeholders, one number per
+// distinct name. A statement the engine would read otherwise than Oracle
+// and that has no faithful spelling is refused with a StatementError. The
+// result keeps a map from engine-text offsets back to the original text, so
+// an engine's error position can be reported against the statement the
+// caller wrote, and the statement's secrets, so an engine's message about
+// it can be masked.
 
 #include <QSet>
 #include <QString>
 #include <QStringView>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace r01::data {
+
+struct SqlToken;
 
 /// The host database objects a dialect must recognise: schema names, the
 /// qualified names of stored routines ("SCHEMA.ROUTINE" or
@@ -29,9 +36,11 @@ struct DialectCatalog {
 /// A statement in an engine's spelling.
 struct TranslatedStatement {
   QString text;  ///< the engine's text
-  /// Pieces of text: (offset in text, offset in the original statement), ascending.
+  /// Pieces of text: (offset in text, offset in the original statement),
+  /// ascending; the last is (text's length, the statement's length).
   std::vector<std::pair<int, int>> pieces;
-  /// Offset in the original statement of an offset in text (best effort).
+  /// Offset in the original statement of an offset in text (best effort),
+  /// always within the statement: 0 up to its length.
   int sourceOffset(int engineOffset) const;
   /// 0-based items of the outer select list that are a bare TO_DATE(...) or
   /// SYSDATE (aliased or not): date columns whatever the engine reports.
@@ -40,6 +49,9 @@ struct TranslatedStatement {
   /// secret (a role statement's name and password): bound as text after the
   /// statement's own parameters, to placeholders paramNames.size() + 1 on.
   std::vector<QString> boundTexts;
+  /// The statement's secrets (a password as written and as its value), for
+  /// masking what an engine says about the statement (Dialect::maskMessage).
+  std::vector<QString> secrets;
 };
 
 /// Translates Oracle SQL for one engine.
@@ -54,6 +66,20 @@ class Dialect {
   /// The statement with secrets masked: the password after
   /// "IDENTIFIED BY" becomes "***". Used wherever statement text is shown.
   static QString maskSecrets(QStringView oracleSql);
+
+  /// An engine's message about a statement with each of its secrets
+  /// (TranslatedStatement::secrets) replaced by "***" wherever it stands
+  /// apart from the letters and digits around it.
+  static QString maskMessage(QString message, const std::vector<QString>& secrets);
+
+  /// Where the password of a statement lies, by one rule for every
+  /// statement kind (the role statements, ALTER USER, CREATE USER, ...):
+  /// after the first words IDENTIFIED BY outside literals and comments,
+  /// everything up to the end of the statement, less trailing blanks,
+  /// comments and ';'. Returns the indexes of its first and last token in
+  /// tokens (the statement's, from SqlTokenizer), first > last for an empty
+  /// password, or nothing when the statement carries none.
+  static std::optional<std::pair<int, int>> secretTokens(QStringView oracleSql, const std::vector<SqlToken>& tokens);
 };
 
 }  // namespace r01::data

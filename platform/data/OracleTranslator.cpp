@@ -5,6 +5,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <optional>
+
 namespace r01::data {
 
 namespace {
@@ -42,11 +45,37 @@ bool isFoldableName(QStringView inner) {
   return true;
 }
 
+bool isNamePart(QChar c) { return c.isLetterOrNumber() || c.isMark() || c == u'_' || c == u'$' || c == u'#'; }
+
+// A block comment as an engine that nests comments reads it as Oracle does:
+// each "/*" inside loses its "/" (the closing "*/" may share the "*").
+QString unnestedComment(QStringView comment) {
+  QString out = comment.toString();
+  for (qsizetype k = 2; k + 1 < out.size() - 1; ++k)
+    if (out[k] == u'/' && out[k + 1] == u'*') out[k] = u' ';
+  return out;
+}
+
+// The value of a string literal token: '...' with '' inside, N'...',
+// q'X...X' and nq'X...X' (quotes inside a q literal are plain characters).
+QString literalValue(QStringView literal) {
+  if (literal.startsWith(u'n') || literal.startsWith(u'N')) literal = literal.mid(1);
+  if (literal.startsWith(u'q') || literal.startsWith(u'Q')) return literal.mid(3, literal.size() - 5).toString();
+  return literal.mid(1, literal.size() - 2).toString().replace(QStringLiteral("''"), QStringLiteral("'"));
+}
+
 // Builds the engine text piece by piece, recording where each came from.
 class Emitter {
  public:
   explicit Emitter(TranslatedStatement& out) : out_(out) {}
   void put(QStringView text, int sourceOffset) {
+    // A piece dropped between two (FROM DUAL) must not leave "--" or "/*":
+    // the tokenizer never lets the statement hold them outside a comment.
+    if (!text.isEmpty() &&
+        ((out_.text.endsWith(u'-') && text.front() == u'-') || (out_.text.endsWith(u'/') && text.front() == u'*'))) {
+      out_.pieces.emplace_back(static_cast<int>(out_.text.size()), sourceOffset);
+      out_.text += u' ';
+    }
     out_.pieces.emplace_back(static_cast<int>(out_.text.size()), sourceOffset);
     out_.text += text;
   }
@@ -65,9 +94,14 @@ class Translator {
         params_(params),
         tokens_(SqlTokenizer::tokenize(sql)),
         out_(out),
-        em_(out) {}
+        em_(out) {
+    paramIndex_.reserve(static_cast<qsizetype>(params.size()));
+    for (size_t k = 0; k < params.size(); ++k) paramIndex_.insert(params[k].toCaseFolded(), static_cast<int>(k));
+  }
 
   void run() {
+    refuseUnreadable();
+    findSecret();
     const int first = nextSig(0);
     if (first < size() && isWord(first, u"SET") && isWord(nextSig(first + 1), u"ROLE")) {
       role(nextSig(first + 1), sp_.setRoleFunction);
@@ -170,20 +204,15 @@ class Translator {
     const int role = nextSig(roleKw + 1);
     QString roleName = role < size() ? upper(role) : QString();
     if (role < size() && tok(role).kind == Kind::QuotedIdentifier) roleName = unquote(role);
-    QString password;
-    bool hasPassword = false;
-    int i = nextSig(role + 1);
-    if (isWord(i, u"IDENTIFIED") && isWord(nextSig(i + 1), u"BY")) {
-      const int p = nextSig(nextSig(i + 1) + 1);
-      int end = size();
-      while (end > p && (tok(end - 1).isTrivia() || isSymbol(end - 1, u";"))) --end;
-      if (p < end && end - p == 1 && tok(p).kind == Kind::QuotedIdentifier) {
-        password = unquote(p);
-      } else if (p < end) {
-        password = sql_.mid(tok(p).offset, tok(end - 1).offset + tok(end - 1).length - tok(p).offset).toString();
-      }
-      hasPassword = true;
-    }
+    // After the name only IDENTIFIED BY password (the rest of the statement,
+    // by Dialect::secretTokens' rule, as masking reads it) or a final ';'.
+    int after = nextSig(role + 1);
+    if (isSymbol(after, u";")) after = nextSig(after + 1);
+    if (after < size() && !(secret_ && isWord(after, u"IDENTIFIED")))
+      refuse(tok(after).offset,
+             QStringLiteral("Only IDENTIFIED BY and the password may follow the role's name in a role statement"));
+    const bool hasPassword = secret_.has_value();
+    const QString password = hasPassword ? secretValue() : QString();
     if (sp_.bindRoleArguments) {
       auto bound = [this](const QString& value) {
         out_.boundTexts.push_back(value);
@@ -207,24 +236,41 @@ class Translator {
 
   // BEGIN a; b(x); END; -> SELECT a(), b(x)
   void block(int begin) {
-    int end = size();
-    // The closing END: the last significant word END (optionally followed by a name and ';').
+    if (secret_)
+      refuse(secret_->first < size() ? tok(secret_->first).offset : static_cast<int>(sql_.size()),
+             QStringLiteral("A password (IDENTIFIED BY) has no place in a PL/SQL block of calls"));
+    // The closing END: the first END that starts a piece of the block (after
+    // BEGIN or a ';' outside parentheses). Only END [name] [;] may follow it.
     int endKw = -1;
-    for (int i = size() - 1; i > begin; --i) {
-      if (isWord(i, u"END")) {
+    int depth = 0;
+    bool pieceStart = true;
+    for (int i = nextSig(begin + 1); i < size(); i = nextSig(i + 1)) {
+      if (pieceStart && depth == 0 && isWord(i, u"END")) {
         endKw = i;
         break;
       }
+      pieceStart = false;
+      if (isSymbol(i, u"(")) ++depth;
+      if (isSymbol(i, u")")) --depth;
+      if (depth == 0 && isSymbol(i, u";")) pieceStart = true;
     }
     if (endKw < 0) {
       pass(0, size());
       return;
     }
-    end = endKw;
+    int after = nextSig(endKw + 1);
+    if (after < size() && (tok(after).kind == Kind::Word || tok(after).kind == Kind::QuotedIdentifier))
+      after = nextSig(after + 1);
+    if (isSymbol(after, u";")) after = nextSig(after + 1);
+    if (after < size())
+      refuse(tok(after).offset,
+             QStringLiteral("Code after the END of a PL/SQL block: the block ends at its END and whatever follows "
+                            "is a statement of its own (in a script, a line holding only \"/\" ends the block)"));
+    const int end = endKw;
     em_.put(u"SELECT ", tok(begin).offset);
     int calls = 0;
     int start = begin + 1;
-    int depth = 0;
+    depth = 0;
     for (int i = begin + 1; i <= end; ++i) {
       if (i < end && isSymbol(i, u"(")) ++depth;
       if (i < end && isSymbol(i, u")")) --depth;
@@ -248,7 +294,14 @@ class Translator {
     for (int i = from; i < to; ++i) {
       const SqlToken& t = tok(i);
       if (t.isTrivia()) {
-        em_.put(text(i), t.offset);
+        trivia(i);
+        continue;
+      }
+      if (secret_ && i == secret_->first && secret_->first <= secret_->second) {
+        // A password outside the role statements travels bound, never in the text.
+        out_.boundTexts.push_back(secretValue());
+        placeholder(static_cast<int>(params_.size() + out_.boundTexts.size()), t.offset);
+        prevSig = i = std::min(secret_->second, to - 1);
         continue;
       }
       const int consumed = token(i, to, prevSig);
@@ -257,19 +310,138 @@ class Translator {
     }
   }
 
+  // Whitespace and comments, as the engine reads them the way Oracle does.
+  void trivia(int i) {
+    const SqlToken& t = tok(i);
+    const QStringView s = text(i);
+    if (t.kind == Kind::Whitespace && std::any_of(s.begin(), s.end(), [](QChar c) {
+          return c == u'\r' || c.unicode() > 0x7f || (c.unicode() < 0x20 && c != u'\n' && c != u'\t' && c != u'\f');
+        })) {
+      // A lone CR ends the line as LF; any other blank but space, tab, LF
+      // and form feed (which an engine may take for part of a name or for no
+      // token) is a space.
+      QString w = s.toString();
+      for (qsizetype k = 0; k < w.size(); ++k) {
+        if (w[k] == u'\r' && !(k + 1 < w.size() && w[k + 1] == u'\n')) w[k] = u'\n';
+        if (w[k] != u'\r' && w[k] != u'\n' && w[k] != u'\t' && w[k] != u'\f') w[k] = u' ';
+      }
+      em_.put(w, t.offset);
+    } else if (t.kind == Kind::BlockComment && sp_.nestedComments && s.mid(2).contains(u"/*")) {
+      em_.put(unnestedComment(s), t.offset);
+    } else {
+      em_.put(s, t.offset);
+    }
+  }
+
+  // Placeholder number at source offset, kept apart from a word before it.
+  void placeholder(int number, int offset) {
+    if (!out_.text.isEmpty() && isNamePart(out_.text.back())) em_.put(u" ", offset);
+    em_.put(sp_.placeholderPrefix + QString::number(number), offset);
+  }
+
+  // A symbol of operator characters, which an engine may join with the next.
+  bool isOperator(int i) const {
+    return tok(i).kind == Kind::Symbol && std::all_of(text(i).begin(), text(i).end(), [](QChar c) {
+             return QStringView(u"~!@#^&|`?+-*/%<>=").contains(c);
+           });
+  }
+
+  // A name the engine would misread unquoted: quoted in its way.
+  bool needsQuotes(const QString& upperWord) const {
+    return upperWord.contains(u'#') || sp_.reservedWords.contains(upperWord);
+  }
+  QString quotedName(const QString& upperWord) const {
+    return u'"' + (sp_.foldQuotedUpperNames ? upperWord.toLower() : upperWord) + u'"';
+  }
+  // Emits word i (upper-cased, quoted where needed), apart from a literal right after it.
+  void word(int i) {
+    const QString w = upper(i);
+    em_.put(needsQuotes(w) ? quotedName(w) : w, tok(i).offset);
+    // X'..' stays the engines' hex literal; any other word before a literal
+    // (E'..', B'..') would join it.
+    if (i + 1 < size() && tok(i + 1).kind == Kind::String && w != u"X") em_.put(u" ", tok(i).offset);
+  }
+
+  [[noreturn]] void refuse(int offset, const QString& message) const {
+    throw StatementError(message, 0, Dialect::maskSecrets(sql_), offset);
+  }
+
+  // NUL characters and unclosed runs: the engines would read them otherwise.
+  void refuseUnreadable() const {
+    if (const qsizetype nul = sql_.indexOf(QChar(u'\0')); nul >= 0)
+      refuse(static_cast<int>(nul), QStringLiteral("The statement holds a NUL character (code 0), which no engine "
+                                                   "reads as Oracle does"));
+    // Characters Oracle reads as no token but an engine reads as a parameter,
+    // a quote, an operator or part of a name.
+    for (const SqlToken& t : tokens_) {
+      if (t.kind != Kind::Symbol) continue;
+      // "$1" would be one of the engine's own placeholders.
+      if (sp_.placeholderPrefix == u"$" && text(static_cast<int>(&t - tokens_.data())) == u"$" &&
+          t.offset + 1 < sql_.size() && sql_[t.offset + 1].isDigit())
+        refuse(t.offset, QStringLiteral("\"$\" and a digit are the engine's placeholder, no Oracle SQL"));
+      for (int k = t.offset; k < t.offset + t.length; ++k) {
+        const QChar c = sql_[k];
+        if (c.unicode() > 0x7e || c.unicode() < 0x20 || sp_.refusedCharacters.contains(c))
+          refuse(k, QStringLiteral("The character '%1' (U+%2) has no meaning in Oracle SQL outside a literal, a "
+                                   "quoted name or a comment")
+                        .arg(c)
+                        .arg(c.unicode(), 4, 16, QChar(u'0')));
+      }
+    }
+    if (tokens_.empty() || !tokens_.back().unterminated) return;  // only the last token can run to the end
+    const SqlToken& t = tokens_.back();
+    const QString what = t.kind == Kind::BlockComment       ? QStringLiteral("comment /* ... */")
+                         : t.kind == Kind::QuotedIdentifier ? QStringLiteral("quoted name")
+                                                            : QStringLiteral("string literal");
+    refuse(t.offset, QStringLiteral("The %1 is not closed").arg(what));
+  }
+
+  // The statement's password, by the rule masking uses.
+  void findSecret() {
+    secret_ = Dialect::secretTokens(sql_, tokens_);
+    if (!secret_ || secret_->first > secret_->second) return;
+    const SqlToken& a = tok(secret_->first);
+    const SqlToken& b = tok(secret_->second);
+    out_.secrets.push_back(sql_.mid(a.offset, b.offset + b.length - a.offset).toString());
+    const QString value = secretValue();
+    if (value != out_.secrets.front()) out_.secrets.push_back(value);
+  }
+  QString secretValue() const {
+    if (!secret_ || secret_->first > secret_->second) return {};
+    if (secret_->first == secret_->second && tok(secret_->first).kind == Kind::QuotedIdentifier)
+      return unquote(secret_->first);
+    const SqlToken& a = tok(secret_->first);
+    const SqlToken& b = tok(secret_->second);
+    return sql_.mid(a.offset, b.offset + b.length - a.offset).toString();
+  }
+
   // Emits the construct starting at significant token i; returns the last token index consumed.
   int token(int i, int to, int prevSig) {
     const SqlToken& t = tok(i);
     const bool afterDot = prevSig >= 0 && isSymbol(prevSig, u".");
     if (t.kind == Kind::Parameter) {
       const QString name = SqlTokenizer::parameterName(sql_, t);
-      for (size_t k = 0; k < params_.size(); ++k) {
-        if (params_[k].compare(name, Qt::CaseInsensitive) == 0) {
-          em_.put(sp_.placeholderPrefix + QString::number(k + 1), t.offset);
-          return i;
-        }
+      if (auto it = paramIndex_.constFind(name.toCaseFolded()); it != paramIndex_.constEnd()) {
+        placeholder(*it + 1, t.offset);
+        return i;
       }
       throw UsageError(QStringLiteral("Parameter '%1' is not in the statement's parameter list").arg(name));
+    }
+    if (t.kind == Kind::String) {
+      const QStringView s = text(i);
+      // Two literals right after each other (N'a'q'[b]') stay two.
+      if (out_.text.endsWith(u'\'')) em_.put(u" ", t.offset);
+      if (s.front() != u'\'') {
+        em_.put(quoteLiteral(literalValue(s)), t.offset);  // N'...', q'[...]': the engine's plain literal
+        return i;
+      }
+    }
+    if (t.kind == Kind::Number && i + 1 < to &&
+        (tok(i + 1).kind == Kind::Word || (tok(i + 1).kind == Kind::Symbol && text(i + 1).startsWith(u'.')))) {
+      // A number and a word or ".." right after it: SQLite would read "1e" or "1." on.
+      em_.put(text(i), t.offset);
+      em_.put(u" ", t.offset);
+      return i;
     }
     if (t.kind == Kind::Symbol && text(i) == u"(") {
       const int next = nextSig(i + 1, to);
@@ -296,12 +468,16 @@ class Translator {
         return i;
       }
     }
+    if (t.kind == Kind::Symbol && sp_.joinsOperatorCharacters && prevSig >= 0 && prevSig == i - 1 &&
+        isOperator(prevSig) && isOperator(i)) {
+      em_.put(u" ", t.offset);  // the engine would read the two as one operator
+    }
     if (t.kind != Kind::Word) {
       em_.put(text(i), t.offset);
       return i;
     }
     if (afterDot) {
-      em_.put(upper(i), t.offset);
+      word(i);
       return i;
     }
     const QString w = upper(i);
@@ -323,8 +499,11 @@ class Translator {
       }
     }
 
+    // USER after ALTER, CREATE or DROP names a statement, not the pseudo-column.
+    const bool statementWord =
+        prevSig >= 0 && (isWord(prevSig, u"ALTER") || isWord(prevSig, u"CREATE") || isWord(prevSig, u"DROP"));
     if (auto it = sp_.pseudoColumns.find(w);
-        it != sp_.pseudoColumns.end() && !isSymbol(next, u"(") && !isSymbol(next, u".")) {
+        it != sp_.pseudoColumns.end() && !statementWord && !isSymbol(next, u"(") && !isSymbol(next, u".")) {
       em_.put(*it, t.offset);
       // A select-list item without alias keeps Oracle's column name.
       const bool itemStart = prevSig >= 0 && (isWord(prevSig, u"SELECT") || isSymbol(prevSig, u","));
@@ -346,7 +525,7 @@ class Translator {
       em_.put(u"EXCEPT", t.offset);
       return i;
     }
-    em_.put(w, t.offset);
+    word(i);
     return i;
   }
 
@@ -382,11 +561,15 @@ class Translator {
       if (!isSymbol(next, u"(")) em_.put(u"()", start);
       return last;
     }
+    const auto spelled = [this](const QString& part) { return needsQuotes(part) ? quotedName(part) : part; };
     if (parts.size() == 3) {
       // schema.table.column: the table name is the alias given to the table
-      em_.put(parts[1] + u'.' + parts[2], start);
+      em_.put(spelled(parts[1]) + u'.' + spelled(parts[2]), start);
       return last;
     }
+    if (needsQuotes(parts[1]))
+      refuse(tok(i + 2).offset,
+             QStringLiteral("A host table's name cannot hold \"#\" or be a word the engine reserves"));
     const QString name = catalog_.sessionTables.contains(joined) ? sp_.sessionTableName(parts) : sp_.tableName(parts);
     em_.put(name, start);
     const bool noAlias = next >= to || isSymbol(next, u")") || isSymbol(next, u",") || isSymbol(next, u";") ||
@@ -401,6 +584,8 @@ class Translator {
   QStringView sql_;
   const std::vector<QString>& params_;
   std::vector<SqlToken> tokens_;
+  QHash<QString, int> paramIndex_;             // case-folded parameter name -> index in params_
+  std::optional<std::pair<int, int>> secret_;  // the password's tokens (Dialect::secretTokens)
   TranslatedStatement& out_;
   Emitter em_;
   bool ddlTable_ = false;
@@ -418,6 +603,7 @@ TranslatedStatement OracleTranslator::translate(const OracleSpelling& spelling, 
   TranslatedStatement out;
   out.text.reserve(oracleSql.size() + 16);
   Translator(spelling, catalog, oracleSql, paramNames, out).run();
+  out.pieces.emplace_back(static_cast<int>(out.text.size()), static_cast<int>(oracleSql.size()));
   return out;
 }
 

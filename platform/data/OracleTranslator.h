@@ -32,15 +32,43 @@
 //   "UPPER_CASE" names         -> "upper_case", when spelling.foldQuotedUpperNames
 //   FROM (SELECT ...) without alias -> FROM (SELECT ...) AS R01_SUBQUERY_n,
 //                                 when spelling.aliasDerivedTables
+//   q'[it's]'  nq'[x]'  N'x'   -> 'it''s'  'x'  'x' (the engine's plain literal)
+//   A#B, a word the engine reserves (spelling.reservedWords)
+//                              -> "A#B" (quoted; folded like the engine's
+//                                 unquoted names when spelling.foldQuotedUpperNames)
+//   ... IDENTIFIED BY secret   -> ... IDENTIFIED BY placeholder, the secret bound
+//                                 as text (any statement but the role statements)
 // Unquoted words are upper-cased (Oracle's column names). String literals
-// and comments are never touched. The pass also reports which items of the
-// statement's outer select list are a bare TO_DATE(...) or SYSDATE (with or
-// without alias), so an engine that cannot type computed columns can still
-// read them as dates. Cost is linear in the statement's length.
+// are copied as written, comments too, except where the engine would read
+// them otherwise than Oracle: a "/*" inside a block comment loses its "/"
+// where the engine nests comments (spelling.nestedComments), and a lone CR
+// ending a line becomes LF (an engine may end a "--" comment at LF only).
+// A placeholder is kept apart from a word before it, a word from a literal
+// right after it (but X: X'..' stays the engines' hex literal), a number
+// from a word right after it and (where the engine joins operator
+// characters) an operator from the next, so the engine cuts the text into
+// the tokens Oracle saw. Blanks other than space, tab, line
+// end and form feed become spaces.
+//
+// Refused as well: a character that Oracle reads as no token outside a
+// literal, quoted name or comment but the engine reads as something
+// (spelling.refusedCharacters, control characters, anything outside ASCII
+// that is not a letter or a blank).
+//
+// Refused, with a StatementError naming the construct and its position
+// (the statement's text in the error has its secrets masked): a NUL
+// character anywhere; a literal, quoted name or comment not closed; text
+// after the END [name] [;] of a PL/SQL block. The pass also reports which
+// items of the statement's outer select list are a bare TO_DATE(...) or
+// SYSDATE (with or without alias), so an engine that cannot type computed
+// columns can still read them as dates. Cost is linear in the statement's
+// length and in its number of parameter names (one hash look per
+// parameter).
 
 #include "Dialect.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 namespace r01::data {
@@ -81,6 +109,18 @@ struct OracleSpelling {
   /// True: a quoted name of upper-case letters, digits and _ is written in
   /// lower case, as the engine folds the unquoted names it matches in Oracle.
   bool foldQuotedUpperNames = false;
+  /// True: the engine nests block comments ("/*" inside one opens another).
+  bool nestedComments = false;
+  /// True: the engine reads a run of operator characters as one operator,
+  /// so two adjacent operators of the statement are written apart.
+  bool joinsOperatorCharacters = false;
+  /// Upper-case words the engine reads as keywords where Oracle reads a
+  /// name (none of them an Oracle keyword): written quoted.
+  QSet<QString> reservedWords;
+  /// ASCII characters that Oracle reads as no token outside a literal,
+  /// quoted name or comment but the engine reads as a parameter, a quote, an
+  /// operator or part of a name: refused there.
+  QString refusedCharacters;
 };
 
 /// Translates Oracle SQL with a spelling table and a catalog.
@@ -88,7 +128,8 @@ class OracleTranslator {
  public:
   /// Runs the pass over oracleSql; paramNames lists the statement's distinct
   /// parameters (parameter i becomes placeholder i + 1). Throws UsageError
-  /// for a parameter missing from paramNames.
+  /// for a parameter missing from paramNames and StatementError for a
+  /// statement the pass refuses (see above).
   static TranslatedStatement translate(const OracleSpelling& spelling, const DialectCatalog& catalog,
                                        QStringView oracleSql, const std::vector<QString>& paramNames);
 };

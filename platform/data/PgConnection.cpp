@@ -105,6 +105,8 @@ QString sessionSetup(int serverVersion, int statementTimeout, int lockTimeout, c
                     "SET IntervalStyle = 'postgres';\n"
                     "SET client_encoding = 'UTF8';\n"
                     "SET standard_conforming_strings = on;\n"
+                    // "x = NULL" is never true, as in Oracle.
+                    "SET transform_null_equals = off;\n"
                     "SET extra_float_digits = 1;\n"
                     "SET bytea_output = 'hex';\n"
                     // Every name of the module's statements is schema-qualified; the
@@ -262,6 +264,7 @@ void PgConnection::Fail(pg_result* result, const TranslatedStatement* source, co
   if (!detail.isEmpty()) message += QStringLiteral(": ") + detail;
   const QByteArray position = field(PG_DIAG_STATEMENT_POSITION);
   PQclear(result);
+  if (source) message = Dialect::maskMessage(message, source->secrets);
   if (isSessionLost(conn_, state)) {
     throw ConnectionError(QStringLiteral("Lost the connection to the PostgreSQL server: %1%2")
                               .arg(message, state.isEmpty()

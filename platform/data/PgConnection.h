@@ -28,8 +28,9 @@
 //
 // The session's set-up, right after connecting and in one round trip, sets
 // every setting the module depends on (date, interval, float and bytea
-// output, encoding, string literals, search path, time zone, transaction
-// defaults, row security, the idle timeouts and the two limits) and returns
+// output, encoding, string literals, comparison with NULL, search path,
+// time zone, transaction defaults, row security, the idle timeouts and the
+// two limits), over database-wide values too, and returns
 // every other setting the login's own role keeps (ALTER ROLE ... SET, also
 // IN DATABASE) to the database's value or the built-in one, so what a login
 // persists for itself cannot break or slow the module. Database-wide

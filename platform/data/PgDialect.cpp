@@ -46,6 +46,21 @@ const OracleSpelling& spelling() {
     sp.dateLiteral = QStringLiteral("TIMESTAMP(0)");
     sp.foldQuotedUpperNames = true;
     sp.aliasDerivedTables = true;
+    sp.nestedComments = true;
+    sp.joinsOperatorCharacters = true;
+    // Reserved by the server, never keywords in Oracle: names there.
+    sp.reservedWords = {QStringLiteral("ARRAY"),        QStringLiteral("ASYMMETRIC"),
+                        QStringLiteral("CONCURRENTLY"), QStringLiteral("CURRENT_CATALOG"),
+                        QStringLiteral("CURRENT_ROLE"), QStringLiteral("CURRENT_USER"),
+                        QStringLiteral("DO"),           QStringLiteral("FREEZE"),
+                        QStringLiteral("ISNULL"),       QStringLiteral("LIMIT"),
+                        QStringLiteral("NOTNULL"),      QStringLiteral("PLACING"),
+                        QStringLiteral("SESSION_USER"), QStringLiteral("SYMMETRIC"),
+                        QStringLiteral("TABLESAMPLE"),  QStringLiteral("VARIADIC"),
+                        QStringLiteral("VERBOSE")};
+    // A dollar-quoted body ($$ ... $$) reaches the server as written: the
+    // way to hand it a function of its own; "$1" outside one is an error there.
+    sp.refusedCharacters = QStringLiteral("?@#`[]{}\\&~");
     return sp;
   }();
   return s;

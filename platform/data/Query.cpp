@@ -6,6 +6,8 @@
 #include "Field.h"
 #include "SqlTokenizer.h"
 
+#include <QHash>
+
 #include <limits>
 
 namespace r01::data {
@@ -75,10 +77,14 @@ void Query::Unprepare() noexcept {
 void Query::onTextChanged() {
   cache_.reset();
   Unprepare();
+  // The values set before carry over by name: one hash look per name.
+  QHash<QString, size_t> previous;
+  previous.reserve(static_cast<qsizetype>(params_.size()));
+  for (size_t k = 0; k < params_.size(); ++k) previous.insert(params_[k].Name().toCaseFolded(), k);
   std::vector<Param> next;
   for (const QString& name : SqlTokenizer::parameterNames(SQLText())) {
-    if (Param* old = FindParam(name))
-      next.push_back(*old);
+    if (auto it = previous.constFind(name.toCaseFolded()); it != previous.constEnd())
+      next.push_back(params_[*it]);
     else
       next.emplace_back(name);
   }

@@ -6,7 +6,7 @@ namespace r01::data {
 
 namespace {
 bool isIdentStart(QChar c) { return c.isLetter() || c == u'_'; }
-bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
+bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c.isMark() || c == u'_' || c == u'$' || c == u'#'; }
 bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
 // Closing delimiter of an Oracle q'X...X' literal.
@@ -58,10 +58,11 @@ std::vector<SqlToken> SqlTokenizer::tokenize(QStringView s) {
       const int close = static_cast<int>(s.indexOf(u"*/", i + 2));
       i = close < 0 ? n : close + 2;
       push(SqlToken::Kind::BlockComment, start, i, close < 0);
-    } else if ((c == u'q' || c == u'Q') && i + 2 < n && s[i + 1] == u'\'') {
-      // Oracle alternative quoting: q'[ ... ]'
-      const QChar closeCh = qClose(s[i + 2]);
-      int j = i + 3;
+    } else if (const int q = (c == u'n' || c == u'N') ? i + 1 : i;
+               q + 2 < n && (s[q] == u'q' || s[q] == u'Q') && s[q + 1] == u'\'') {
+      // Oracle alternative quoting: q'[ ... ]', also nq'[ ... ]'
+      const QChar closeCh = qClose(s[q + 2]);
+      int j = q + 3;
       bool done = false;
       while (j + 1 < n) {
         if (s[j] == closeCh && s[j + 1] == u'\'') {
@@ -103,7 +104,9 @@ std::vector<SqlToken> SqlTokenizer::tokenize(QStringView s) {
         }
       }
       push(SqlToken::Kind::Number, start, i);
-    } else if (c == u':' && i + 1 < n && isIdentStart(s[i + 1]) && !(start > 0 && s[start - 1] == u':')) {
+    } else if (c == u':' && i + 1 < n && (isIdentStart(s[i + 1]) || isDigit(s[i + 1])) &&
+               !(start > 0 && s[start - 1] == u':')) {
+      // :name, and Oracle's positional :1 (a name of its own, as written)
       i += 1;
       while (i < n && isIdentPart(s[i])) ++i;
       push(SqlToken::Kind::Parameter, start, i);

@@ -5,7 +5,10 @@
 // string literal, a quoted identifier or a comment is never mistaken for
 // code. One linear pass; tokens are offsets into the caller's text, which
 // must outlive them. Unterminated literals and comments run to the end of
-// the text and are flagged, leaving the error to the engine.
+// the text and are flagged (the dialect pass refuses them).
+//
+// Line ends: LF, CR LF and a lone CR each end a line (a "--" comment ends
+// before any of them), as Oracle's clients read a statement.
 
 #include <QString>
 #include <QStringView>
@@ -21,11 +24,11 @@ struct SqlToken {
     Whitespace,
     LineComment,       ///< -- up to the end of the line
     BlockComment,      ///< /* ... */
-    String,            ///< '...' with '' inside, also N'...' and Oracle q'[...]'
+    String,            ///< '...' with '' inside, also N'...', Oracle q'[...]' and nq'[...]'
     QuotedIdentifier,  ///< "..." with "" inside
-    Word,              ///< identifier or keyword: letter or _ then letters, digits, _, $, #
+    Word,              ///< identifier or keyword: letter or _ then letters, digits, marks, _, $, #
     Number,            ///< digits with optional fraction and exponent
-    Parameter,         ///< :name (the name starts with a letter or _)
+    Parameter,         ///< :name (the name starts with a letter or _) or positional :1 (digits first)
     Symbol,            ///< operators and punctuation; || <= >= <> != := :: => are one token
   };
   Kind kind;

@@ -25,6 +25,12 @@ const OracleSpelling& spelling() {
     sp.placeholderPrefix = QStringLiteral("?");
     sp.setRoleFunction = QLatin1String(SqliteDialect::kSetRoleFunction);
     sp.createRoleFunction = QLatin1String(SqliteDialect::kCreateRoleFunction);
+    // Operators and clause words of the engine, never keywords in Oracle: names there.
+    sp.reservedWords = {QStringLiteral("GLOB"),  QStringLiteral("INDEXED"), QStringLiteral("ISNULL"),
+                        QStringLiteral("LIMIT"), QStringLiteral("MATCH"),   QStringLiteral("NOTNULL"),
+                        QStringLiteral("REGEXP")};
+    // ":" too: outside a parameter (":=", "::") the engine reads ":name" as one.
+    sp.refusedCharacters = QStringLiteral("$?@#`[]{}\\&~:");
     return sp;
   }();
   return s;

@@ -81,6 +81,33 @@ TEST_F(host_SqlCommand, ScriptStopsAtTheFirstErrorNamingTheLineItStartsOn) {
   EXPECT_EQ(ids(), "ID\n10\n");
 }
 
+// A block whose "/" line is missing takes the statements after it into its
+// text: the run fails there, naming the place, and runs none of them.
+TEST_F(host_SqlCommand, CodeAfterABlocksEndFailsTheRun) {
+  const QString script = writeScript(QStringLiteral("noslash.sql"),
+                                     "insert into animal (id) values (20);\n"
+                                     "BEGIN\n"
+                                     "  NULL;\n"
+                                     "END;\n"
+                                     "insert into animal (id) values (21);\n");
+  const Outcome r = run({"sql", "--db", db_, "--file", script});
+  EXPECT_EQ(r.status, 1) << r.out.toStdString();
+  EXPECT_TRUE(r.err.contains(QStringLiteral("r01: %1:2: ").arg(script))) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains(QStringLiteral("Code after the END of a PL/SQL block"))) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains(QStringLiteral("line 4, column 1"))) << r.err.toStdString();
+  EXPECT_EQ(ids(), "ID\n20\n");
+
+  // With its "/" line the same script runs whole.
+  const QString fixed = writeScript(QStringLiteral("slash.sql"),
+                                    "BEGIN\n"
+                                    "  NULL;\n"
+                                    "END;\n"
+                                    "/\n"
+                                    "insert into animal (id) values (21);\n");
+  EXPECT_EQ(run({"sql", "--db", db_, "--file", fixed}).status, 0);
+  EXPECT_EQ(ids(), "ID\n20\n21\n");
+}
+
 TEST_F(host_SqlCommand, SingleStatementRunsWithOrWithoutFinalSemicolon) {
   EXPECT_EQ(run({"sql", "--db", db_, "insert into animal (id, name) values (3, 'x');"}).err, "1 row(s) affected\n");
   const Outcome r = run({"sql", "--db", db_, "select id, name, weight from animal;"});

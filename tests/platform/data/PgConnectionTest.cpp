@@ -580,7 +580,9 @@ TEST_F(PgConnectionTest, SessionSetUpUndoesWhatTheLoginKeepsForItself) {
       try {
         login.Exec(
             QStringLiteral("ALTER ROLE CURRENT_USER RESET ALL; ALTER ROLE CURRENT_USER IN DATABASE r01 RESET ALL"));
-        owner.Exec(QStringLiteral("ALTER DATABASE r01 RESET work_mem"));
+        owner.Exec(
+            QStringLiteral("ALTER DATABASE r01 RESET work_mem; ALTER DATABASE r01 RESET "
+                           "standard_conforming_strings; ALTER DATABASE r01 RESET transform_null_equals"));
       } catch (const DataError& e) {
         ADD_FAILURE() << "cannot reset the settings: " << e.what();
       }
@@ -646,6 +648,19 @@ TEST_F(PgConnectionTest, SessionSetUpUndoesWhatTheLoginKeepsForItself) {
   q.SetSQLText(QStringLiteral("select current_setting('work_mem') V from dual"));
   q.Open();
   EXPECT_EQ(q.FieldByName(QStringLiteral("V")).AsString(), QStringLiteral("8MB"));
+
+  // Not the settings the statements' meaning rests on: a backslash in a
+  // literal is a character and "= NULL" is never true, whatever the database says.
+  ownerDriver.Exec(
+      QStringLiteral("ALTER DATABASE r01 SET standard_conforming_strings = off; "
+                     "ALTER DATABASE r01 SET transform_null_equals = on"));
+  Connection pinned;
+  Configure(pinned);
+  Query meaning(&pinned);
+  meaning.SetSQLText(QStringLiteral("select length('a\\n') L, count(*) N from dual where null = null"));
+  meaning.Open();
+  EXPECT_EQ(meaning.FieldByName(QStringLiteral("L")).AsInteger(), 3);
+  EXPECT_EQ(meaning.FieldByName(QStringLiteral("N")).AsInteger(), 0);
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ TEST(SqlTokenizer, FindsParametersOutsideLiteralsCommentsAndQuotedNames) {
       {"where s = q'[it's :inside]' and t = :t", {"t"}},
       {"select to_char(d, 'hh24:mi') from t where id = :id_linha_producao", {"id_linha_producao"}},
       {"where a = :x1$#y", {"x1$#y"}},
+      // Oracle's positional binds are parameters named by their digits
+      {"select :1, :2 from t where a = :1 and b = :10", {"1", "2", "10"}},
+      {"where s = nq'<it's :no>' and t = Nq'{:no}' and u = :u", {"u"}},
   };
   for (const auto& c : cases) EXPECT_EQ(names(c.sql), c.expected) << c.sql;
 }

@@ -91,6 +91,22 @@ TEST(Dialect, MasksThePasswordOfRoleStatements) {
             QStringLiteral("set role r identified by ***;"));
   EXPECT_EQ(Dialect::maskSecrets(u"select 'IDENTIFIED BY x' from t"),
             QStringLiteral("select 'IDENTIFIED BY x' from t"));
+  // The password runs to the end of the statement, as the role statement reads it.
+  EXPECT_EQ(Dialect::maskSecrets(u"SET ROLE r IDENTIFIED BY ;secret"), QStringLiteral("SET ROLE r IDENTIFIED BY ***"));
+  EXPECT_EQ(Dialect::maskSecrets(u"alter user u identified by p1 replace p0;\n"),
+            QStringLiteral("alter user u identified by ***;\n"));
+  EXPECT_EQ(Dialect::maskSecrets(u"CREATE USER u IDENTIFIED BY -- nothing"),
+            QStringLiteral("CREATE USER u IDENTIFIED BY -- nothing"));
+}
+
+// An engine's message loses each secret of the statement where it stands as
+// a word; the words that merely contain a short one stay.
+TEST(Dialect, MasksSecretsInEngineMessages) {
+  const std::vector<QString> secrets{QStringLiteral("'s3cr"), QStringLiteral("x")};
+  EXPECT_EQ(Dialect::maskMessage(QStringLiteral("unrecognized token: \"'s3cr\""), secrets),
+            QStringLiteral("unrecognized token: \"***\""));
+  EXPECT_EQ(Dialect::maskMessage(QStringLiteral("role 'x' already exists near x"), secrets),
+            QStringLiteral("role '***' already exists near ***"));
 }
 
 }  // namespace

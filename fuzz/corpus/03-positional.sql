@@ -1,0 +1,1 @@
+SELECT :1 + 1 N, :2 FROM DUAL WHERE x = :1

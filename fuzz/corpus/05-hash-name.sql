@@ -1,0 +1,1 @@
+SELECT A#B, x.limit, 5 ISNULL FROM T x

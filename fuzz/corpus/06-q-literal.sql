@@ -1,0 +1,1 @@
+SELECT q'[it's]', Q'{a'b}', nq'<x>' FROM DUAL

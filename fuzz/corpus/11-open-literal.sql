@@ -1,0 +1,1 @@
+ALTER USER u IDENTIFIED BY 'secret

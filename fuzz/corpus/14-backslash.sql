@@ -1,0 +1,1 @@
+SELECT 'a\' T, E'x', X'00ff' FROM DUAL

@@ -1,0 +1,1 @@
+SELECT :a1, :A1, :b2, :c3, :d4 FROM t WHERE e = :e5 AND f = :F6

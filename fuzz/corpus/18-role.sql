@@ -1,0 +1,1 @@
+SET ROLE NORVA_USER IDENTIFIED BY "pa'ss word"

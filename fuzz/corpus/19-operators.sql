@@ -1,0 +1,1 @@
+SELECT a||-1, b<=-2, c*-3, d<>-4 FROM t WHERE e!=+5

@@ -1,0 +1,1 @@
+SELECT a b, ação, 1e FROM t WHERE x = 1FROM

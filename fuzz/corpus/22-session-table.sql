@@ -1,0 +1,1 @@
+delete NORVA.CLAUSULA_IN where CHAVE = :k; 

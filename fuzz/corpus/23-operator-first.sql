@@ -1,0 +1,1 @@
+*ET ROLE NONE

@@ -1,0 +1,1 @@
+2.........ES	                ELECT N'abc', n'x''y' FROE;CT LES	                ELECT N'abc', n'x''y' FR= :   .ELEC  
