@@ -625,17 +625,12 @@ BEGIN
   RETURN ora.host_lot_entry(p_lot);
 END $$;
 
--- Field k (2 order, 3 permits folded, 4 permits listed, 5 corrals,
--- 6 non-conformities, 7 rancher) of an entry; NULL for ''.
-CREATE FUNCTION ora.host_lot_field(p_entry text, p_field integer) RETURNS varchar
-LANGUAGE sql IMMUTABLE AS $$
-  SELECT nullif(split_part(p_entry, E'\x1f', p_field), '')
-$$;
-
--- p_lot's entry, read for the statement if need be; NULL when it has none,
--- or when p_by_order and p_order is not the lot's own order (the entry's
--- permits and non-conformities are the own order's).
-CREATE FUNCTION ora.host_lot_kept(p_lot bigint, p_order bigint, p_by_order boolean) RETURNS text
+-- Text p_field of p_lot for p_order (2 order, 3 permits folded, 4 permits
+-- listed, 5 corrals, 6 non-conformities, 7 rancher): from the lot's entry,
+-- read for the statement if need be, when it has one and, for the permits
+-- and the non-conformities, p_order is the lot's own order (the entry's are
+-- the own order's); else from the tables.
+CREATE FUNCTION ora.host_lot_text(p_order bigint, p_lot bigint, p_field integer) RETURNS varchar
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
   e text;
@@ -644,17 +639,22 @@ BEGIN
     RETURN NULL;
   END IF;
   e := coalesce(ora.host_lot_entry(p_lot), ora.host_lot_texts_fill(p_lot));
-  IF p_by_order AND split_part(e, E'\x1f', 2) IS DISTINCT FROM p_order::text THEN
-    RETURN NULL;
+  IF e IS NOT NULL AND (p_field NOT IN (3, 4, 6) OR split_part(e, E'\x1f', 2) = p_order::text) THEN
+    RETURN nullif(split_part(e, E'\x1f', p_field), '');
   END IF;
-  RETURN e;
+  RETURN CASE p_field
+    WHEN 3 THEN ora.host_gta_lote_abate(p_order, p_lot, true)
+    WHEN 4 THEN ora.host_gta_lote_abate(p_order, p_lot, false)
+    WHEN 5 THEN ora.host_currais(p_lot)
+    WHEN 6 THEN ora.host_motivo_nc_pre_abate(p_order, p_lot)
+    WHEN 7 THEN ora.host_nome_pecuarista_lote(p_lot)
+  END;
 END $$;
 
 -- ---------------------------------------------------------------------------
 -- Report functions as the statements call them: both overloads read their
--- ids and call one body on bigint ids, which answers from the lot's kept
--- entry when it is for the lot's own order (see The lots' texts), else from
--- the tables.
+-- ids and call one body on bigint ids (for the per-lot texts
+-- ora.host_lot_text, see The lots' texts).
 
 CREATE FUNCTION ora.host_nome_pecuarista_lote(p_lot bigint) RETURNS varchar
 LANGUAGE sql STABLE SET enable_seqscan = off AS $$
@@ -663,54 +663,38 @@ LANGUAGE sql STABLE SET enable_seqscan = off AS $$
    WHERE l.id_lote_abate = p_lot LIMIT 1
 $$;
 
-CREATE FUNCTION ora.host_kept_gta_lote_abate(p_order bigint, p_lot bigint, p_fold boolean) RETURNS varchar
-LANGUAGE sql STABLE AS $$
-  SELECT CASE WHEN e IS NULL THEN ora.host_gta_lote_abate(p_order, p_lot, p_fold)
-              ELSE ora.host_lot_field(e, CASE WHEN p_fold THEN 3 ELSE 4 END) END
-    FROM (SELECT ora.host_lot_kept(p_lot, p_order, true) AS e) kept
-$$;
 CREATE FUNCTION norva_pec.pkg_registro_abate__gta_lote_abate(p_order double precision, p_lot double precision,
                                                              p_mode double precision) RETURNS varchar
 LANGUAGE sql STABLE AS $$
-  SELECT ora.host_kept_gta_lote_abate(ora.host_id(p_order, 'NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE', 'order'),
-                                      ora.host_id(p_lot, 'NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE', 'lot'),
-                                      coalesce(ora.host_id(p_mode, 'NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE', 'mode') = 0,
-                                               false))
+  SELECT ora.host_lot_text(ora.host_id(p_order, 'NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE', 'order'),
+                           ora.host_id(p_lot, 'NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE', 'lot'),
+                           CASE WHEN ora.host_id(p_mode, 'NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE', 'mode') = 0
+                                THEN 3 ELSE 4 END)
 $$;
 CREATE FUNCTION norva_pec.pkg_registro_abate__gta_lote_abate(p_order text, p_lot text, p_mode text) RETURNS varchar
 LANGUAGE sql STABLE AS $$
-  SELECT ora.host_kept_gta_lote_abate(ora.host_id(p_order, 'NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE', 'order'),
-                                      ora.host_id(p_lot, 'NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE', 'lot'),
-                                      coalesce(ora.host_id(p_mode, 'NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE', 'mode') = 0,
-                                               false))
+  SELECT ora.host_lot_text(ora.host_id(p_order, 'NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE', 'order'),
+                           ora.host_id(p_lot, 'NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE', 'lot'),
+                           CASE WHEN ora.host_id(p_mode, 'NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE', 'mode') = 0
+                                THEN 3 ELSE 4 END)
 $$;
 
-CREATE FUNCTION ora.host_kept_currais(p_lot bigint) RETURNS varchar
-LANGUAGE sql STABLE AS $$
-  SELECT CASE WHEN e IS NULL THEN ora.host_currais(p_lot) ELSE ora.host_lot_field(e, 5) END
-    FROM (SELECT ora.host_lot_kept(p_lot, NULL, false) AS e) kept
-$$;
 CREATE FUNCTION norva_pec.pkg_lote_abate__currais(p_lot double precision) RETURNS varchar
 LANGUAGE sql STABLE AS $$
-  SELECT ora.host_kept_currais(ora.host_id(p_lot, 'NORVA_PEC.PKG_LOTE_ABATE.CURRAIS', 'lot'))
+  SELECT ora.host_lot_text(NULL, ora.host_id(p_lot, 'NORVA_PEC.PKG_LOTE_ABATE.CURRAIS', 'lot'), 5)
 $$;
 CREATE FUNCTION norva_pec.pkg_lote_abate__currais(p_lot text) RETURNS varchar
 LANGUAGE sql STABLE AS $$
-  SELECT ora.host_kept_currais(ora.host_id(p_lot, 'NORVA_PEC.PKG_LOTE_ABATE.CURRAIS', 'lot'))
+  SELECT ora.host_lot_text(NULL, ora.host_id(p_lot, 'NORVA_PEC.PKG_LOTE_ABATE.CURRAIS', 'lot'), 5)
 $$;
 
-CREATE FUNCTION ora.host_kept_nome_pecuarista_lote(p_lot bigint) RETURNS varchar
-LANGUAGE sql STABLE AS $$
-  SELECT CASE WHEN e IS NULL THEN ora.host_nome_pecuarista_lote(p_lot) ELSE ora.host_lot_field(e, 7) END
-    FROM (SELECT ora.host_lot_kept(p_lot, NULL, false) AS e) kept
-$$;
 CREATE FUNCTION norva_pec.pkg_lote_abate__nome_pecuarista_lote(p_lot double precision) RETURNS varchar
 LANGUAGE sql STABLE AS $$
-  SELECT ora.host_kept_nome_pecuarista_lote(ora.host_id(p_lot, 'NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE', 'lot'))
+  SELECT ora.host_lot_text(NULL, ora.host_id(p_lot, 'NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE', 'lot'), 7)
 $$;
 CREATE FUNCTION norva_pec.pkg_lote_abate__nome_pecuarista_lote(p_lot text) RETURNS varchar
 LANGUAGE sql STABLE AS $$
-  SELECT ora.host_kept_nome_pecuarista_lote(ora.host_id(p_lot, 'NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE', 'lot'))
+  SELECT ora.host_lot_text(NULL, ora.host_id(p_lot, 'NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE', 'lot'), 7)
 $$;
 
 CREATE FUNCTION ora.host_nome_pecuarista(p_order bigint) RETURNS varchar
@@ -729,23 +713,18 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 -- The kind and the destination are not read.
-CREATE FUNCTION ora.host_kept_motivo_nc_pre_abate(p_order bigint, p_lot bigint) RETURNS varchar
-LANGUAGE sql STABLE AS $$
-  SELECT CASE WHEN e IS NULL THEN ora.host_motivo_nc_pre_abate(p_order, p_lot) ELSE ora.host_lot_field(e, 6) END
-    FROM (SELECT ora.host_lot_kept(p_lot, p_order, true) AS e) kept
-$$;
 CREATE FUNCTION norva_pec.pkg_dia__motivo_nc_pre_abate(p_order double precision, p_lot double precision,
                                                        p_kind double precision, p_destination double precision)
 RETURNS varchar
 LANGUAGE sql STABLE AS $$
-  SELECT ora.host_kept_motivo_nc_pre_abate(ora.host_id(p_order, 'NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE', 'order'),
-                                           ora.host_id(p_lot, 'NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE', 'lot'))
+  SELECT ora.host_lot_text(ora.host_id(p_order, 'NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE', 'order'),
+                           ora.host_id(p_lot, 'NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE', 'lot'), 6)
 $$;
 CREATE FUNCTION norva_pec.pkg_dia__motivo_nc_pre_abate(p_order text, p_lot text, p_kind text, p_destination text)
 RETURNS varchar
 LANGUAGE sql STABLE AS $$
-  SELECT ora.host_kept_motivo_nc_pre_abate(ora.host_id(p_order, 'NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE', 'order'),
-                                           ora.host_id(p_lot, 'NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE', 'lot'))
+  SELECT ora.host_lot_text(ora.host_id(p_order, 'NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE', 'order'),
+                           ora.host_id(p_lot, 'NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE', 'lot'), 6)
 $$;
 
 -- Where an animal of a permit of a lot goes next: the lot's base
