@@ -2,7 +2,10 @@
 // rows, the scratch refill and both legends, as one run does; beside it, on
 // every day, the floor: a plain grouped scan of the same day's animal
 // records of the line (the report's receipt summary, joins and filters,
-// grouped by lot and permit, no stored function).
+// grouped by lot and permit, no stored function). A third case bounds what
+// any implementation of the stored functions can reach: the report's rows
+// with every stored-function call replaced by a constant, and both legends
+// (which call none); the scratch refill is left out, so the bound is low.
 //
 //   report_bench [--engine=sqlite|pg|both] [Google Benchmark options]
 //
@@ -19,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -59,6 +63,40 @@ QString plainGroupedScan() {
              " group by L.ID_LOTE_ABATE, R.ID_GTA");
 }
 
+// The report statement with every stored-function call replaced by a
+// constant of its kind: the destination by the lot's own destination (so
+// the rows still group per lot and destination), the texts by short
+// literals, the lot's rancher by NULL (the order's rancher stands in). A
+// call this table does not know stops the benchmark.
+QString statementWithoutFunctions() {
+  static const std::vector<std::pair<QString, QString>> constants{
+      {QStringLiteral("NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA"),
+       QStringLiteral("L.ID_DESTINO_ABATE")},
+      {QStringLiteral("NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE"), QStringLiteral("'GTA'")},
+      {QStringLiteral("NORVA_PEC.PKG_LOTE_ABATE.CURRAIS"), QStringLiteral("'CURRAL'")},
+      {QStringLiteral("NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE"), QStringLiteral("'NC'")},
+      {QStringLiteral("NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE"), QStringLiteral("null")},
+      {QStringLiteral("NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA"), QStringLiteral("'PECUARISTA'")},
+  };
+  QString text = monitoring::TReportData::Statement(QStringLiteral("Q_Relatorio"));
+  for (int at = text.indexOf(QStringLiteral("NORVA_PEC.PKG_")); at >= 0;
+       at = text.indexOf(QStringLiteral("NORVA_PEC.PKG_"), at)) {
+    const int open = text.indexOf(QLatin1Char('('), at);
+    const QString name = text.mid(at, open - at);
+    const auto known = std::find_if(constants.begin(), constants.end(), [&](const auto& c) { return c.first == name; });
+    if (open < 0 || known == constants.end())
+      throw std::runtime_error("Q_Relatorio calls a stored function the bound does not know: " + name.toStdString());
+    int depth = 0, close = open;
+    for (; close < text.size(); ++close) {
+      if (text[close] == QLatin1Char('(')) ++depth;
+      if (text[close] == QLatin1Char(')') && --depth == 0) break;
+    }
+    text.replace(at, close + 1 - at, known->second);
+    at += static_cast<int>(known->second.size());
+  }
+  return text;
+}
+
 void reportRowsAndLegends(benchmark::State& state, Engine engine, int animals) {
   auto lib = GeneratedDay::Session(engine, animals);
   monitoring::TReportData report(lib->DBXConnection);
@@ -71,6 +109,34 @@ void reportRowsAndLegends(benchmark::State& state, Engine engine, int animals) {
     benchmark::DoNotOptimize(rows);
   }
   state.counters["report_rows"] = rows;
+  state.counters["head"] = animals;
+}
+
+void withoutFunctions(benchmark::State& state, Engine engine, int animals) {
+  auto lib = GeneratedDay::Session(engine, animals);
+  monitoring::TReportData report(lib->DBXConnection);
+  data::Query rows(&lib->DBXConnection);
+  rows.SetSQLText(statementWithoutFunctions());
+  const double date = data::DateTimeConv::encode(GeneratedDay::Date());
+  for (int i = 0; i < rows.ParamCount(); ++i) {
+    data::Param& p = rows.Params(i);
+    const QString name = p.Name().toUpper();
+    if (name == QStringLiteral("ID_LINHA_PRODUCAO"))
+      p.SetAsFloat(kLine);
+    else if (name == QStringLiteral("DATA_ABATE"))
+      p.SetAsDateTime(date);
+    else
+      p.SetAsFloat(0);
+  }
+  int count = 0;
+  for (auto _ : state) {
+    rows.Open();
+    count = rows.RecordCount();
+    rows.Close();
+    report.ReabreLegendas(kLine, date);
+    benchmark::DoNotOptimize(count);
+  }
+  state.counters["report_rows"] = count;
   state.counters["head"] = animals;
 }
 
@@ -94,6 +160,7 @@ void plainScan(benchmark::State& state, Engine engine, int animals) {
 // The benchmark names: "<what>/<engine>/<head>".
 const char* const kReport = "ReportRowsAndLegends";
 const char* const kScan = "PlainGroupedScan";
+const char* const kBound = "RowsAndLegendsWithoutFunctions";
 const char* engineKey(Engine e) { return e == Engine::Pg ? "pg" : "sqlite"; }
 
 // The console output, then the ratios (medians when the runs are repeated).
@@ -117,21 +184,26 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     for (const auto& [key, time] : times_) {
       const auto& [what, engine, head] = key;
-      if (what != kReport) continue;
+      if (what != kReport && what != kBound) continue;
       const auto floor = times_.find({kScan, engine, head});
       if (floor == times_.end() || floor->second.time <= 0) continue;
-      std::printf("%s, %d head: report data / plain grouped scan = %.1f ms / %.1f ms = %.2fx\n", engine.c_str(), head,
-                  time.time, floor->second.time, time.time / floor->second.time);
+      std::printf("%s, %d head: %s / plain grouped scan = %.1f ms / %.1f ms = %.2fx\n", engine.c_str(), head,
+                  what == kReport ? "report data" : "without stored functions", time.time, floor->second.time,
+                  time.time / floor->second.time);
     }
-    for (const char* what : {kReport, kScan})
+    for (const char* what : {kReport, kScan, kBound})
       for (const auto& [key, time] : times_) {
         const auto& [w, engine, head] = key;
         if (w != what || engine != "pg") continue;
-        const auto file = times_.find({what, "sqlite", head});
+        // The bound is set against the file's whole report: the server
+        // without stored functions over the file with them.
+        const auto file = times_.find({what == kBound ? kReport : what, "sqlite", head});
         if (file == times_.end() || file->second.time <= 0) continue;
         std::printf("%d head, %s: server / file = %.1f ms / %.1f ms = %.2fx\n", head,
-                    what == kReport ? "report data" : "plain grouped scan", time.time, file->second.time,
-                    time.time / file->second.time);
+                    what == kReport ? "report data"
+                    : what == kScan ? "plain grouped scan"
+                                    : "server without stored functions over the file's report data",
+                    time.time, file->second.time, time.time / file->second.time);
       }
   }
 
@@ -181,6 +253,9 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
       benchmark::RegisterBenchmark((kScan + suffix).c_str(), plainScan, engine, head)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark((kBound + suffix).c_str(), withoutFunctions, engine, head)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     }
