@@ -49,7 +49,7 @@ const QString& serverDay(int animals) {
   pgScript({QStringLiteral("start")});
   const QString owner = pgScript({QStringLiteral("url"), QStringLiteral("owner")});
   userText = pgScript({QStringLiteral("url"), QStringLiteral("user")});
-  r01::hostdb::HostDatabase::InstallPgProfile();
+  r01::hostdb::HostDatabase::InstallProfiles();
   r01::data::Connection c;
   c.SetParam(QStringLiteral("Database"), owner);
   r01::hostdb::HostSchema::DropPg(c);
@@ -77,7 +77,7 @@ const QString& GeneratedDay::Database(int animals) {
   auto it = paths.find(animals);
   if (it != paths.end()) return it->second;
   const QString path = dir.filePath(QStringLiteral("day%1.db").arg(animals));
-  r01::hostdb::HostDatabase::InstallSqliteProfile();
+  r01::hostdb::HostDatabase::InstallProfiles();
   r01::data::Connection c;
   c.SetParam(QStringLiteral("Database"), path);
   c.SetParam(QStringLiteral("OpenMode"), QStringLiteral("Create"));
@@ -94,7 +94,7 @@ std::unique_ptr<r01::session::TGlobal_Library> GeneratedDay::Session(int animals
 std::unique_ptr<r01::session::TGlobal_Library> GeneratedDay::Session(Engine engine, int animals) {
   if (engine == Engine::Pg) return connect(serverDay(animals), QStringLiteral("r01_user"));
   const QString& path = Database(animals);
-  r01::hostdb::HostDatabase::InstallSqliteProfile();
+  r01::hostdb::HostDatabase::InstallProfiles();
   return connect(path, QStringLiteral("OPERADOR"));
 }
 

@@ -41,7 +41,8 @@ struct R01Run {
   }
   // Opens the report's rows and generates the pages.
   void Generate() {
-    data.ExecutaRelatorio(kLine, data::DateTimeConv::encode(bench::GeneratedDay::Date()), 0);
+    data.ExecutaRelatorio(kLine, data::DateTimeConv::encode(bench::GeneratedDay::Date()), 0,
+                          data.EmpresaDaLinhaAtual());
     report->Generate();
   }
 
@@ -92,7 +93,7 @@ void BM_R01Data(benchmark::State& state) {
   R01Run run(static_cast<int>(state.range(0)));
   const double date = data::DateTimeConv::encode(bench::GeneratedDay::Date());
   for (auto _ : state) {
-    run.data.ExecutaRelatorio(kLine, date, 0);
+    run.data.ExecutaRelatorio(kLine, date, 0, run.data.EmpresaDaLinhaAtual());
     run.data.ReabreLegendas(kLine, date);
   }
 }

@@ -103,7 +103,7 @@ void reportRowsAndLegends(benchmark::State& state, Engine engine, int animals) {
   const double date = data::DateTimeConv::encode(GeneratedDay::Date());
   int rows = 0;
   for (auto _ : state) {
-    report.ExecutaRelatorio(kLine, date, 0);
+    report.ExecutaRelatorio(kLine, date, 0, report.EmpresaDaLinhaAtual());
     report.ReabreLegendas(kLine, date);
     rows = report.cds_Relatorio.RecordCount();
     benchmark::DoNotOptimize(rows);

@@ -7,7 +7,6 @@
 #include "DemoDayGenerator.h"
 #include "Driver.h"
 #include "GlobalLibrary.h"
-#include "HostDatabase.h"
 #include "HostSchema.h"
 #include "HostSession.h"
 #include "ModuleSettings.h"
@@ -134,7 +133,6 @@ void DemoDbCommand::build(const Request& request, CommandIo& io) {
   {
     r01::data::Connection connection;
     connection.ConnectionName = QStringLiteral("r01 demo-db");
-    r01::hostdb::HostDatabase::InstallSqliteProfile();
     connection.SetParam(QStringLiteral("Database"), scratch.fileName());
     connection.SetParam(QStringLiteral("OpenMode"), QStringLiteral("Create"));
     connection.SetParam(QStringLiteral("User_Name"), request.user);
@@ -159,7 +157,6 @@ void DemoDbCommand::buildOnServer(const Request& request, CommandIo& io) {
   const QString password = rolePassword(io);
   r01::data::Connection connection;
   connection.ConnectionName = QStringLiteral("r01 demo-db");
-  r01::hostdb::HostDatabase::InstallPgProfile();
   // The login comes from the connection text; request.user is the ERP user the data names.
   connection.SetParam(QStringLiteral("Database"), request.file);
   r01::session::TGlobal_Library::ApplyLimits(connection, r01::session::ModuleSettings::EffectiveLimits());

@@ -5,7 +5,6 @@
 #include "ConnectionText.h"
 #include "Driver.h"
 #include "GlobalLibrary.h"
-#include "HostDatabase.h"
 #include "Windows1252.h"
 
 #include <QRegularExpression>
@@ -151,8 +150,6 @@ QByteArray HostSession::ParameterText(const CommandLine& cl) {
 HostSession::HostSession(const CommandLine& cl) : lib_(std::make_unique<r01::session::TGlobal_Library>()) {
   const QByteArray text = ParameterText(cl);
   UseLimitOptions(cl);
-  r01::hostdb::HostDatabase::InstallSqliteProfile();
-  r01::hostdb::HostDatabase::InstallPgProfile();
   lib_->Connect(r01::session::ConnectionText::Parse(text.constData()));
 }
 

@@ -35,12 +35,12 @@ int LegendCommand::run(const QStringList& args, CommandIo& io) {
   const ReportRequest request = ReportRequest::FromCommandLine(cl);
   HostSession session(cl);
   r01::monitoring::TReportData data(session.Connection());
-  request.CheckLine(data);
+  const double company = request.CheckLine(data);
   if (kind == u"motivos") {
     data.ReabreLegenda(request.line, request.date);
     CsvWriter(io.out).write(data.cdsLegenda);
   } else {
-    data.ExecutaRelatorio(request.line, request.date, request.gtaMode);
+    data.ExecutaRelatorio(request.line, request.date, request.gtaMode, company);
     data.ReabreLegendaHabilitacoes();
     CsvWriter(io.out).write(data.cdsLegendaHabilitacoes);
   }

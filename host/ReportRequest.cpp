@@ -39,11 +39,11 @@ ReportRequest ReportRequest::FromCommandLine(const CommandLine& cl) {
   return r;
 }
 
-void ReportRequest::CheckLine(r01::monitoring::TReportData& data) const {
+double ReportRequest::CheckLine(r01::monitoring::TReportData& data) const {
   data.AbreLinhasProducao();
   r01::data::ClientDataSet& lines = data.cds_LinhaProducao;
   for (lines.First(); !lines.Eof(); lines.Next())
-    if (lines.FieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).AsFloat() == line) return;
+    if (lines.FieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).AsFloat() == line) return data.EmpresaDaLinhaAtual();
   throw CommandFailure(QStringLiteral("production line %1 is not an active slaughter line this session may report on")
                            .arg(QString::number(line, 'g', 15)));
 }

@@ -25,8 +25,9 @@ struct ReportRequest {
   static void AddOptions(CommandLine& cl);
   /// Reads the options; throws ArgumentError for a missing or malformed one.
   static ReportRequest FromCommandLine(const CommandLine& cl);
-  /// Opens the line list and throws CommandFailure unless the line is on it.
-  void CheckLine(r01::monitoring::TReportData& data) const;
+  /// Opens the line list and throws CommandFailure unless the line is on it;
+  /// leaves the list on the line and returns the company owning it.
+  [[nodiscard]] double CheckLine(r01::monitoring::TReportData& data) const;
 };
 
 }  // namespace r01::host

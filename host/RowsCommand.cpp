@@ -29,8 +29,8 @@ int RowsCommand::run(const QStringList& args, CommandIo& io) {
   const ReportRequest request = ReportRequest::FromCommandLine(cl);
   HostSession session(cl);
   r01::monitoring::TReportData data(session.Connection());
-  request.CheckLine(data);
-  data.ExecutaRelatorio(request.line, request.date, request.gtaMode);
+  const double company = request.CheckLine(data);
+  data.ExecutaRelatorio(request.line, request.date, request.gtaMode, company);
   CsvWriter(io.out).write(data.cds_Relatorio);
   io.out.flush();
   return 0;

@@ -52,8 +52,7 @@ int main(int argc, char* argv[]) {
   installTerminationHandlers();
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("r01"));
-  r01::hostdb::HostDatabase::InstallSqliteProfile();
-  r01::hostdb::HostDatabase::InstallPgProfile();
+  r01::hostdb::HostDatabase::InstallProfiles();
 
   QTextStream out(stdout);
   QTextStream err(stderr);

@@ -1,7 +1,5 @@
 #include "HostCatalog.h"
 
-#include "SqliteConnection.h"
-
 namespace r01::hostdb {
 
 const r01::data::DialectCatalog& HostCatalog::Catalog() {
@@ -18,12 +16,6 @@ const r01::data::DialectCatalog& HostCatalog::Catalog() {
        QStringLiteral("NORVA_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA")},
       {QStringLiteral("NORVA.CLAUSULA_IN")}};
   return catalog;
-}
-
-void HostCatalog::InstallSqliteProfile() {
-  r01::data::SqliteConnection::Profile profile;
-  profile.catalog = Catalog();
-  r01::data::SqliteConnection::InstallProfile(std::move(profile));
 }
 
 }  // namespace r01::hostdb

@@ -13,8 +13,6 @@ class HostCatalog {
   /// Schemas, qualified routine names and the session-private tables
   /// (NORVA.CLAUSULA_IN), upper-case.
   static const r01::data::DialectCatalog& Catalog();
-  /// Makes every SQLite connection opened afterwards recognise the catalog.
-  static void InstallSqliteProfile();
 };
 
 }  // namespace r01::hostdb

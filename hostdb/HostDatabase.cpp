@@ -36,7 +36,7 @@ void callPgRoleFunction(r01::data::Connection& connection, const char* function,
 
 }  // namespace
 
-void HostDatabase::InstallSqliteProfile() {
+void HostDatabase::InstallProfiles() {
   r01::data::SqliteConnection::Profile profile;
   profile.catalog = HostCatalog::Catalog();
   profile.setup = [](sqlite3* db, const r01::data::ConnectionParams& params) {
@@ -47,15 +47,13 @@ void HostDatabase::InstallSqliteProfile() {
   profile.roles.setRole = SqliteSession::SetRole;
   profile.roles.createRole = SqliteSession::RefuseCreateRole;
   r01::data::SqliteConnection::InstallProfile(std::move(profile));
-}
 
-void HostDatabase::InstallPgProfile() {
-  r01::data::PgConnection::Profile profile;
-  profile.catalog = HostCatalog::Catalog();
-  profile.setup = [](r01::data::PgConnection& connection, const r01::data::ConnectionParams&) {
+  r01::data::PgConnection::Profile server;
+  server.catalog = HostCatalog::Catalog();
+  server.setup = [](r01::data::PgConnection& connection, const r01::data::ConnectionParams&) {
     connection.Exec(PgSessionSetup());
   };
-  r01::data::PgConnection::InstallProfile(std::move(profile));
+  r01::data::PgConnection::InstallProfile(std::move(server));
 }
 
 QString HostDatabase::PgSessionSetup() {

@@ -24,17 +24,19 @@ class HostDatabase {
   /// The application role the module enables on every connect.
   static QString RoleName() { return SqliteSession::ApplicationRole(); }
 
-  /// Makes every SQLite connection opened afterwards a host-database
-  /// session: the dialect's catalog, session routines and state, the
-  /// private scratch table, the report routines, SET ROLE (a CREATE ROLE
-  /// statement is refused) and the role authorizer.
-  static void InstallSqliteProfile();
-
-  /// Makes every PostgreSQL session opened afterwards a host-database
-  /// session: the dialect's catalog and, on each new server session, the
-  /// set-up of PgSessionSetup. The routines, the role functions and the
-  /// role gate live in the database itself (HostSchema::CreateDatabase).
-  static void InstallPgProfile();
+  /// Makes every connection the process opens afterwards, on either engine,
+  /// a host-database session. This is the one place that sets the data
+  /// layer's process-wide engine profiles; each process's entry calls it
+  /// once before its first connection (the module's load, the r01
+  /// program's main; test and benchmark fixtures in their set-up) and no
+  /// other code does. Calling it again installs the same profiles.
+  /// - SQLite: the dialect's catalog, session routines and state, the
+  ///   private scratch table, the report routines, SET ROLE (a CREATE ROLE
+  ///   statement is refused) and the role authorizer.
+  /// - PostgreSQL: the dialect's catalog and, on each new server session,
+  ///   the set-up of PgSessionSetup. The routines, the role functions and
+  ///   the role gate live in the database itself (HostSchema::CreateDatabase).
+  static void InstallProfiles();
 
   /// The engine SQL that makes a new PostgreSQL session a host session: the
   /// session's scratch table NORVA.CLAUSULA_IN (PG_TEMP.NORVA__CLAUSULA_IN,

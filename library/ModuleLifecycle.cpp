@@ -24,8 +24,7 @@ r01::session::TGlobal_Library& dataModule() {
 
 void ModuleLifecycle::Load() {
   // The stand-in host session belongs to every connection, on either engine.
-  r01::hostdb::HostDatabase::InstallSqliteProfile();
-  r01::hostdb::HostDatabase::InstallPgProfile();
+  r01::hostdb::HostDatabase::InstallProfiles();
   r01::ui::ModuleApplication& app = r01::ui::ModuleApplication::Instance();
   app.EnsureQtApplication();  // before any window exists
   // 1. deferred unit initializations: our grid and controls queue none

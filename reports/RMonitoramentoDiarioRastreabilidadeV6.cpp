@@ -110,7 +110,9 @@ void TF_RMonitoramentoDiarioRastreabilidadeV6::runSteps(QObject* Sender) {
   // 1. the base's handler
   TCF_Print_Form7::B_VisualizaClick(Sender);
   // 2.-6. parameters, report rows, scratch key 4, the emission-date setting
-  ImprimiDataEmissao = data_->ExecutaRelatorio(lineKey(), dateAbate(), ui_->RbGTANumeroSerie->isChecked() ? 1.0 : 0.0);
+  // the line combo keeps the line list on the chosen line: its company's setting
+  ImprimiDataEmissao = data_->ExecutaRelatorio(lineKey(), dateAbate(), ui_->RbGTANumeroSerie->isChecked() ? 1.0 : 0.0,
+                                               data_->EmpresaDaLinhaAtual());
 }
 
 void TF_RMonitoramentoDiarioRastreabilidadeV6::B_VisualizaClick(QObject* Sender) {

@@ -233,13 +233,17 @@ bool TReportData::LerImprimiDataEmissao(double codigoEmpresa) {
   return !q.IsEmpty() && q.FieldByName(QStringLiteral("DATA_EMISSAO_RELATORIO")).AsFloat() == 1.0;
 }
 
-bool TReportData::ExecutaRelatorio(double idLinhaProducao, r01::data::TDateTime dataAbate, double listarGtaSerie) {
+double TReportData::EmpresaDaLinhaAtual() {
+  const bool lineKnown = cds_LinhaProducao.Active() && !cds_LinhaProducao.IsEmpty();
+  return lineKnown ? cds_LinhaProducao.FieldByName(QStringLiteral("codigo_empresa")).AsFloat() : 0.0;
+}
+
+bool TReportData::ExecutaRelatorio(double idLinhaProducao, r01::data::TDateTime dataAbate, double listarGtaSerie,
+                                   double codigoEmpresa) {
   DefineParametrosRelatorio(idLinhaProducao, dataAbate, listarGtaSerie);
   AbreRelatorio();
   PreencheHabilitacoes();
-  const bool lineKnown = cds_LinhaProducao.Active() && !cds_LinhaProducao.IsEmpty();
-  const double company = lineKnown ? cds_LinhaProducao.FieldByName(QStringLiteral("codigo_empresa")).AsFloat() : 0.0;
-  return LerImprimiDataEmissao(company);
+  return LerImprimiDataEmissao(codigoEmpresa);
 }
 
 void TReportData::ReabreLegendaHabilitacoes() {

@@ -115,14 +115,21 @@ class TReportData {
   /// statement object is released on every path.
   bool LerImprimiDataEmissao(double codigoEmpresa);
 
+  /// The company of the line list's current row (cds_LinhaProducao's
+  /// CODIGO_EMPRESA), 0 when the list is closed or empty. The row is the one
+  /// the window's line combo shows, or the one a caller located; the
+  /// emission-date setting of a run is read for this company.
+  double EmpresaDaLinhaAtual();
+
   /// One report run's database steps, in the order every caller needs them:
   /// binds the parameters (DefineParametrosRelatorio), opens the report rows
   /// (AbreRelatorio), refills scratch key 4 from them (PreencheHabilitacoes)
-  /// and reads the emission-date setting of the company owning the line
-  /// (LerImprimiDataEmissao of the current row of cds_LinhaProducao; company
-  /// 0 when the line list is closed or empty). Returns that setting. Errors
-  /// end the run at the failing step; scratch rows already written stay.
-  bool ExecutaRelatorio(double idLinhaProducao, r01::data::TDateTime dataAbate, double listarGtaSerie);
+  /// and reads the emission-date setting of codigoEmpresa, the company owning
+  /// the line (LerImprimiDataEmissao; callers pass EmpresaDaLinhaAtual).
+  /// Returns that setting. Errors end the run at the failing step; scratch
+  /// rows already written stay.
+  bool ExecutaRelatorio(double idLinhaProducao, r01::data::TDateTime dataAbate, double listarGtaSerie,
+                        double codigoEmpresa);
 
   /// Closes and reopens the destination legend over the scratch rows.
   void ReabreLegendaHabilitacoes();

@@ -53,7 +53,7 @@ class host_DemoDbCommand : public ::testing::Test {
   // Lots in the file, read in a session that enables the role with the
   // password from the settings.
   qint64 lots() const {
-    r01::hostdb::HostDatabase::InstallSqliteProfile();
+    r01::hostdb::HostDatabase::InstallProfiles();
     r01::data::Connection c;
     c.SetParam(QStringLiteral("Database"), db_);
     r01::hostdb::HostDatabase::EnableRole(c, ModuleSettings::RolePassword().value_or(QString()));

@@ -57,7 +57,7 @@ class host_PgCommands : public ::testing::Test {
 
   // Runs sql as the server database's owner, role not needed.
   void asOwner(const QString& sql) {
-    r01::hostdb::HostDatabase::InstallPgProfile();
+    r01::hostdb::HostDatabase::InstallProfiles();
     r01::data::Connection c;
     c.SetParam(QStringLiteral("Database"), owner_);
     c.ExecSQL(sql);
@@ -175,7 +175,7 @@ TEST_F(host_PgCommands, RowsAreTheSameWhateverTheLoginKeepsForItself) {
 
   // The login's own session, which its connection text's options protect
   // from the settings it makes; they go again whatever happens.
-  r01::hostdb::HostDatabase::InstallPgProfile();
+  r01::hostdb::HostDatabase::InstallProfiles();
   r01::data::Connection guard;
   guard.SetParam(QStringLiteral("Database"),
                  user_ + QStringLiteral(" options='-c default_transaction_read_only=off -c statement_timeout=0 "
@@ -231,7 +231,7 @@ TEST_F(host_PgCommands, RowsAreTheSameWhateverTheLoginKeepsForItself) {
 TEST_F(host_PgCommands, ASignalCancelsTheStatementOnTheServer) {
   const Outcome empty = Outcome::Dispatch({"demo-db", owner_, "--empty", "--force"});
   ASSERT_EQ(empty.status, 0) << empty.err.toStdString();
-  r01::hostdb::HostDatabase::InstallPgProfile();
+  r01::hostdb::HostDatabase::InstallProfiles();
   r01::data::Connection probe;
   probe.SetParam(QStringLiteral("Database"), user_);
   // r01's sessions running the sleep, this one's own left out.

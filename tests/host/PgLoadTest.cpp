@@ -193,7 +193,7 @@ class host_PgLoad : public ::testing::Test {
       GTEST_SKIP() << why.toStdString();
     }
     login_ = textValue(user_, QStringLiteral("user"));
-    r01::hostdb::HostDatabase::InstallPgProfile();
+    r01::hostdb::HostDatabase::InstallProfiles();
   }
 
   // The generated day on the server, for the login user.

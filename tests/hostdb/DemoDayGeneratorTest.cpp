@@ -30,7 +30,7 @@ const QString kPassword = QStringLiteral("SENHA-DE-TESTE");
 struct Day {
   explicit Day(const QString& path, const DemoDayGenerator::Options& options,
                const DemoDayGenerator::Progress& progress = {}) {
-    hostdb::HostDatabase::InstallSqliteProfile();
+    hostdb::HostDatabase::InstallProfiles();
     conn.SetParam("Database", path);
     conn.SetParam("OpenMode", "Create");
     conn.SetParam("User_Name", options.userName);
@@ -416,7 +416,7 @@ TEST(DemoDayGenerator, RefusesUnusableOptionsBeforeWritingAnything) {
     SCOPED_TRACE(c.reason);
     EXPECT_TRUE(DemoDayGenerator::Check(c.options).contains(QString::fromUtf8(c.reason)));
     QTemporaryDir dir;
-    hostdb::HostDatabase::InstallSqliteProfile();
+    hostdb::HostDatabase::InstallProfiles();
     data::Connection conn;
     conn.SetParam("Database", dir.filePath("day.db"));
     conn.SetParam("OpenMode", "Create");

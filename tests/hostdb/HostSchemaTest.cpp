@@ -2,6 +2,7 @@
 #include "HostCatalog.h"
 #include "HostSchema.h"
 #include "Query.h"
+#include "SqliteConnection.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -21,7 +22,10 @@ TEST(HostSchema, SplitsAtSemicolonsOutsideLiteralsAndComments) {
 
 TEST(HostSchema, CreatesEveryTableOnSqlite) {
   QTemporaryDir dir;
-  hostdb::HostCatalog::InstallSqliteProfile();
+  // The catalog alone: the schema is created without a host session's routines.
+  data::SqliteConnection::Profile catalogOnly;
+  catalogOnly.catalog = hostdb::HostCatalog::Catalog();
+  data::SqliteConnection::InstallProfile(std::move(catalogOnly));
   data::Connection conn;
   conn.SetParam("Database", dir.filePath("host.db"));
   conn.SetParam("OpenMode", "Create");

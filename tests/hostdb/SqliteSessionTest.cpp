@@ -29,7 +29,7 @@ const QString kPassword = QStringLiteral("K7Q2M9X4B1T8R3Z6W5N0P2L4J6H8D");
 class HostSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hostdb::HostDatabase::InstallSqliteProfile();
+    hostdb::HostDatabase::InstallProfiles();
     path = dir.filePath("host.db");
     Connection builder;
     builder.SetParam("Database", path);

@@ -31,7 +31,7 @@ TEST(ModuleExports, LoadConnectSwitchCompanyAndRelease) {
   session::ModuleSettings::SetRolePassword(kPassword);
   const QString db = dir.filePath("host.db");
   {
-    hostdb::HostDatabase::InstallSqliteProfile();
+    hostdb::HostDatabase::InstallProfiles();
     data::Connection builder;
     builder.SetParam("Database", db);
     builder.SetParam("OpenMode", "Create");

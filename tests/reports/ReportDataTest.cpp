@@ -620,7 +620,9 @@ TEST_F(ReportDataTest, ARunBindsOpensRefillsAndReadsTheSettingOfTheCurrentLinesC
   const data::TDateTime day = data::DateTimeConv::encode(kDay);
 
   report->AbreLinhasProducao();  // the current row is line 10 of company 1
-  EXPECT_TRUE(report->ExecutaRelatorio(kLine, day, 1)) << "company 1 prints the emission date";
+  EXPECT_EQ(report->EmpresaDaLinhaAtual(), 1.0);
+  EXPECT_TRUE(report->ExecutaRelatorio(kLine, day, 1, report->EmpresaDaLinhaAtual()))
+      << "company 1 prints the emission date";
   EXPECT_EQ(report->Q_Relatorio.ParamByName("P_LISTAR_GTA_SERIE").AsValue().toFloat(), 1.0);
   ASSERT_EQ(report->cds_Relatorio.RecordCount(), 1);
   EXPECT_EQ(report->cds_Relatorio.RecNo(), 1);
@@ -630,9 +632,13 @@ TEST_F(ReportDataTest, ARunBindsOpensRefillsAndReadsTheSettingOfTheCurrentLinesC
   EXPECT_EQ(table(q, {"CHAVE", "CARACTER", "NUMERO"}), (Table{{"4", "UE", "3"}})) << "key 4 refilled";
 
   report->cds_LinhaProducao.Last();  // line 20 of company 2
-  EXPECT_FALSE(report->ExecutaRelatorio(kLine, day, 0)) << "the setting follows the current line's company";
+  EXPECT_EQ(report->EmpresaDaLinhaAtual(), 2.0);
+  EXPECT_FALSE(report->ExecutaRelatorio(kLine, day, 0, report->EmpresaDaLinhaAtual()))
+      << "the setting follows the current line's company";
+  EXPECT_TRUE(report->ExecutaRelatorio(kLine, day, 0, 1.0)) << "the setting is the given company's";
   report->cds_LinhaProducao.Close();
-  EXPECT_FALSE(report->ExecutaRelatorio(kLine, day, 0)) << "no line list: company 0, no settings";
+  EXPECT_EQ(report->EmpresaDaLinhaAtual(), 0.0) << "no line list: company 0";
+  EXPECT_FALSE(report->ExecutaRelatorio(kLine, day, 0, report->EmpresaDaLinhaAtual())) << "company 0, no settings";
   EXPECT_EQ(report->cds_Relatorio.RecordCount(), 1);
 }
 

@@ -94,7 +94,7 @@ std::map<std::string, qint64> spyCounts(data::Connection& c) {
 
 std::string rows(data::Connection& c) {
   monitoring::TReportData report(c);
-  report.ExecutaRelatorio(kLine, data::DateTimeConv::encode(kDate), 0);
+  report.ExecutaRelatorio(kLine, data::DateTimeConv::encode(kDate), 0, report.EmpresaDaLinhaAtual());
   std::string out;
   for (report.cds_Relatorio.First(); !report.cds_Relatorio.Eof(); report.cds_Relatorio.Next()) {
     for (int i = 0; i < report.cds_Relatorio.FieldCount(); ++i)

@@ -28,7 +28,7 @@ const QString kPassword = QStringLiteral("Q1W2E3R4T5Y6U7I8O9P0A1S2D3F4G");
 class GlobalLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hostdb::HostDatabase::InstallSqliteProfile();
+    hostdb::HostDatabase::InstallProfiles();
     path = dir.filePath("host.db");
     data::Connection builder;
     builder.SetParam("Database", path);

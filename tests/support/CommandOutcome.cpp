@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "CommandRegistry.h"
+#include "HostDatabase.h"
 
 #include <QTextStream>
 
@@ -10,7 +11,9 @@ namespace r01::testing {
 namespace {
 
 // The outcome of registry.dispatch(args), its streams flushed into the outcome.
+// The profiles first, as the program's main installs them.
 CommandOutcome DispatchOn(host::CommandRegistry& registry, const QStringList& args) {
+  hostdb::HostDatabase::InstallProfiles();
   CommandOutcome o;
   {
     QTextStream out(&o.out), err(&o.err);

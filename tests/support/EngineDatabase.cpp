@@ -19,8 +19,7 @@ EngineDatabase::~EngineDatabase() = default;
 std::unique_ptr<EngineDatabase> EngineDatabase::Create(Engine engine, QString* why) {
   std::unique_ptr<EngineDatabase> db(new EngineDatabase(engine));
   r01::session::ModuleSettings::SetRolePassword(RolePassword());
-  r01::hostdb::HostDatabase::InstallSqliteProfile();
-  r01::hostdb::HostDatabase::InstallPgProfile();
+  r01::hostdb::HostDatabase::InstallProfiles();
   r01::data::Connection owner;
   if (engine == Engine::Sqlite) {
     db->database_ = db->ownerDatabase_ = db->dir_.filePath(QStringLiteral("host.db"));

@@ -10,7 +10,7 @@ namespace r01::testing {
 
 HostDatabaseFixture::HostDatabaseFixture() : config_(dir_.filePath(QStringLiteral("config"))) {
   r01::session::ModuleSettings::SetRolePassword(RolePassword());
-  r01::hostdb::HostDatabase::InstallSqliteProfile();
+  r01::hostdb::HostDatabase::InstallProfiles();
   path_ = dir_.filePath(QStringLiteral("host.db"));
   r01::data::Connection c;
   c.SetParam(QStringLiteral("Database"), path_);
