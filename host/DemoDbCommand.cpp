@@ -11,6 +11,7 @@
 #include "HostSession.h"
 #include "ModuleSettings.h"
 #include "ScratchFiles.h"
+#include "SettingsError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -216,9 +217,9 @@ QString DemoDbCommand::rolePassword(CommandIo& io) {
   const QString password = ModuleSettings::GenerateRolePassword();
   try {
     ModuleSettings::SetRolePassword(password);
-  } catch (const std::runtime_error& e) {
-    throw CommandFailure(QStringLiteral("no role password is configured and a new one cannot be stored: %1")
-                             .arg(QString::fromUtf8(e.what())));
+  } catch (const r01::session::SettingsError& e) {
+    throw CommandFailure(
+        QStringLiteral("no role password is configured and a new one cannot be stored: %1").arg(e.message()));
   }
   io.err << "demo-db: no role password was configured; a new one is stored in " << ModuleSettings::FilePath() << '\n';
   io.err.flush();

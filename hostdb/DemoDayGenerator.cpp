@@ -42,6 +42,7 @@
 #include "DemoInsert.h"
 #include "DemoLogos.h"
 #include "DemoRandom.h"
+#include "Error.h"
 #include "Query.h"
 
 #include <QStringList>
@@ -51,7 +52,6 @@
 #include <initializer_list>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <vector>
 
 namespace r01::hostdb {
@@ -631,7 +631,7 @@ QString DemoDayGenerator::Check(const Options& options) {
 DemoDayGenerator::Summary DemoDayGenerator::Generate(r01::data::Connection& connection, const Options& options,
                                                      const Progress& progress) {
   if (const QString problem = Check(options); !problem.isEmpty())
-    throw std::invalid_argument("demo day: " + problem.toStdString());
+    throw r01::Error(QStringLiteral("demo day: ") + problem);
   connection.StartTransaction();
   try {
     Summary summary;

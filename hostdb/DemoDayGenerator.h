@@ -78,7 +78,7 @@ class DemoDayGenerator {
 
   /// Writes the day into connection, whose database already holds the
   /// schema and no data, in one transaction (rolled back on failure).
-  /// Throws std::invalid_argument with Check's reason for unusable options
+  /// Throws r01::Error with Check's reason for unusable options
   /// and r01::data::DataError, naming the statement, when a row is refused.
   static Summary Generate(r01::data::Connection& connection, const Options& options, const Progress& progress = {});
 };

@@ -1,8 +1,8 @@
 #include "DemoInsert.h"
 
+#include "Error.h"
 #include "Param.h"
 
-#include <stdexcept>
 #include <string>
 
 namespace r01::hostdb {
@@ -47,14 +47,14 @@ DemoInsert& DemoInsert::null() {
 
 void DemoInsert::write() {
   if (column_ != params_.size())
-    throw std::logic_error("demo day: " + query_.Name.toStdString() + " row given " + std::to_string(column_) + " of " +
-                           std::to_string(params_.size()) + " values");
+    throw r01::Error(
+        QStringLiteral("demo day: %1 row given %2 of %3 values").arg(query_.Name).arg(column_).arg(params_.size()));
   query_.ExecSQL();
   column_ = 0;
 }
 
 r01::data::Param& DemoInsert::next() {
-  if (column_ >= params_.size()) throw std::logic_error("demo day: too many values for " + query_.Name.toStdString());
+  if (column_ >= params_.size()) throw r01::Error(QStringLiteral("demo day: too many values for %1").arg(query_.Name));
   return *params_[column_++];
 }
 

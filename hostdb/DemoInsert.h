@@ -3,7 +3,7 @@
 // statement is prepared once with a parameter per column; a row is given
 // value by value, in the order the columns were listed, then write() runs
 // the statement. Giving too many or too few values for a row is a
-// programming error (std::logic_error naming the table); a refused row is
+// programming error (r01::Error naming the table); a refused row is
 // the data layer's StatementError.
 
 #include "DateTime.h"

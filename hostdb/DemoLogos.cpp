@@ -1,10 +1,11 @@
 #include "DemoLogos.h"
 
+#include "Error.h"
+
 #include <QBuffer>
 #include <QtEndian>
 
 #include <cstdlib>
-#include <stdexcept>
 
 namespace r01::hostdb {
 
@@ -12,7 +13,7 @@ QByteArray DemoLogos::EncodeBmp(const QImage& image) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "BMP")) throw std::runtime_error("demo day: cannot encode a company logo as BMP");
+  if (!image.save(&buffer, "BMP")) throw r01::Error(QStringLiteral("demo day: cannot encode a company logo as BMP"));
   return bytes;
 }
 

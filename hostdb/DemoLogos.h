@@ -17,7 +17,7 @@ class DemoLogos {
   static QImage Pasture();
   /// Company 2's logo: two blue peaks with snow over a golden band.
   static QImage Mountain();
-  /// The image as a BMP file. Throws std::runtime_error when Qt cannot encode it.
+  /// The image as a BMP file. Throws r01::Error when Qt cannot encode it.
   static QByteArray EncodeBmp(const QImage& image);
   /// image behind the host's header: 1 and 0x0100 as little-endian 16-bit
   /// words, then the image's length as a little-endian 32-bit word.

@@ -50,6 +50,7 @@ void HostDatabase::InstallProfiles() {
 
   r01::data::PgConnection::Profile server;
   server.catalog = HostCatalog::Catalog();
+  server.roles = {QLatin1String(kPgSetRoleFunction), QLatin1String(kPgCreateRoleFunction)};
   server.setup = [](r01::data::PgConnection& connection, const r01::data::ConnectionParams&) {
     connection.Exec(PgSessionSetup());
   };
@@ -74,7 +75,7 @@ QString HostDatabase::PgSessionSetup() {
 }
 
 void HostDatabase::CreateRole(r01::data::Connection& connection, const QString& rolePassword) {
-  if (onPg(connection)) return callPgRoleFunction(connection, r01::data::PgDialect::kCreateRoleFunction, rolePassword);
+  if (onPg(connection)) return callPgRoleFunction(connection, kPgCreateRoleFunction, rolePassword);
   auto* sqlite = dynamic_cast<r01::data::SqliteConnection*>(&connection.EnsureConnected());
   if (!sqlite)
     throw r01::data::DataError(
@@ -83,7 +84,7 @@ void HostDatabase::CreateRole(r01::data::Connection& connection, const QString& 
 }
 
 void HostDatabase::EnableRole(r01::data::Connection& connection, const QString& rolePassword) {
-  if (onPg(connection)) return callPgRoleFunction(connection, r01::data::PgDialect::kSetRoleFunction, rolePassword);
+  if (onPg(connection)) return callPgRoleFunction(connection, kPgSetRoleFunction, rolePassword);
   connection.ExecSQL(roleStatement(rolePassword));
 }
 

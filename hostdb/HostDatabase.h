@@ -21,6 +21,14 @@ namespace r01::hostdb {
 /// Entry points of the stand-in host database.
 class HostDatabase {
  public:
+  /// The server functions of the host database (sql/pg_host.sql) that carry
+  /// out SET ROLE and CREATE ROLE: function(role, password), the password
+  /// NULL when the statement gives none. The PostgreSQL profile names them
+  /// to the dialect (PgDialect::RoleFunctions); creating the host database
+  /// calls the one, every module session the other.
+  static constexpr const char* kPgSetRoleFunction = "ORA.SET_ROLE";
+  static constexpr const char* kPgCreateRoleFunction = "ORA.CREATE_ROLE";
+
   /// The application role the module enables on every connect.
   static QString RoleName() { return SqliteSession::ApplicationRole(); }
 

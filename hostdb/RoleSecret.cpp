@@ -1,10 +1,10 @@
 #include "RoleSecret.h"
 
+#include "Error.h"
+
 #include <QRandomGenerator>
 
 #include <openssl/evp.h>
-
-#include <stdexcept>
 
 namespace r01::hostdb {
 
@@ -26,7 +26,7 @@ QByteArray RoleSecret::Derive(const QString& password, const QByteArray& salt, i
                         reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()),
                         iterations, EVP_sha256(), static_cast<int>(key.size()),
                         reinterpret_cast<unsigned char*>(key.data())) != 1)
-    throw std::runtime_error("the role's key derivation failed");
+    throw r01::Error(QStringLiteral("the role's key derivation failed (%1 iterations)").arg(iterations));
   return key;
 }
 

@@ -16,7 +16,7 @@ class RoleSecret {
   /// 16 random bytes.
   static QByteArray NewSalt();
   /// The 32-byte PBKDF2-HMAC-SHA-256 key of password (UTF-8) with salt;
-  /// iterations must be at least 1 (std::runtime_error otherwise).
+  /// iterations must be at least 1 (r01::Error otherwise).
   static QByteArray Derive(const QString& password, const QByteArray& salt, int iterations);
   /// True when password derives expectedKey with salt and iterations.
   static bool Verify(const QString& password, const QByteArray& salt, int iterations, const QByteArray& expectedKey);

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 namespace r01::session {
@@ -122,7 +121,7 @@ void ModuleSettings::SetRolePassword(const QString& password) {
   if (!QFileInfo::exists(path)) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-      throw std::runtime_error("cannot create the settings file " + path.toStdString());
+      throw SettingsError(QStringLiteral("cannot create the settings file %1: %2").arg(path, f.errorString()));
     f.close();
   }
   QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -131,7 +130,7 @@ void ModuleSettings::SetRolePassword(const QString& password) {
     settings.setValue(kRolePasswordKey, password);
     settings.sync();
     if (settings.status() != QSettings::NoError)
-      throw std::runtime_error("cannot write the settings file " + path.toStdString());
+      throw SettingsError(QStringLiteral("cannot write the settings file %1").arg(path));
   }
   QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -61,7 +61,7 @@ class ModuleSettings {
   static std::optional<QString> RolePassword();
   /// Stores the role password in the user's file, creating it with
   /// owner-only permissions.
-  /// Throws std::runtime_error when the file cannot be written.
+  /// Throws SettingsError (naming the file) when the file cannot be written.
   static void SetRolePassword(const QString& password);
   /// A new random role password: 29 upper-case letters and digits.
   static QString GenerateRolePassword();

@@ -50,8 +50,10 @@ class DriverStatement {
   /// Rows changed by the last completed statement.
   virtual qint64 RowsAffected() const = 0;
   /// Makes the statement ready to run again (bindings are then set anew);
-  /// a run not stepped to its end is stopped in the engine.
-  virtual void Reset() = 0;
+  /// a run not stepped to its end is stopped in the engine. Never throws:
+  /// it runs in destructors (a query's statement is reset on every path)
+  /// and before a statement is kept for reuse.
+  virtual void Reset() noexcept = 0;
 };
 
 /// One physical connection of a driver.

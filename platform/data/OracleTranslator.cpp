@@ -104,11 +104,11 @@ class Translator {
     findSecret();
     const int first = nextSig(0);
     if (first < size() && isWord(first, u"SET") && isWord(nextSig(first + 1), u"ROLE")) {
-      role(nextSig(first + 1), sp_.setRoleFunction);
+      role(nextSig(first + 1), sp_.setRoleFunction, QStringLiteral("SET ROLE"));
       return;
     }
     if (first < size() && isWord(first, u"CREATE") && isWord(nextSig(first + 1), u"ROLE")) {
-      role(nextSig(first + 1), sp_.createRoleFunction);
+      role(nextSig(first + 1), sp_.createRoleFunction, QStringLiteral("CREATE ROLE"));
       return;
     }
     if (first < size() && isWord(first, u"BEGIN") && isPlsqlBlock(first)) {
@@ -200,7 +200,11 @@ class Translator {
   }
 
   // SET|CREATE ROLE role [IDENTIFIED BY password] -> SELECT function('ROLE', 'password')
-  void role(int roleKw, const QString& function) {
+  void role(int roleKw, const QString& function, const QString& statement) {
+    if (function.isEmpty())
+      refuse(tok(roleKw).offset, QStringLiteral("%1 cannot run here: the connection's profile names no function that "
+                                                "carries it out")
+                                     .arg(statement));
     const int role = nextSig(roleKw + 1);
     QString roleName = role < size() ? upper(role) : QString();
     if (role < size() && tok(role).kind == Kind::QuotedIdentifier) roleName = unquote(role);

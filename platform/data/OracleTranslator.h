@@ -92,9 +92,9 @@ struct OracleSpelling {
   bool quoteItemAlias = false;
   /// Placeholder prefix: "?" gives ?1, ?2; "$" gives $1, $2.
   QString placeholderPrefix = QStringLiteral("?");
-  /// Engine function behind SET ROLE.
+  /// Engine function behind SET ROLE; empty: the statement is refused.
   QString setRoleFunction;
-  /// Engine function behind CREATE ROLE.
+  /// Engine function behind CREATE ROLE; empty: the statement is refused.
   QString createRoleFunction;
   /// The role statements pass the role name and password as bound texts
   /// (TranslatedStatement::boundTexts), never as literals in the engine

@@ -160,7 +160,7 @@ void PgConnection::InstallProfile(Profile profile) { profileStorage() = std::mov
 const PgConnection::Profile& PgConnection::CurrentProfile() { return profileStorage(); }
 
 PgConnection::PgConnection(const ConnectionParams& params)
-    : dialect_(CurrentProfile().catalog),
+    : dialect_(CurrentProfile().catalog, CurrentProfile().roles),
       statementTimeout_(params.Seconds(ConnectionParams::kStatementTimeout)),
       lockTimeout_(params.Seconds(ConnectionParams::kLockTimeout)) {
   const QByteArray database = params.Value(QStringLiteral("Database")).trimmed().toUtf8();

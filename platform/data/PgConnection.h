@@ -62,6 +62,9 @@ class PgConnection : public DriverConnection {
   /// What the host database contributes to every PostgreSQL session.
   struct Profile {
     DialectCatalog catalog;  ///< schemas, routines and session tables the dialect maps
+    /// The server functions behind SET ROLE and CREATE ROLE, which the host
+    /// database defines; left empty, a role statement is refused.
+    PgDialect::RoleFunctions roles;
     /// Runs on every new session before any other statement (session-private
     /// tables, session state); may throw DataError to refuse the connection.
     std::function<void(PgConnection& connection, const ConnectionParams& params)> setup;

@@ -33,7 +33,9 @@ PgConnection::Profile& profileStorage() {
 void PgConnection::InstallProfile(Profile profile) { profileStorage() = std::move(profile); }
 const PgConnection::Profile& PgConnection::CurrentProfile() { return profileStorage(); }
 
-PgConnection::PgConnection(const ConnectionParams&) : dialect_(CurrentProfile().catalog) { refuse(); }
+PgConnection::PgConnection(const ConnectionParams&) : dialect_(CurrentProfile().catalog, CurrentProfile().roles) {
+  refuse();
+}
 PgConnection::~PgConnection() = default;
 
 std::unique_ptr<DriverStatement> PgConnection::Prepare(const TranslatedStatement&, const QString&) { refuse(); }

@@ -34,9 +34,7 @@ const OracleSpelling& spelling() {
                         {QStringLiteral("USER"), QStringLiteral("ORA.USER_NAME()")}};
     sp.quoteItemAlias = true;
     sp.placeholderPrefix = QStringLiteral("$");
-    sp.setRoleFunction = QLatin1String(PgDialect::kSetRoleFunction);
-    sp.bindRoleArguments = true;
-    sp.createRoleFunction = QLatin1String(PgDialect::kCreateRoleFunction);
+    sp.bindRoleArguments = true;  // the functions come with each dialect
     sp.types = {{QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR")},
                 {QStringLiteral("NVARCHAR2"), QStringLiteral("VARCHAR")},
                 {QStringLiteral("NUMBER"), QStringLiteral("NUMERIC")},
@@ -68,10 +66,14 @@ const OracleSpelling& spelling() {
 
 }  // namespace
 
-PgDialect::PgDialect(DialectCatalog catalog) : catalog_(std::move(catalog)) {}
+PgDialect::PgDialect(DialectCatalog catalog, RoleFunctions roles)
+    : catalog_(std::move(catalog)), spelling_(spelling()) {
+  spelling_.setRoleFunction = std::move(roles.setRole);
+  spelling_.createRoleFunction = std::move(roles.createRole);
+}
 
 TranslatedStatement PgDialect::translate(QStringView oracleSql, const std::vector<QString>& paramNames) const {
-  return OracleTranslator::translate(spelling(), catalog_, oracleSql, paramNames);
+  return OracleTranslator::translate(spelling_, catalog_, oracleSql, paramNames);
 }
 
 }  // namespace r01::data

@@ -44,6 +44,7 @@
 // in the statement length.
 
 #include "Dialect.h"
+#include "OracleTranslator.h"
 
 #include <QStringList>
 
@@ -52,24 +53,29 @@ namespace r01::data {
 /// The PostgreSQL dialect over a catalog of host schemas, routines and session tables.
 class PgDialect : public Dialect {
  public:
-  /// A dialect recognising the catalog's schemas, routines and session tables.
-  explicit PgDialect(DialectCatalog catalog);
+  /// The server functions that carry out the role statements, schema
+  /// qualified; the host database defines them. SET ROLE r [IDENTIFIED BY
+  /// p] becomes SELECT setRole($n, $m) with the role's name and the
+  /// password (or NULL) bound, never written into the text; CREATE ROLE
+  /// likewise with createRole. A role statement whose function is empty is
+  /// refused before it reaches the server, naming the statement.
+  struct RoleFunctions {
+    QString setRole;     ///< e.g. "ORA.SET_ROLE"
+    QString createRole;  ///< e.g. "ORA.CREATE_ROLE"
+  };
+
+  /// A dialect recognising the catalog's schemas, routines and session
+  /// tables, whose role statements call roles' functions.
+  explicit PgDialect(DialectCatalog catalog, RoleFunctions roles = {});
 
   TranslatedStatement translate(QStringView oracleSql, const std::vector<QString>& paramNames) const override;
 
   /// The catalog in use.
   const DialectCatalog& catalog() const { return catalog_; }
 
-  /// The server function SET ROLE r [IDENTIFIED BY p] becomes, called as
-  /// ORA.SET_ROLE('R', 'p') or, without a password, ORA.SET_ROLE('R', NULL).
-  /// The host database defines it.
-  static constexpr const char* kSetRoleFunction = "ORA.SET_ROLE";
-  /// The server function CREATE ROLE r [IDENTIFIED BY p] becomes, called as
-  /// kSetRoleFunction is. The host database defines it.
-  static constexpr const char* kCreateRoleFunction = "ORA.CREATE_ROLE";
-
  private:
   DialectCatalog catalog_;
+  OracleSpelling spelling_;  // the server's spelling with this dialect's role functions
 };
 
 }  // namespace r01::data

@@ -254,7 +254,7 @@ Value PgStatement::RawValue(int i) const {
 
 Value PgStatement::TypedValue(int i, const ColumnType& target) const { return Field::Coerce(RawValue(i), target); }
 
-void PgStatement::Reset() {
+void PgStatement::Reset() noexcept {
   drain(true);
   PQclear(final_);
   final_ = nullptr;

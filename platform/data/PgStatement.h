@@ -54,7 +54,7 @@ class PgStatement : public DriverStatement {
   Value RawValue(int i) const override;
   Value TypedValue(int i, const ColumnType& target) const override;
   qint64 RowsAffected() const override { return changes_; }
-  void Reset() override;
+  void Reset() noexcept override;
 
  private:
   void run();

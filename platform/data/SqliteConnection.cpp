@@ -146,7 +146,7 @@ class SqliteStatement : public DriverStatement {
 
   qint64 RowsAffected() const override { return changes_; }
 
-  void Reset() override {
+  void Reset() noexcept override {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
     changes_ = 0;
@@ -237,8 +237,8 @@ void roleStatement(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept {
     const RoleFunction& function = static_cast<const RoleFunctions*>(sqlite3_user_data(ctx))->*r.function;
     if (!function) {
       failFunction(ctx, QStringLiteral("%1 cannot run: the connection profile supplies no role function %2 "
-                                      "(engine function %3)")
-                           .arg(QLatin1String(r.statement), QLatin1String(r.member), QLatin1String(r.engineFunction)));
+                                       "(engine function %3)")
+                            .arg(QLatin1String(r.statement), QLatin1String(r.member), QLatin1String(r.engineFunction)));
       return;
     }
     const std::optional<QString> password =

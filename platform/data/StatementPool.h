@@ -44,8 +44,9 @@ class StatementPool {
   };
 
   /// Keeps statement, prepared from translated for the Oracle text, for the
-  /// next query with that text. Resets it first; a statement that fails to
-  /// reset, or a text holding a secret, is dropped instead. Never throws.
+  /// next query with that text. Resets it first; a text holding a secret is
+  /// dropped instead, as is the statement when keeping it fails (memory).
+  /// Never throws.
   void Keep(const QString& text, TranslatedStatement translated, std::unique_ptr<DriverStatement> statement) noexcept;
   /// The kept statement for text, removed from the pool; nothing when none is kept.
   std::optional<Entry> Take(const QString& text);

@@ -421,7 +421,13 @@ TEST(DemoDayGenerator, RefusesUnusableOptionsBeforeWritingAnything) {
     conn.SetParam("Database", dir.filePath("day.db"));
     conn.SetParam("OpenMode", "Create");
     hostdb::HostSchema::CreateDatabase(conn, kPassword);
-    EXPECT_THROW(DemoDayGenerator::Generate(conn, c.options), std::invalid_argument);
+    try {
+      DemoDayGenerator::Generate(conn, c.options);
+      ADD_FAILURE() << "unusable options were accepted";
+    } catch (const r01::Error& e) {
+      EXPECT_EQ(e.message().left(10), QStringLiteral("demo day: "));
+      EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << e.message().toStdString();
+    }
     data::Query q(&conn);
     q.SetSQLText("SELECT COUNT(*) FROM NORVA_FIS.EMPRESA");
     q.Open();

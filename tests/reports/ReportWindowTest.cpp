@@ -231,4 +231,21 @@ TEST_F(ReportWindowTest, ExportWritesThePreviewedReportToPdf) {
   EXPECT_THROW(window->Exporta(fixture.FilePath("r01.txt")), std::exception);
 }
 
+// The window's scratch routines act on the session's scratch table: one row
+// as given, and key 4 refilled from the open report rows in report order.
+TEST_F(ReportWindowTest, ScratchRoutinesWriteTheSessionsScratchRows) {
+  window->InsereClausula(9, "ZZ", 2.5);
+  EXPECT_EQ(count("select count(*) from NORVA.CLAUSULA_IN where CHAVE = 9 and CARACTER = 'ZZ' and NUMERO = 2.5"), 1);
+
+  ASSERT_GT(print(), 0);  // a run: report rows open
+  const int rows = window->Data().cds_Relatorio.RecordCount();
+  ASSERT_GT(rows, 0);
+  sql("delete from NORVA.CLAUSULA_IN where CHAVE = 4");
+  window->InsereClausula(4, "OLD", 1);
+  window->PreencheHabilitacoes();
+  EXPECT_EQ(count("select count(*) from NORVA.CLAUSULA_IN where CHAVE = 4"), rows);
+  EXPECT_EQ(count("select count(*) from NORVA.CLAUSULA_IN where CHAVE = 4 and CARACTER = 'OLD'"), 0);
+  EXPECT_EQ(count("select count(*) from NORVA.CLAUSULA_IN where CHAVE = 9"), 1) << "other keys stay";
+}
+
 }  // namespace

@@ -207,6 +207,37 @@ TEST_F(GlobalLibraryTest, LogotipoFollowsTheCurrentCompanyAndNeverRaises) {
   EXPECT_FALSE(session::GetLogotipo(lib.DBXConnection).has_value()) << "no row for the company";
 }
 
+// The module's forms of the routines run on the data module the module
+// created (Global_Library); without one the logo is nothing and the
+// scratch routine names the missing data module.
+TEST_F(GlobalLibraryTest, TheModuleFormsRunOnTheDataModule) {
+  struct Restore {
+    session::TGlobal_Library* saved = session::Global_Library;
+    ~Restore() { session::Global_Library = saved; }
+  } restore;
+  session::Global_Library = nullptr;
+  EXPECT_FALSE(session::GetLogotipo().has_value());
+  EXPECT_THROW(session::DeleteClausulaIn(4), data::UsageError);
+
+  connect("15");
+  data::Query update(&lib.DBXConnection);
+  update.SetSQLText("update NORVA_FIS.EMPRESA set LOGOTIPO = :logo where CODIGO_EMPRESA = 15");
+  update.ParamByName("logo").SetAsBlob(withHeader(bmp(3, 2)));
+  update.ExecSQL();
+  lib.DBXConnection.ExecSQL("insert into NORVA.CLAUSULA_IN (CHAVE, NUMERO) values (4, 1)");
+  lib.DBXConnection.ExecSQL("insert into NORVA.CLAUSULA_IN (CHAVE, NUMERO) values (7, 2)");
+  session::Global_Library = &lib;
+  const auto logo = session::GetLogotipo();
+  ASSERT_TRUE(logo.has_value());
+  EXPECT_EQ(logo->size(), QSize(3, 2));
+  session::DeleteClausulaIn(4);
+  data::Query q(&lib.DBXConnection);
+  q.SetSQLText("select CHAVE from NORVA.CLAUSULA_IN");
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.FieldByName("CHAVE").AsInteger(), 7);
+}
+
 class SaveLogTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -200,9 +200,14 @@ class DialectMeaning : public ::testing::TestWithParam<Engine> {
       connection_.SetParam(QStringLiteral("Database"), QStringLiteral(":memory:"));
     } else {
       R01_REQUIRE_PG(text, "user");
+      // The role statements call the functions the host database defines.
+      PgConnection::Profile profile;
+      profile.roles = {QStringLiteral("ORA.SET_ROLE"), QStringLiteral("ORA.CREATE_ROLE")};
+      PgConnection::InstallProfile(profile);
       connection_.SetParam(QStringLiteral("Database"), text);
     }
   }
+  void TearDown() override { PgConnection::InstallProfile({}); }
   Connection connection_;
 };
 

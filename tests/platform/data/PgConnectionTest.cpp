@@ -33,6 +33,10 @@ class PgConnectionTest : public ::testing::Test {
   void SetUp() override {
     R01_REQUIRE_PG(text, "owner");
     text_ = text;
+    // The role statements call the functions a host database would define.
+    PgConnection::Profile profile;
+    profile.roles = {QStringLiteral("ORA.SET_ROLE"), QStringLiteral("ORA.CREATE_ROLE")};
+    PgConnection::InstallProfile(profile);
     Configure(connection_);
   }
   void TearDown() override { PgConnection::InstallProfile({}); }

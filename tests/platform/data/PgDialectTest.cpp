@@ -1,5 +1,7 @@
 #include "PgDialect.h"
 
+#include "DataError.h"
+
 #include "SqlTokenizer.h"
 #include "SqliteDialect.h"
 
@@ -98,7 +100,7 @@ TEST(PgDialect, RoleStatementsCarryNoSecretInTheirText) {
       {"set role none", "SELECT ORA.SET_ROLE($1, NULL)", {"NONE"}},
       {"CREATE ROLE norva_user IDENTIFIED BY S3", "SELECT ORA.CREATE_ROLE($1, $2)", {"NORVA_USER", "S3"}},
   };
-  const PgDialect d(catalog());
+  const PgDialect d(catalog(), {QStringLiteral("ORA.SET_ROLE"), QStringLiteral("ORA.CREATE_ROLE")});
   for (const auto& c : cases) {
     const QString sql = QString::fromUtf8(c.oracle);
     const TranslatedStatement t = d.translate(sql, SqlTokenizer::parameterNames(sql));
@@ -109,6 +111,26 @@ TEST(PgDialect, RoleStatementsCarryNoSecretInTheirText) {
   // today, but the numbering must not collide).
   const TranslatedStatement t = d.translate(u"SET ROLE R IDENTIFIED BY p", {QStringLiteral("x")});
   EXPECT_EQ(t.text, QStringLiteral("SELECT ORA.SET_ROLE($2, $3)"));
+}
+
+// The role functions are the host database's to name: a dialect without
+// one refuses the statement it would carry out, naming the statement, and
+// never passes the password on.
+TEST(PgDialect, ARoleStatementWithoutItsFunctionIsRefused) {
+  const PgDialect onlySet(catalog(), {QStringLiteral("ORA.SET_ROLE"), QString()});
+  EXPECT_EQ(onlySet.translate(u"SET ROLE NONE", {}).text, QStringLiteral("SELECT ORA.SET_ROLE($1, NULL)"));
+  for (const char* sql : {"CREATE ROLE R IDENTIFIED BY segredo", "SET ROLE R IDENTIFIED BY segredo"}) {
+    const PgDialect d = QString::fromUtf8(sql).startsWith(u"CREATE") ? onlySet : PgDialect(catalog());
+    try {
+      d.translate(QString::fromUtf8(sql), {});
+      ADD_FAILURE() << sql << " was translated";
+    } catch (const StatementError& e) {
+      EXPECT_TRUE(
+          e.message().contains(QStringLiteral("%1 cannot run here").arg(QString::fromUtf8(sql).section(u' ', 0, 1))))
+          << e.message().toStdString();
+      EXPECT_FALSE(e.message().contains(QStringLiteral("segredo"))) << e.message().toStdString();
+    }
+  }
 }
 
 TEST(PgDialect, SqliteSpellsSessionTablesAndTypesAsBefore) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 using namespace r01::data;
 
 namespace {
@@ -16,7 +14,7 @@ struct Counts {
 
 class FakeStatement : public DriverStatement {
  public:
-  FakeStatement(Counts& counts, bool failReset = false) : counts_(counts), failReset_(failReset) {}
+  explicit FakeStatement(Counts& counts) : counts_(counts) {}
   ~FakeStatement() override { ++counts_.destroyed; }
   void Bind(int, const Value&) override {}
   bool Step() override { return false; }
@@ -24,14 +22,10 @@ class FakeStatement : public DriverStatement {
   ColumnInfo Column(int) const override { return {}; }
   Value RawValue(int) const override { return {}; }
   qint64 RowsAffected() const override { return 0; }
-  void Reset() override {
-    ++counts_.resets;
-    if (failReset_) throw std::runtime_error("reset failed");
-  }
+  void Reset() noexcept override { ++counts_.resets; }
 
  private:
   Counts& counts_;
-  bool failReset_;
 };
 
 TranslatedStatement translation(const QString& text) {
@@ -54,23 +48,22 @@ TEST(StatementPool, KeepsResetStatementsByTextAndHandsEachOutOnce) {
   EXPECT_EQ(counts.destroyed, 1);
 }
 
-TEST(StatementPool, DropsSecretsFailedResetsAndTheOldestBeyondCapacity) {
+TEST(StatementPool, DropsSecretsAndTheOldestBeyondCapacity) {
   Counts counts;
   StatementPool pool;
   pool.Keep("SET ROLE NORVA_USER IDENTIFIED BY segredo", {}, std::make_unique<FakeStatement>(counts));
-  pool.Keep("select 1 from dual", {}, std::make_unique<FakeStatement>(counts, true));
   EXPECT_EQ(pool.Size(), 0u);
-  EXPECT_EQ(counts.destroyed, 2);
+  EXPECT_EQ(counts.destroyed, 1);
 
   for (std::size_t i = 0; i <= StatementPool::Capacity; ++i)
     pool.Keep(QStringLiteral("select %1 from dual").arg(i), {}, std::make_unique<FakeStatement>(counts));
   EXPECT_EQ(pool.Size(), StatementPool::Capacity);
-  EXPECT_EQ(counts.destroyed, 3);
+  EXPECT_EQ(counts.destroyed, 2);
   EXPECT_FALSE(pool.Take("select 0 from dual")) << "the least recently kept went first";
   EXPECT_TRUE(pool.Take(QStringLiteral("select %1 from dual").arg(StatementPool::Capacity)));
   pool.Clear();
   EXPECT_EQ(pool.Size(), 0u);
-  EXPECT_EQ(counts.destroyed, 3 + static_cast<int>(StatementPool::Capacity));
+  EXPECT_EQ(counts.destroyed, 2 + static_cast<int>(StatementPool::Capacity));
 }
 
 }  // namespace
