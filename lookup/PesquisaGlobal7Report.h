@@ -20,14 +20,16 @@
 // "Inativos" boxes add " AND <name> = 1 " or " = 0 " after the ordering
 // marker (nothing when both are ticked). Rows whose flag is not 1 show red.
 //
-// Searching: MontarSQL, then the filter under the hourglass as in the
-// single-selection dialog; unless the search came from one of the two boxes,
-// one row found is accepted and at the second row the list goes back to its
-// first row and the search ends with the silent abort. The first search, run
-// as the dialog shows, never accepts.
+// Searching: MontarSQL, then TLookupDialog's search with the active filter
+// line; unless the search came from one of the two boxes, one row found is
+// accepted and at the second row the list goes back to its first row and the
+// search ends with the silent abort. The first search, run as the dialog
+// shows, never accepts.
 //
-// Keys as in the single-selection dialog: Enter searches in the search box
-// and accepts elsewhere, Esc cancels, F3 searches.
+// The tool bar, the search panel's behaviour, the menus and the keys are the
+// lookup dialogs' own (TLookupDialog); the search panel is always shown, its
+// form Panel4 on the left (the lists, the search box, the active filter) and
+// Panel3 on the right (the case options). The ticks live in cdsMain only.
 //
 // Failures while Open prepares the dialog (an invalid statement, a result
 // too wide) are dropped without a message: the parameters are reset and
@@ -35,50 +37,27 @@
 // connection when Open returns.
 
 #include "CellDrawDelegate.h"
-#include "ClientDataSet.h"
-#include "DataSetProvider.h"
-#include "DataSource.h"
-#include "LookupFilter.h"
-#include "LookupStatement.h"
+#include "LookupDialog.h"
 #include "ParametrosPesquisa.h"
-#include "Query.h"
 
-#include <QDialog>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
 
 class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLineEdit;
-class QMenu;
-class QRadioButton;
 
 namespace Ui {
 class F_PesquisaGlobal7Report;
 }
 
-namespace r01::ui {
-class MenuItem;
-class SpeedButton;
-}  // namespace r01::ui
-
-namespace r01::framework {
-class TDataGrid;
-class TPopupShortcuts;
-}  // namespace r01::framework
-
 namespace r01::lookup {
 
 using r01::framework::CellColours;
 using r01::framework::TCellDrawDelegate;
-using r01::framework::TDataGrid;
-using r01::framework::TPopupShortcuts;
 
 /// The multi-selection lookup dialog.
-class TF_PesquisaGlobal7Report : public QDialog {
+class TF_PesquisaGlobal7Report : public TLookupDialog {
   Q_OBJECT
 
  public:
@@ -101,8 +80,6 @@ class TF_PesquisaGlobal7Report : public QDialog {
   /// The result column, from 0, among the result's columns without SEL;
   /// 0 at creation and never changed by the dialog.
   int ResultField = 0;
-  /// Set to 1 by every Open; FormShow reads it.
-  int Tag = 0;
 
   /// Shows the dialog over parametrosPesquisa (see the overview) and returns
   /// the picked texts: in multi-selection mode the result column of every
@@ -113,34 +90,6 @@ class TF_PesquisaGlobal7Report : public QDialog {
   /// read returns those read so far. Null values give empty texts.
   std::optional<QStringList> Open();
 
-  /// The comparison part of a filter line (TLookupFilter::Predicado).
-  QString Predicado(const QString& operador, const QString& valor) const;
-
-  /// The wrapped statement as it stands.
-  const TLookupStatement& Statement() const { return statement_; }
-
-  /// The toolbar strip.
-  QFrame* Panel_ToolBar() const;
-  /// "&OK".
-  r01::ui::SpeedButton* B_OK() const;
-  /// "&Cancela".
-  r01::ui::SpeedButton* B_Cancela() const;
-  /// "&Localizar" (disabled while the search box is empty).
-  r01::ui::SpeedButton* B_Localiza() const;
-  /// The search panel (Panel4 on the left, Panel3 on the right).
-  QFrame* Panel1() const;
-  /// The column to search.
-  QComboBox* ComboBox1() const;
-  /// The comparison operator.
-  QComboBox* ComboBox2() const;
-  /// The value to search for.
-  QLineEdit* Word_Search() const;
-  /// "&Maiúsculas".
-  QRadioButton* RadioMaiuscula() const;
-  /// "Mi&núsculas".
-  QRadioButton* RadioMinuscula() const;
-  /// "&Idêntico".
-  QRadioButton* RadioIdentico() const;
   /// The active filter panel (shown only with an active-flag column).
   QFrame* pnlAtivo() const;
   /// "Ativos": keep active rows.
@@ -159,54 +108,17 @@ class TF_PesquisaGlobal7Report : public QDialog {
   TDataGrid* cxGrid1() const;
   /// The grid's cell drawing.
   TCellDrawDelegate* CellDrawing() const { return cellDrawing_; }
-  /// Context menu of the form and the grid.
-  QMenu* PopupMenu1() const;
-  /// Context menu of the search box.
-  QMenu* PopupMenu2() const;
-  /// "&Localizar" (F3).
-  r01::ui::MenuItem* Pesquisar1() const { return pesquisar1_; }
-  /// "OK" (Enter).
-  r01::ui::MenuItem* OK1() const { return ok1_; }
-  /// "Cancela" (Esc).
-  r01::ui::MenuItem* Cancela1() const { return cancela1_; }
-  /// "Localizar" (Enter in the search box).
-  r01::ui::MenuItem* Localizar1() const { return localizar1_; }
-
-  /// Runs the wrapped statement (tied to the connection by Open).
-  r01::data::Query query;
-  /// Provider of query.
-  r01::data::DataSetProvider dspMain;
-  /// The rows in memory (the ticks live here only).
-  r01::data::ClientDataSet cdsMain;
-  /// The grid's data source, on cdsMain.
-  r01::data::DataSource DataSource1;
 
   /// Creation: InicializarParametros.
   virtual void FormCreate(QObject* Sender);
-  /// Shown: resets the active boxes, sets the focus, runs the first search
-  /// (which never accepts a row).
-  virtual void FormShow(QObject* Sender);
+  /// Shown: resets the active boxes, sets the focus (TLookupDialog's
+  /// FormShow), runs the first search (which never accepts a row).
+  void FormShow(QObject* Sender) override;
   /// Closing: unless the dialog ends with the OK result, InicializarParametros.
   /// CanClose stays true.
   virtual void FormCloseQuery(QObject* Sender, bool& CanClose);
-  /// Ends the dialog with the OK result.
-  virtual void B_OKClick(QObject* Sender);
-  /// Ends the dialog with the cancel result.
-  virtual void B_CancelaClick(QObject* Sender);
-  /// Enter outside the search box: clicks B_OK.
-  virtual void OK1Click(QObject* Sender);
-  /// Esc: clicks B_Cancela.
-  virtual void Cancela1Click(QObject* Sender);
-  /// F3: clicks B_Localiza.
-  virtual void Pesquisar1Click(QObject* Sender);
-  /// Enter in the search box: clicks B_Localiza, then focuses the grid.
-  virtual void Localizar1Click(QObject* Sender);
-  /// Key down in the search box: Enter clicks B_Localiza.
-  virtual void Word_SearchKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
-  /// B_Localiza is enabled exactly when the search text is not empty.
-  virtual void Word_SearchChange(QObject* Sender);
   /// Runs the search (see the overview).
-  virtual void B_LocalizaClick(QObject* Sender);
+  void B_LocalizaClick(QObject* Sender) override;
   /// "Ativos" clicked: searches without accepting (vAtualizandoCheck).
   virtual void chkAtivosClick(QObject* Sender);
   /// "Inativos" clicked: searches without accepting (vAtualizandoCheck).
@@ -226,32 +138,21 @@ class TF_PesquisaGlobal7Report : public QDialog {
   virtual CellColours cxGrid1DBTableView1CustomDrawCell(const QModelIndex& index, bool selected);
 
  protected:
-  /// Runs FormShow.
-  void showEvent(QShowEvent* event) override;
   /// Runs FormCloseQuery before the dialog ends.
   void done(int result) override;
-  /// Watches the search box's keys for Word_SearchKeyDown.
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   enum class Tick { All, None, Invert };
   void MontarSQL();
   void InicializarParametros();
-  void openMain();
   void tickRows(Tick tick);
   void searchFromCheck(QObject* sender);
   void layOutColumns(int shownEntries, bool multi);
   bool activeFilterShown() const;
-  CaseOption caseOption() const;
+  QString activeFilterLine() const;
 
   std::unique_ptr<Ui::F_PesquisaGlobal7Report> ui_;
-  TPopupShortcuts* shortcuts_ = nullptr;
   TCellDrawDelegate* cellDrawing_ = nullptr;
-  r01::ui::MenuItem* pesquisar1_ = nullptr;
-  r01::ui::MenuItem* ok1_ = nullptr;
-  r01::ui::MenuItem* cancela1_ = nullptr;
-  r01::ui::MenuItem* localizar1_ = nullptr;
-  TLookupStatement statement_;
   // True while a search started by one of the active boxes runs.
   bool vAtualizandoCheck = false;
   // True while FormShow runs: the dialog does not end then.
