@@ -176,7 +176,7 @@ class TppReport : public TppComponent {
   QHash<QString, Handler> handlers_;                       // by lower-case event name
   StatusCallback status_;
   std::atomic<bool> cancel_ = false;
-  bool generating_ = false;      // refuses a generation inside one
+  bool generating_ = false;                   // refuses a generation inside one
   QDateTime printDateTime_;                   // invalid: the clock
   ReportObserver* observer_ = nullptr;        // the screen device; not owned
   std::shared_ptr<PrinterRoad> printerRoad_;  // the printer device's road

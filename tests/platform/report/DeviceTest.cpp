@@ -20,7 +20,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 using namespace r01::report;
 using namespace r01::report::test;
 using r01::testing::PdfProbe;

@@ -143,7 +143,7 @@ TEST(EngineInterface, PrinterRoadReceivesThePagesTheTitleAndTheDialogChoice) {
     f.report.ShowPrintDialog = c.showPrintDialog;
 
     EXPECT_EQ(f.report.PrintToDevices(), QStringList{}) << "the printer writes no file";
-    EXPECT_EQ(road->jobs, QStringList{c.job});
+    EXPECT_EQ(road->jobs, QStringList{c.job}) << road->jobs.join(" | ").toStdString();
     EXPECT_EQ(road->observers, std::vector<ReportObserver*>{&observer}) << "the road learns whose window asks";
     EXPECT_EQ(observer.seen.last(), "status: 3 page(s) generated") << "the printer does not show the pages";
   }
