@@ -74,12 +74,12 @@ TCF_Preview7::TCF_Preview7(QWidget* owner) : QWidget(owner, Qt::Window), ui_(std
   page->SetValue(1);
 
   // The viewer: page width, 100 %, a white page on the button shadow.
-  report::TppViewer* viewer = ui_->ppViewer1;
+  preview::TppViewer* viewer = ui_->ppViewer1;
   viewer->SetDeadSpace(30);
   viewer->SetPageColor(palette().color(QPalette::Base));
   viewer->SetBackgroundColor(palette().color(QPalette::Dark));
   viewer->SetZoomPercentage(100);
-  viewer->SetZoomSetting(report::ZoomSetting::PageWidth);
+  viewer->SetZoomSetting(preview::ZoomSetting::PageWidth);
 
   using ui::Glyphs;
   ui_->B_Sair->setIcon(Glyphs::Icon(Glyphs::Kind::Close));
@@ -238,14 +238,14 @@ void TCF_Preview7::ppViewer1StatusChange(QObject* /*Sender*/) { ui_->L_Status->s
 
 void TCF_Preview7::AdrockComboBox1Change(QObject* /*Sender*/) {
   const QString text = ui_->AdrockComboBox1->currentText();
-  report::TppViewer* viewer = ui_->ppViewer1;
+  preview::TppViewer* viewer = ui_->ppViewer1;
   static constexpr int kPercent[] = {0, 0, 100, 10, 25, 50, 75, 100, 150};
   for (int i = 0; i < static_cast<int>(std::size(kZoomTexts)); ++i) {
     if (text != QString::fromUtf16(kZoomTexts[i])) continue;
     if (i == 0)
-      viewer->SetZoomSetting(report::ZoomSetting::PageWidth);
+      viewer->SetZoomSetting(preview::ZoomSetting::PageWidth);
     else if (i == 1)
-      viewer->SetZoomSetting(report::ZoomSetting::WholePage);
+      viewer->SetZoomSetting(preview::ZoomSetting::WholePage);
     else
       viewer->SetZoomPercentage(kPercent[i]);
     break;
@@ -267,7 +267,7 @@ ui::SpeedButton* TCF_Preview7::SpeedButton5() const { return ui_->SpeedButton5; 
 ui::SpeedButton* TCF_Preview7::SpeedButton6() const { return ui_->SpeedButton6; }
 TNumEdit* TCF_Preview7::NumEdit1() const { return ui_->NumEdit1; }
 QComboBox* TCF_Preview7::AdrockComboBox1() const { return ui_->AdrockComboBox1; }
-report::TppViewer* TCF_Preview7::ppViewer1() const { return ui_->ppViewer1; }
+preview::TppViewer* TCF_Preview7::ppViewer1() const { return ui_->ppViewer1; }
 QLabel* TCF_Preview7::L_Status() const { return ui_->L_Status; }
 QMenu* TCF_Preview7::PopupMenu1() const { return ui_->PopupMenu1; }
 

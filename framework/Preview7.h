@@ -41,8 +41,11 @@ class SpeedButton;
 
 namespace r01::report {
 class TppReport;
+}
+
+namespace r01::preview {
 class TppViewer;
-}  // namespace r01::report
+}
 
 namespace r01::framework {
 
@@ -126,7 +129,7 @@ class TCF_Preview7 : public QWidget {
   /// The zoom list.
   QComboBox* AdrockComboBox1() const;
   /// The page viewer.
-  report::TppViewer* ppViewer1() const;
+  preview::TppViewer* ppViewer1() const;
   /// The status line's label.
   QLabel* L_Status() const;
   /// The window's pop-up menu.

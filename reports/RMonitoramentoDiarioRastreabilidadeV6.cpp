@@ -14,6 +14,7 @@
 #include "Preview7.h"
 #include "ReportError.h"
 #include "ReportLayout.h"
+#include "ReportPrinting.h"
 #include "SpeedButton.h"
 #include "TppImage.h"
 #include "TppReport.h"
@@ -60,6 +61,9 @@ void TF_RMonitoramentoDiarioRastreabilidadeV6::build() {
   B_Imprime()->OnClick = [this](QObject* sender) { B_VisualizaClick(sender); };
 
   ReportLayout::ConnectPipelines(*ppRelatorio_, *data_);
+  // "&Imprime" prints to the printer: through the print dialog and the
+  // chosen printer of the print library.
+  ppRelatorio_->SetPrinterRoad(std::make_shared<preview::ReportPrinting>());
   ppRelatorio_->BindHandler(QStringLiteral("ppRelatorioBeforePrint"),
                             [this](report::TppComponent& s) { ppRelatorioBeforePrint(s); });
   ppRelatorio_->BindHandler(QStringLiteral("ppHeaderBand1BeforePrint"),

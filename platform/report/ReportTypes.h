@@ -40,7 +40,7 @@ struct FontStyle {
 /// Where a report's pages go when it is printed.
 enum class DeviceType {
   Screen,   ///< pages are generated for the viewer, which paints them
-  Printer,  ///< the default printer
+  Printer,  ///< a printer, through the report's printer road (the print dialog or the default printer)
   Pdf,      ///< a PDF file (OutputFileName)
   Png,      ///< one PNG file per page (OutputFileName)
 };

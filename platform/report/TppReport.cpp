@@ -4,12 +4,9 @@
 #include "PagePainter.h"
 #include "PdfDevice.h"
 #include "PngDevice.h"
-#include "PrinterDevice.h"
 #include "ReportError.h"
-#include "ReportPrinting.h"
 #include "TextMeasure.h"
 #include "TppSubReport.h"
-#include "TppViewer.h"
 
 namespace r01::report {
 
@@ -112,7 +109,7 @@ QStringList TppReport::UnboundEvents() {
 void TppReport::ReportStatus(const QString& message) const {
   const TppReport& root = Root();
   if (root.status_) root.status_(message);
-  if (root.viewer_) root.viewer_->StatusChanged(message);
+  if (root.observer_) root.observer_->StatusChanged(message);
 }
 
 bool TppReport::Generate() {
@@ -126,14 +123,14 @@ bool TppReport::Generate() {
   cancel_ = false;
   ready_ = false;
   pages_.Clear();
-  if (viewer_) viewer_->PagesChanged();
+  if (observer_) observer_->PagesChanged();
   try {
     TextMeasure measure;
     BandEngine engine(*this, pages_, measure, printDateTime_.isValid() ? printDateTime_ : QDateTime::currentDateTime());
     ready_ = engine.Run();
   } catch (...) {
     pages_.Clear();
-    if (viewer_) viewer_->PagesChanged();
+    if (observer_) observer_->PagesChanged();
     ReportStatus(Status.failed);
     throw;
   }
@@ -143,7 +140,7 @@ bool TppReport::Generate() {
 void TppReport::Reset() {
   pages_.Clear();
   ready_ = false;
-  if (viewer_) viewer_->PagesChanged();
+  if (observer_) observer_->PagesChanged();
 }
 
 void TppReport::PaintPage(QPainter& painter, int index, double scale) const {
@@ -152,17 +149,16 @@ void TppReport::PaintPage(QPainter& painter, int index, double scale) const {
 
 QStringList TppReport::Print() {
   if (owner_) return Root().Print();
+  if (Device == DeviceType::Printer && !printerRoad_)
+    throw ReportError(
+        QStringLiteral("Printing '%1': %2 has no printer road installed, so it cannot print to the printer")
+            .arg(DocumentName, Describe()));
   if (!ready_ && !Generate()) return {};
   switch (Device) {
     case DeviceType::Screen:
-      if (viewer_) viewer_->PagesChanged();
+      if (observer_) observer_->PagesChanged();
       return {};
-    case DeviceType::Printer:
-      if (ShowPrintDialog)
-        ReportPrinting::PrintWithDialog(pages_, DocumentName, viewer_ ? viewer_->window() : nullptr);
-      else
-        PrinterDevice::PrintToDefault(pages_, DocumentName);
-      return {};
+    case DeviceType::Printer: printerRoad_->Print(pages_, DocumentName, ShowPrintDialog, observer_); return {};
     case DeviceType::Pdf: PdfDevice::Write(pages_, OutputFileName, PdfTitle()); return {OutputFileName};
     case DeviceType::Png: return PngDevice::Write(pages_, OutputFileName, PngDpi);
   }

@@ -4,7 +4,10 @@
 //
 // Generate() lays every page out once, in device-independent millimetres
 // (see BandEngine and TextMeasure), into the page cache; devices and the
-// viewer then only paint cached pages. The report's BeforePrint event fires
+// viewer then only paint cached pages. What shows the pages hears of them
+// through the report's observer (ReportObserver); printing to the printer
+// goes through the printer road installed on the report (PrinterRoad).
+// Both are interfaces of the engine, implemented above it. The report's BeforePrint event fires
 // when generation starts, each band's when the band is about to print.
 // Events are bound by name: the layout names "ppHeaderBand1BeforePrint",
 // the owning window binds a handler to that name. Every component is
@@ -14,6 +17,8 @@
 // pipelines, handlers and component names, and cannot generate on its own.
 
 #include "PageCache.h"
+#include "PrinterRoad.h"
+#include "ReportObserver.h"
 #include "ReportTypes.h"
 #include "TppBand.h"
 #include "TppComponent.h"
@@ -35,7 +40,6 @@ class QPainter;
 namespace r01::report {
 
 class TppSubReport;
-class TppViewer;
 
 /// A report.
 class TppReport : public TppComponent {
@@ -111,7 +115,7 @@ class TppReport : public TppComponent {
 
   /// Sets the progress callback.
   void SetStatusCallback(StatusCallback callback) { Root().status_ = std::move(callback); }
-  /// Passes a progress message to the callback.
+  /// Passes a progress message to the callback and to the observer.
   void ReportStatus(const QString& message) const;
   /// Asks a running generation to stop at the next band.
   void RequestCancel() { Root().cancel_ = true; }
@@ -140,20 +144,29 @@ class TppReport : public TppComponent {
   /// 1 paints the page at its real size on the painter's device.
   void PaintPage(QPainter& painter, int index, double scale = 1.0) const;
   /// Generates the pages when not cached, then sends them to Device: the
-  /// screen hands them to the attached viewer, the printer prints them
-  /// (through the print dialog when ShowPrintDialog is set, see
-  /// ReportPrinting; else on the default printer), PDF and PNG write
-  /// OutputFileName. Returns the files written.
+  /// screen tells the observer (the viewer) they are there, the printer
+  /// hands them to the printer road (with the print dialog first when
+  /// ShowPrintDialog is set, else to the default printer), PDF and PNG
+  /// write OutputFileName. Returns the files written. Throws ReportError
+  /// for the printer when no printer road is installed, before generating.
   QStringList Print();
   /// Generates the pages anew (whatever is cached) and sends them to Device
   /// as Print() does.
   QStringList PrintToDevices();
 
-  /// The viewer the screen device shows pages in, or nullptr.
-  TppViewer* Viewer() const { return Root().viewer_; }
-  /// Makes viewer the screen device (nullptr: none). The viewer calls this
-  /// itself when it is given the report.
-  void AttachViewer(TppViewer* viewer) { Root().viewer_ = viewer; }
+  /// The observer told of pages and progress (the screen device), or nullptr.
+  ReportObserver* Observer() const { return Root().observer_; }
+  /// Makes observer the one told of pages and progress (nullptr: none),
+  /// replacing any before. Not owned: the observer detaches itself before
+  /// it goes. The viewer calls this itself when it is given the report.
+  void AttachObserver(ReportObserver* observer) { Root().observer_ = observer; }
+
+  /// Installs the road printing to DeviceType::Printer takes (nullptr: none,
+  /// printing to the printer then fails with a ReportError). Shared: the
+  /// report keeps it as long as it is installed.
+  void SetPrinterRoad(std::shared_ptr<PrinterRoad> road) { Root().printerRoad_ = std::move(road); }
+  /// The installed printer road, or nullptr.
+  PrinterRoad* InstalledPrinterRoad() const { return Root().printerRoad_.get(); }
 
  private:
   TppSubReport* owner_ = nullptr;                          // set for a child report
@@ -163,9 +176,10 @@ class TppReport : public TppComponent {
   QHash<QString, Handler> handlers_;                       // by lower-case event name
   StatusCallback status_;
   std::atomic<bool> cancel_ = false;
-  bool generating_ = false;      // refuses a generation inside one
-  QDateTime printDateTime_;      // invalid: the clock
-  TppViewer* viewer_ = nullptr;  // the screen device
+  bool generating_ = false;                   // refuses a generation inside one
+  QDateTime printDateTime_;                   // invalid: the clock
+  ReportObserver* observer_ = nullptr;        // the screen device; not owned
+  std::shared_ptr<PrinterRoad> printerRoad_;  // the printer device's road
   PageCache pages_;
   bool ready_ = false;  // pages_ holds a complete generation
 };

@@ -33,6 +33,7 @@
 using r01::framework::CF_Preview7;
 using r01::framework::TCF_Preview7;
 using r01::framework::TCF_Print_Form7;
+using namespace r01::preview;
 using namespace r01::report;
 using namespace r01::report::test;
 namespace ui = r01::ui;

@@ -74,7 +74,7 @@ class ReportWindowTest : public ::testing::Test {
   // Prints through "&Imprime" with the printer recorded; returns the pages printed.
   int print() {
     int pages = -1;
-    ui::SeamOverride<report::ReportPrinting> printer([&](const report::PageCache& cache, const QString&, QWidget*) {
+    ui::SeamOverride<preview::ReportPrinting> printer([&](const report::PageCache& cache, const QString&, QWidget*) {
       pages = cache.PageCount();
       return true;
     });
@@ -198,7 +198,7 @@ TEST_F(ReportWindowTest, LogoIsReadOnceAndItsFailuresStaySilent) {
   sql("update NORVA_FIS.EMPRESA set LOGOTIPO = X'00FF00FF'");
   TF_RMonitoramentoDiarioRastreabilidadeV6 other(lib.DBXConnection);
   other.show();
-  ui::SeamOverride<report::ReportPrinting> printer(
+  ui::SeamOverride<preview::ReportPrinting> printer(
       [](const report::PageCache&, const QString&, QWidget*) { return true; });
   other.B_Imprime()->Click();
   EXPECT_TRUE(other.ppRelatorio().Find<report::TppImage>("ppImage1")->Picture().isNull());

@@ -1,27 +1,18 @@
-// The devices paint the cached pages: a PDF with real text and one page
-// per report page, PNG pages at a given resolution, a printer job; to
-// streams and through symbolic links.
+// The file devices paint the cached pages: a PDF with real text and one
+// page per report page, PNG pages at a given resolution; to streams and
+// through symbolic links. (The printer device is tested with the print
+// library, tests/platform/preview.)
 
 #include "FifoReader.h"
 #include "PdfProbe.h"
 #include "PngDevice.h"
-#include "PrinterDevice.h"
-#include "ReportPrinting.h"
 #include "ReportRenderer.h"
 #include "ReportTestSupport.h"
-#include "TppDBText.h"
-#include "TppLabel.h"
-#include "TppShape.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QProgressDialog>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,42 +20,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 using namespace r01::report;
 using namespace r01::report::test;
 using r01::testing::PdfProbe;
 
 namespace {
-
-// Two pages: a grey square and a title in the header, one row per page.
-struct TwoPages {
-  TwoPages() {
-    SquarePage(report);
-    report.DocumentName = "Device test";
-    TppDBPipeline& p = report.AddPipeline("plRows");
-    report.Pipeline = &p;
-    TppBand& header = report.AddBand(BandKind::PageHeader, "bndHeader");
-    header.Height = 20;
-    auto& grey = header.Add<TppShape>("shpGrey");
-    grey.SetBounds(0, 0, 20, 20);
-    grey.Brush = QColor(238, 238, 238);
-    grey.Pen = Qt::transparent;
-    auto& title = header.Add<TppLabel>("lblTitle");
-    title.SetBounds(30, 0, 50, 6);
-    title.Caption = "Monitoramento Diário";
-    TppBand& detail = report.AddBand(BandKind::Detail, "bndDetail");
-    detail.Height = 50;
-    auto& text = detail.Add<TppDBText>("txtName");
-    text.SetBounds(0, 0, 60, 6);
-    text.DataField = "NAME";
-  }
-  TppReport report;
-  r01::data::RowData rows() const {
-    MemoryDataSet ds({"NAME"}, {{T("Pecuarista Um")}, {T("Fazenda Dois")}});
-    ds.Open();
-    return ds.ReleaseData();
-  }
-};
 
 TEST(Devices, PdfHoldsOnePagePerReportPageWithEmbeddedFontsAndRealText) {
   QTemporaryDir dir;
@@ -182,46 +142,6 @@ TEST(Devices, StreamsGetTheWholeDocumentAndLinksStayLinks) {
   EXPECT_EQ(QImage(dir.filePath("real/one.png")).size(), QSize(394, 394));
   EXPECT_EQ(PdfProbe(dir.filePath("real/doc.pdf")).PageCount(), 1);
   EXPECT_EQ(QDir(dir.filePath("real")).entryList(QDir::Files), (QStringList{"doc.pdf", "one.png"}));
-}
-
-// Whether a cancel box (a progress dialog) was shown, and with which text.
-struct CancelBoxWatch : QObject {
-  CancelBoxWatch() { qApp->installEventFilter(this); }
-  ~CancelBoxWatch() override { qApp->removeEventFilter(this); }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (auto* box = qobject_cast<QProgressDialog*>(watched); box && event->type() == QEvent::Show)
-      shown << box->labelText();
-    return false;
-  }
-  QStringList shown;
-};
-
-TEST(Devices, PrinterPrintsTheSamePagesAndItsCancelBoxAppearsAtOnce) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  TwoPages t;
-  ReportRenderer renderer(t.report);
-  renderer.SetRows("plRows", t.rows());
-  ASSERT_EQ(renderer.Generate(), 2);
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(dir.filePath("printed.pdf"));
-  PrinterDevice::Print(t.report.Pages(), printer, t.report.DocumentName);
-  EXPECT_EQ(PdfProbe(dir.filePath("printed.pdf")).PageCount(), 2);
-
-  // Through the print dialog, which the user accepts: the cancel box shows
-  // as the job starts, however short the job.
-  CancelBoxWatch watch;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
-    dialog->printer()->setOutputFileName(dir.filePath("dialog.pdf"));
-    dialog->done(QDialog::Accepted);
-  });
-  EXPECT_TRUE(ReportPrinting::PrintWithDialog(t.report.Pages(), t.report.DocumentName, nullptr));
-  EXPECT_EQ(watch.shown, QStringList{"Imprimindo Device test"});
-  EXPECT_EQ(PdfProbe(dir.filePath("dialog.pdf")).PageCount(), 2);
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #pragma once
 // Small fixtures for the report tests: rows served through a pipeline, a
-// square test page, and the texts a generated report drew.
+// square test page, reports of two and of numbered pages, and the texts a
+// generated report drew.
 
 #include "DataSource.h"
 #include "MemoryDataSet.h"
 #include "PageCache.h"
 #include "ReportError.h"
 #include "TppDBText.h"
+#include "TppLabel.h"
 #include "TppReport.h"
+#include "TppShape.h"
 #include "Value.h"
 
 #include <QString>
@@ -123,6 +126,36 @@ struct NumberedRows {
   }
   TppReport report;
   std::unique_ptr<BoundRows> bound;
+};
+
+// Two pages: a grey square and a title in the header, one row per page.
+struct TwoPages {
+  TwoPages() {
+    SquarePage(report);
+    report.DocumentName = "Device test";
+    TppDBPipeline& p = report.AddPipeline("plRows");
+    report.Pipeline = &p;
+    TppBand& header = report.AddBand(BandKind::PageHeader, "bndHeader");
+    header.Height = 20;
+    auto& grey = header.Add<TppShape>("shpGrey");
+    grey.SetBounds(0, 0, 20, 20);
+    grey.Brush = QColor(238, 238, 238);
+    grey.Pen = Qt::transparent;
+    auto& title = header.Add<TppLabel>("lblTitle");
+    title.SetBounds(30, 0, 50, 6);
+    title.Caption = "Monitoramento Diário";
+    TppBand& detail = report.AddBand(BandKind::Detail, "bndDetail");
+    detail.Height = 50;
+    auto& text = detail.Add<TppDBText>("txtName");
+    text.SetBounds(0, 0, 60, 6);
+    text.DataField = "NAME";
+  }
+  TppReport report;
+  r01::data::RowData rows() const {
+    MemoryDataSet ds({"NAME"}, {{T("Pecuarista Um")}, {T("Fazenda Dois")}});
+    ds.Open();
+    return ds.ReleaseData();
+  }
 };
 
 }  // namespace r01::report::test

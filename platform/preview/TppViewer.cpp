@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace r01::report {
+namespace r01::preview {
 
 TppViewer::TppViewer(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
@@ -34,14 +34,14 @@ TppViewer::TppViewer(QWidget* parent) : QWidget(parent) {
 }
 
 TppViewer::~TppViewer() {
-  if (report_ && report_->Viewer() == this) report_->AttachViewer(nullptr);
+  if (report_ && report_->Observer() == this) report_->AttachObserver(nullptr);
 }
 
-void TppViewer::SetReport(TppReport* report) {
+void TppViewer::SetReport(report::TppReport* report) {
   if (report_ == report) return;
-  if (report_ && report_->Viewer() == this) report_->AttachViewer(nullptr);
+  if (report_ && report_->Observer() == this) report_->AttachObserver(nullptr);
   report_ = report ? &report->Root() : nullptr;
-  if (report_) report_->AttachViewer(this);
+  if (report_) report_->AttachObserver(this);
   PagesChanged();
 }
 
@@ -155,4 +155,4 @@ void TppViewer::resizeEvent(QResizeEvent* event) {
   if (zoom_ != ZoomSetting::Percentage) applyZoom();
 }
 
-}  // namespace r01::report
+}  // namespace r01::preview

@@ -9,8 +9,10 @@
 #include <QWidget>
 
 namespace r01::report {
-
 class TppReport;
+}
+
+namespace r01::preview {
 
 /// The widget a viewer's scroll box scrolls.
 class ViewerCanvas : public QWidget {
@@ -20,7 +22,7 @@ class ViewerCanvas : public QWidget {
 
   /// Shows page index (from 0; -1 for none) of report at scale, with margin
   /// pixels around it; resizes the canvas to page plus margins.
-  void Show(const TppReport* report, int index, double scale, int margin, QSizeF pageMm);
+  void Show(const report::TppReport* report, int index, double scale, int margin, QSizeF pageMm);
   /// Sets the page colour (repaints).
   void SetPageColor(const QColor& color);
   /// Drops the painted page, so the next paint draws it anew.
@@ -35,7 +37,7 @@ class ViewerCanvas : public QWidget {
  private:
   void renderPage();
 
-  const TppReport* report_ = nullptr;
+  const report::TppReport* report_ = nullptr;
   int index_ = -1;
   double scale_ = 1.0;
   int margin_ = 0;
@@ -44,4 +46,4 @@ class ViewerCanvas : public QWidget {
   QPixmap page_;  // the page painted at scale_; null when stale
 };
 
-}  // namespace r01::report
+}  // namespace r01::preview

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace r01::report {
+namespace r01::report::test {
 
 MemoryDataSet::MemoryDataSet(data::RowData rows) : rows_(std::move(rows)) {}
 
@@ -33,4 +33,4 @@ void MemoryDataSet::Open() {
   OpenWith(std::move(copy));
 }
 
-}  // namespace r01::report
+}  // namespace r01::report::test

@@ -3,8 +3,9 @@
 // a scroll box, on a background with a margin (DeadSpace) around the page.
 //
 // Operations. Attaching a report (SetReport) makes the viewer the report's
-// screen device: when the report prints to the screen (PrintToDevices) the
-// viewer takes the new pages, shows the first one and fires OnPageChange.
+// observer (report::ReportObserver), its screen device: when the report
+// prints to the screen (PrintToDevices) the viewer takes the new pages,
+// shows the first one and fires OnPageChange.
 // Paging (FirstPage ... GotoPage) clamps to the pages there are — a page
 // out of range shows the nearest one, and with no pages nothing moves — and
 // fires OnPageChange when the page in view changes (and when a request was
@@ -19,6 +20,7 @@
 // pages when code asks), so an exception in a handler goes to that code.
 
 #include "Events.h"
+#include "ReportObserver.h"
 #include "ReportTypes.h"
 
 #include <QColor>
@@ -27,8 +29,11 @@
 class QScrollArea;
 
 namespace r01::report {
-
 class TppReport;
+}
+
+namespace r01::preview {
+
 class ViewerCanvas;
 
 /// How the viewer sizes the page.
@@ -38,8 +43,8 @@ enum class ZoomSetting {
   Percentage,  ///< ZoomPercentage of the page's real size
 };
 
-/// The report page viewer widget.
-class TppViewer : public QWidget {
+/// The report page viewer widget; the observer of the report it shows.
+class TppViewer : public QWidget, public report::ReportObserver {
  public:
   /// An empty viewer: page width, 100 %, dead space 30, white page on the
   /// palette's dark (button shadow) colour.
@@ -48,10 +53,11 @@ class TppViewer : public QWidget {
   ~TppViewer() override;
 
   /// The attached report, or nullptr.
-  TppReport* Report() const { return report_; }
-  /// Attaches report (nullptr detaches): the viewer becomes its screen
-  /// device; pages the report already holds are shown from the first.
-  void SetReport(TppReport* report);
+  report::TppReport* Report() const { return report_; }
+  /// Attaches report (nullptr detaches): the viewer becomes its observer,
+  /// its screen device; pages the report already holds are shown from the
+  /// first.
+  void SetReport(report::TppReport* report);
 
   /// Shows the first page.
   void FirstPage();
@@ -101,8 +107,9 @@ class TppViewer : public QWidget {
   QScrollArea* ScrollBox() const { return scrollBox_; }
 
   /// Prints the report's pages: generates them when not there yet, shows
-  /// the print dialog, then prints on the chosen printer (ReportPrinting).
-  /// Does nothing without a report.
+  /// the print dialog, then prints on the chosen printer (ReportPrinting,
+  /// whatever the report's device and printer road). Does nothing without
+  /// a report.
   void Print();
 
   /// Fired after the page in view changed (Sender: this viewer).
@@ -110,10 +117,12 @@ class TppViewer : public QWidget {
   /// Fired after Status changed (Sender: this viewer).
   ui::NotifyEvent OnStatusChange;
 
-  /// Called by the report when its screen pages are ready (or were dropped).
-  void PagesChanged();
-  /// Called by the report with each progress message.
-  void StatusChanged(const QString& message);
+  /// Called by the report when its screen pages are ready (or were
+  /// dropped): shows the first page (none without pages).
+  void PagesChanged() override;
+  /// Called by the report with each progress message: Status takes it,
+  /// OnStatusChange fires, the window repaints (user input waits).
+  void StatusChanged(const QString& message) override;
 
  protected:
   /// Recomputes a fitting zoom for the new size.
@@ -124,7 +133,7 @@ class TppViewer : public QWidget {
   void applyZoom();
   QSizeF pageSizeMm() const;
 
-  TppReport* report_ = nullptr;
+  report::TppReport* report_ = nullptr;
   QScrollArea* scrollBox_ = nullptr;
   ViewerCanvas* canvas_ = nullptr;
   int pageNo_ = 0;
@@ -136,4 +145,4 @@ class TppViewer : public QWidget {
   QColor pageColor_ = Qt::white;
 };
 
-}  // namespace r01::report
+}  // namespace r01::preview

@@ -1,11 +1,11 @@
 #pragma once
 // A data set over rows held in memory: opening it serves a copy of the
-// rows it was given, so it can be closed and opened again. It lets a report
-// be rendered from row sets made by code (a developer tool, tests).
+// rows it was given, so it can be closed and opened again. It lets the
+// report tests render a report from row sets made by code.
 
 #include "DataSet.h"
 
-namespace r01::report {
+namespace r01::report::test {
 
 /// A data set over fixed rows.
 class MemoryDataSet : public data::DataSet {
@@ -23,4 +23,4 @@ class MemoryDataSet : public data::DataSet {
   data::RowData rows_;
 };
 
-}  // namespace r01::report
+}  // namespace r01::report::test

@@ -3,6 +3,7 @@
 // viewer let go of each other whichever goes first.
 
 #include "ReportTestSupport.h"
+#include "TppReport.h"
 #include "TppViewer.h"
 
 #include <QScrollArea>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace r01::preview;
 using namespace r01::report;
 using namespace r01::report::test;
 
@@ -74,9 +76,9 @@ TEST(TppViewer, ReportAndViewerLetGoOfEachOther) {
   {
     TppViewer viewer;
     viewer.SetReport(&f.report);
-    EXPECT_EQ(f.report.Viewer(), &viewer);
+    EXPECT_EQ(f.report.Observer(), &viewer);
   }
-  EXPECT_EQ(f.report.Viewer(), nullptr);
+  EXPECT_EQ(f.report.Observer(), nullptr);
   f.report.PrintToDevices();  // no viewer left to notify
   EXPECT_EQ(f.report.PageCount(), 3);
 
@@ -84,7 +86,7 @@ TEST(TppViewer, ReportAndViewerLetGoOfEachOther) {
   viewer.SetReport(&f.report);  // pages already there are shown
   EXPECT_EQ(viewer.AbsolutePageNo(), 1);
   viewer.SetReport(nullptr);
-  EXPECT_EQ(f.report.Viewer(), nullptr);
+  EXPECT_EQ(f.report.Observer(), nullptr);
   EXPECT_EQ(viewer.AbsolutePageNo(), 0);
 }
 

@@ -9,11 +9,11 @@
 #include <cmath>
 #include <exception>
 
-namespace r01::report {
+namespace r01::preview {
 
 ViewerCanvas::ViewerCanvas(QWidget* parent) : QWidget(parent) {}
 
-void ViewerCanvas::Show(const TppReport* report, int index, double scale, int margin, QSizeF pageMm) {
+void ViewerCanvas::Show(const report::TppReport* report, int index, double scale, int margin, QSizeF pageMm) {
   const QSize px(std::max(1, static_cast<int>(std::lround(pageMm.width() / 25.4 * 96.0 * scale))),
                  std::max(1, static_cast<int>(std::lround(pageMm.height() / 25.4 * 96.0 * scale))));
   if (report != report_ || index != index_ || scale != scale_ || px != pagePx_) Invalidate();
@@ -63,4 +63,4 @@ void ViewerCanvas::paintEvent(QPaintEvent* event) {
   painter.drawRect(QRect(QPoint(margin_ - 1, margin_ - 1), pagePx_ + QSize(1, 1)));
 }
 
-}  // namespace r01::report
+}  // namespace r01::preview

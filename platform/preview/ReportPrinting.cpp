@@ -3,12 +3,16 @@
 #include "PageCache.h"
 #include "PrinterDevice.h"
 #include "ReportError.h"
+#include "ReportObserver.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 
-namespace r01::report {
+namespace r01::preview {
+
+using report::PageCache;
+using report::ReportError;
 
 namespace {
 
@@ -39,7 +43,7 @@ bool printInteractively(const PageCache& pages, const QString& title, QWidget* p
   });
 }
 
-ReportPrinting::Handler& installed() {
+ReportPrinting::Handler& printingHandler() {
   static ReportPrinting::Handler handler;
   return handler;
 }
@@ -47,14 +51,24 @@ ReportPrinting::Handler& installed() {
 }  // namespace
 
 bool ReportPrinting::PrintWithDialog(const PageCache& pages, const QString& title, QWidget* parent) {
-  if (const Handler& h = installed()) return h(pages, title, parent);
+  if (const Handler& h = printingHandler()) return h(pages, title, parent);
   return printInteractively(pages, title, parent);
 }
 
 ReportPrinting::Handler ReportPrinting::SetHandler(Handler handler) {
-  Handler previous = std::move(installed());
-  installed() = std::move(handler);
+  Handler previous = std::move(printingHandler());
+  printingHandler() = std::move(handler);
   return previous;
 }
 
-}  // namespace r01::report
+bool ReportPrinting::Print(const PageCache& pages, const QString& title, bool withDialog,
+                           report::ReportObserver* observer) {
+  if (withDialog) {
+    auto* widget = dynamic_cast<QWidget*>(observer);
+    return PrintWithDialog(pages, title, widget ? widget->window() : nullptr);
+  }
+  PrinterDevice::PrintToDefault(pages, title);
+  return true;
+}
+
+}  // namespace r01::preview

@@ -12,7 +12,11 @@
 
 #include <algorithm>
 
-namespace r01::report {
+namespace r01::preview {
+
+using report::PageCache;
+using report::PagePainter;
+using report::ReportError;
 
 void PrinterDevice::Print(const PageCache& cache, QPrinter& printer, const QString& title) {
   Print(cache, printer, title, 0, cache.PageCount() - 1, {});
@@ -57,4 +61,4 @@ void PrinterDevice::PrintToDefault(const PageCache& cache, const QString& title)
   Print(cache, printer, title);
 }
 
-}  // namespace r01::report
+}  // namespace r01::preview

@@ -1,6 +1,7 @@
 #pragma once
-// A developer's way to see a report without its window: give each
-// pipeline its rows, then write the pages as PDF and PNG.
+// The report tests' way to render a report without a window: give each
+// pipeline its rows, then write the pages as PDF and PNG. Test support only:
+// the product renders through its windows and commands.
 //
 //   TppReport report;
 //   ReportLoader::LoadFile(report, "layout.json");
@@ -24,8 +25,10 @@ class DataSource;
 }
 
 namespace r01::report {
-
 class TppReport;
+}
+
+namespace r01::report::test {
 
 /// Renders a report from row sets given by code.
 class ReportRenderer {
@@ -59,4 +62,4 @@ class ReportRenderer {
   std::vector<std::unique_ptr<data::DataSource>> sources_;
 };
 
-}  // namespace r01::report
+}  // namespace r01::report::test

@@ -7,7 +7,7 @@
 #include "ReportError.h"
 #include "TppReport.h"
 
-namespace r01::report {
+namespace r01::report::test {
 
 ReportRenderer::ReportRenderer(TppReport& report) : report_(report) {}
 
@@ -60,4 +60,4 @@ QStringList ReportRenderer::WritePng(const QString& fileName, double dpi) {
   return PngDevice::Write(report_.Pages(), fileName, dpi);
 }
 
-}  // namespace r01::report
+}  // namespace r01::report::test

@@ -1,0 +1,99 @@
+// The print road: the printer device prints the cached pages, the print
+// dialog road shows its cancel box at once, and an installed ReportPrinting
+// is a report's printer road, its dialogs belonging to the viewer's window.
+
+#include "PdfProbe.h"
+#include "PrinterDevice.h"
+#include "ReportPrinting.h"
+#include "ReportRenderer.h"
+#include "ReportTestSupport.h"
+#include "SeamOverride.h"
+#include "TppViewer.h"
+
+#include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace r01::preview;
+using namespace r01::report;
+using namespace r01::report::test;
+using r01::testing::PdfProbe;
+
+namespace {
+
+// Whether a cancel box (a progress dialog) was shown, and with which text.
+struct CancelBoxWatch : QObject {
+  CancelBoxWatch() { qApp->installEventFilter(this); }
+  ~CancelBoxWatch() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (auto* box = qobject_cast<QProgressDialog*>(watched); box && event->type() == QEvent::Show)
+      shown << box->labelText();
+    return false;
+  }
+  QStringList shown;
+};
+
+TEST(Printing, PrinterPrintsTheSamePagesAndItsCancelBoxAppearsAtOnce) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TwoPages t;
+  ReportRenderer renderer(t.report);
+  renderer.SetRows("plRows", t.rows());
+  ASSERT_EQ(renderer.Generate(), 2);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath("printed.pdf"));
+  PrinterDevice::Print(t.report.Pages(), printer, t.report.DocumentName);
+  EXPECT_EQ(PdfProbe(dir.filePath("printed.pdf")).PageCount(), 2);
+
+  // Through the print dialog, which the user accepts: the cancel box shows
+  // as the job starts, however short the job.
+  CancelBoxWatch watch;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+    dialog->printer()->setOutputFileName(dir.filePath("dialog.pdf"));
+    dialog->done(QDialog::Accepted);
+  });
+  EXPECT_TRUE(ReportPrinting::PrintWithDialog(t.report.Pages(), t.report.DocumentName, nullptr));
+  EXPECT_EQ(watch.shown, QStringList{"Imprimindo Device test"});
+  EXPECT_EQ(PdfProbe(dir.filePath("dialog.pdf")).PageCount(), 2);
+}
+
+TEST(Printing, AnInstalledReportPrintingTakesTheDialogRoadFromTheViewersWindow) {
+  TwoPages t;
+  ReportRenderer renderer(t.report);
+  renderer.SetRows("plRows", t.rows());
+  QWidget window;
+  auto* viewer = new TppViewer;
+  (new QVBoxLayout(&window))->addWidget(viewer);
+  viewer->SetReport(&t.report);
+  t.report.SetPrinterRoad(std::make_shared<ReportPrinting>());
+  t.report.Device = DeviceType::Printer;
+
+  int printed = -1;
+  QString title;
+  QWidget* parent = nullptr;
+  r01::ui::SeamOverride<ReportPrinting> printing([&](const PageCache& pages, const QString& name, QWidget* p) {
+    printed = pages.PageCount();
+    title = name;
+    parent = p;
+    return true;
+  });
+  t.report.PrintToDevices();
+  EXPECT_EQ(printed, 2);
+  EXPECT_EQ(title, "Device test");
+  EXPECT_EQ(parent, &window);
+  EXPECT_EQ(viewer->AbsolutePageNo(), 0) << "pages sent to the printer are not shown";
+}
+
+}  // namespace
