@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace r01;
@@ -184,7 +185,8 @@ TEST_F(ReportEntryTest, EachModalCallOpensAFreshWindowWithTheDefaults) {
 
 TEST_F(ReportEntryTest, UnreadableServerClockLeavesTheCallWithItsError) {
   ReportEntry::SetServerClock([]() -> data::TDateTime { throw std::runtime_error("the server clock cannot be read"); });
-  EXPECT_THROW(ReportEntry::Ex_F_RMonitoramentoDiarioRastreabilidadeV6(true), std::runtime_error);
+  EXPECT_THAT([] { ReportEntry::Ex_F_RMonitoramentoDiarioRastreabilidadeV6(true); },
+              ::testing::ThrowsMessage<std::runtime_error>("the server clock cannot be read"));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(F_RMonitoramentoDiarioRastreabilidadeV6);
 }
