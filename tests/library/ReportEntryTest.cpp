@@ -45,9 +45,7 @@ class ReportEntryTest : public ::testing::Test {
     {
       // Today's demo day, written once through a session of the test's own.
       session::TGlobal_Library lib;
-      lib.DBXConnection.SetParam("Database", fixture.Path());
-      lib.DBXConnection.SetParam("User_Name", "operador");
-      lib.DBXConnection.Open();
+      fixture.OpenSession(lib, std::nullopt);
       hostdb::DemoDayGenerator::Options options;
       options.animals = 200;
       options.date = QDate::currentDate();
