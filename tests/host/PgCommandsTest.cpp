@@ -46,13 +46,8 @@ class host_PgCommands : public ::testing::Test {
     ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("config")));
     config_ = std::make_unique<r01::testing::ScopedConfigHome>(dir_.filePath(QStringLiteral("config")));
     r01::session::ModuleSettings::SetRolePassword(kRolePassword);
-    QString why;
-    owner_ = r01::testing::PgTestServer::ConnectionText(QStringLiteral("owner"), &why);
-    user_ = r01::testing::PgTestServer::ConnectionText(QStringLiteral("user"), &why);
-    if (owner_.isEmpty() || user_.isEmpty()) {
-      if (r01::testing::PgTestServer::MustRun()) FAIL() << why.toStdString();
-      GTEST_SKIP() << why.toStdString();
-    }
+    R01_REQUIRE_PG_INTO(owner_, "owner");
+    R01_REQUIRE_PG_INTO(user_, "user");
   }
 
   // Runs sql as the server database's owner, role not needed.

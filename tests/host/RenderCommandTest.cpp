@@ -4,13 +4,12 @@
 
 #include "CommandOutcome.h"
 #include "Connection.h"
-#include "ConnectionText.h"
 #include "DateTime.h"
 #include "DemoDayGenerator.h"
+#include "FifoReader.h"
 #include "GlobalLibrary.h"
 #include "HostDatabaseFixture.h"
 #include "ModuleSettings.h"
-#include "FifoReader.h"
 #include "PdfProbe.h"
 #include "ReportData.h"
 
@@ -56,8 +55,7 @@ class host_RenderCommand : public ::testing::Test {
   // from the report's data side.
   std::pair<QStringList, qint64> reportRows() const {
     session::TGlobal_Library lib;
-    lib.Connect(
-        session::ConnectionText::ParseText("SERVER NAME=" + host.Path() + "\nUSER NAME=OPERADOR\nDEFAULT COMPANY=1"));
+    host.OpenSession(lib, 1);
     monitoring::TReportData report(lib.DBXConnection);
     report.DefineParametrosRelatorio(101, data::DateTimeConv::encode(kDay), 0);
     report.AbreRelatorio();

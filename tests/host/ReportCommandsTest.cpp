@@ -1,5 +1,4 @@
 #include "CommandOutcome.h"
-#include "ConnectionText.h"
 #include "CsvWriter.h"
 #include "DemoDayGenerator.h"
 #include "GlobalLibrary.h"
@@ -37,7 +36,7 @@ class host_ReportCommands : public ::testing::Test {
   // The same data read straight from the report's data side.
   QString direct(const std::function<data::DataSet&(monitoring::TReportData&)>& open) {
     session::TGlobal_Library lib;
-    lib.Connect(session::ConnectionText::ParseText("SERVER NAME=" + db + "\nUSER NAME=OPERADOR"));
+    host.OpenSession(lib, std::nullopt);
     monitoring::TReportData report(lib.DBXConnection);
     QString text;
     QTextStream stream(&text);

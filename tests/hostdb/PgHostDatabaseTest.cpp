@@ -57,14 +57,7 @@ QString refusal(const QString& table) {
 
 class HostRoleOnEveryEngine : public ::testing::TestWithParam<rt::Engine> {
  protected:
-  void SetUp() override {
-    QString why;
-    db_ = rt::EngineDatabase::Create(GetParam(), &why);
-    if (!db_) {
-      if (rt::PgTestServer::MustRun()) FAIL() << why.toStdString();
-      GTEST_SKIP() << why.toStdString();
-    }
-  }
+  void SetUp() override { R01_REQUIRE_ENGINE_DATABASE(db_, GetParam()); }
   std::unique_ptr<rt::EngineDatabase> db_;
 };
 
@@ -154,12 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, HostRoleOnEveryEngine, ::testing::Values(rt::E
 
 // What a login session of the server must never reach, role or not.
 TEST(PgHostDatabase, ALoginSessionReachesNoSecretAndMakesNoRole) {
-  QString why;
-  auto db = rt::EngineDatabase::Create(rt::Engine::Pg, &why);
-  if (!db) {
-    if (rt::PgTestServer::MustRun()) FAIL() << why.toStdString();
-    GTEST_SKIP() << why.toStdString();
-  }
+  std::unique_ptr<rt::EngineDatabase> db;
+  R01_REQUIRE_ENGINE_DATABASE(db, rt::Engine::Pg);
   auto c = db->Connect();
   const struct {
     const char* sql;

@@ -162,10 +162,7 @@ class PgLoginAttack : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (!db_) {
-      if (rt::PgTestServer::MustRun()) FAIL() << why_.toStdString();
-      GTEST_SKIP() << why_.toStdString();
-    }
+    if (!db_) R01_PG_MISSING(why_);
     ASSERT_EQ(ownerAnalyze_, QString());
   }
 

@@ -34,12 +34,7 @@ struct Case {
 class HostFunctionsOnEveryEngine : public ::testing::TestWithParam<rt::Engine> {
  protected:
   void SetUp() override {
-    QString why;
-    db_ = rt::EngineDatabase::Create(GetParam(), &why);
-    if (!db_) {
-      if (rt::PgTestServer::MustRun()) FAIL() << why.toStdString();
-      GTEST_SKIP() << why.toStdString();
-    }
+    R01_REQUIRE_ENGINE_DATABASE(db_, GetParam());
     conn_ = db_->Connect();
   }
 
@@ -175,11 +170,12 @@ TEST_P(HostFunctionsOnEveryEngine, LotTextsAreTheSameForEveryLotOfAStatementAndF
           "5, to_date('15/03/2024', 'dd/mm/yyyy'), null, 1"});
   insert("NORVA_PEC.RECEBIMENTO_GADO (ID_RECEBIMENTO_GADO, ID_ORDEM_COMPRA_GADO)", {"100, 10", "200, 20", "300, 99"});
   // Permit 3 is another order's; 4 has no receipt; 6 is disqualified, 3 heads.
-  insert("NORVA_PEC.GTA (ID_GTA, ID_RECEBIMENTO_GADO, ID_LOTE_ABATE, SERIE, NUMERO, DESCLASSIFICADO, "
-         "MOTIVO_DESCLASSIFICACAO, FAIXA1_M)",
-         {"1, 100, 1, 'A', 100, 0, null, null", "2, 100, 1, 'A', 101, 0, null, null",
-          "3, 300, 1, 'A', 102, 0, null, null", "4, null, 1, null, 500, 0, null, null",
-          "5, 100, 1, 'B', 7, 0, null, null", "6, 100, 1, null, null, 1, 'CT', 3", "7, 200, 2, null, 9, 0, null, null"});
+  insert(
+      "NORVA_PEC.GTA (ID_GTA, ID_RECEBIMENTO_GADO, ID_LOTE_ABATE, SERIE, NUMERO, DESCLASSIFICADO, "
+      "MOTIVO_DESCLASSIFICACAO, FAIXA1_M)",
+      {"1, 100, 1, 'A', 100, 0, null, null", "2, 100, 1, 'A', 101, 0, null, null", "3, 300, 1, 'A', 102, 0, null, null",
+       "4, null, 1, null, 500, 0, null, null", "5, 100, 1, 'B', 7, 0, null, null", "6, 100, 1, null, null, 1, 'CT', 3",
+       "7, 200, 2, null, 9, 0, null, null"});
   insert("NORVA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE_CURRAL, ID_LOTE_ABATE, CURRAL)",
          {"1, 1, '12'", "2, 1, '3'", "3, 1, 'A2'", "4, 2, '5'", "5, 4, '8'", "6, 5, '1'"});
   insert("NORVA_PEC.DIA (ID_DIA, ID_GTA)", {"1, 1", "2, 1", "3, 3"});
@@ -190,15 +186,15 @@ TEST_P(HostFunctionsOnEveryEngine, LotTextsAreTheSameForEveryLotOfAStatementAndF
   // non-conformities; rancher.
   auto texts = [this] {
     data::Query q(conn_.get());
-    q.SetSQLText(QStringLiteral(
-        "select L.ID_LOTE_ABATE,"
-        " NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE(L.ID_ORDEM_COMPRA_GADO, L.ID_LOTE_ABATE, 0),"
-        " NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE(L.ID_ORDEM_COMPRA_GADO, L.ID_LOTE_ABATE, 1),"
-        " NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE(null, L.ID_LOTE_ABATE, 1),"
-        " NORVA_PEC.PKG_LOTE_ABATE.CURRAIS(L.ID_LOTE_ABATE),"
-        " NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE(L.ID_ORDEM_COMPRA_GADO, L.ID_LOTE_ABATE, 0, null),"
-        " NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE(L.ID_LOTE_ABATE)"
-        " from NORVA_PEC.LOTE_ABATE L order by L.ID_LOTE_ABATE"));
+    q.SetSQLText(
+        QStringLiteral("select L.ID_LOTE_ABATE,"
+                       " NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE(L.ID_ORDEM_COMPRA_GADO, L.ID_LOTE_ABATE, 0),"
+                       " NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE(L.ID_ORDEM_COMPRA_GADO, L.ID_LOTE_ABATE, 1),"
+                       " NORVA_PEC.PKG_REGISTRO_ABATE.GTA_LOTE_ABATE(null, L.ID_LOTE_ABATE, 1),"
+                       " NORVA_PEC.PKG_LOTE_ABATE.CURRAIS(L.ID_LOTE_ABATE),"
+                       " NORVA_PEC.PKG_DIA.MOTIVO_NC_PRE_ABATE(L.ID_ORDEM_COMPRA_GADO, L.ID_LOTE_ABATE, 0, null),"
+                       " NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE(L.ID_LOTE_ABATE)"
+                       " from NORVA_PEC.LOTE_ABATE L order by L.ID_LOTE_ABATE"));
     q.Open();
     std::string out;
     for (; !q.Eof(); q.Next()) {
@@ -218,8 +214,9 @@ TEST_P(HostFunctionsOnEveryEngine, LotTextsAreTheSameForEveryLotOfAStatementAndF
   EXPECT_EQ(texts(), before) << "asked again";
 
   const auto other = db_->Connect();
-  other->ExecSQL(QStringLiteral("insert into NORVA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE_CURRAL, ID_LOTE_ABATE, CURRAL) "
-                                "values (7, 1, '4')"));
+  other->ExecSQL(
+      QStringLiteral("insert into NORVA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE_CURRAL, ID_LOTE_ABATE, CURRAL) "
+                     "values (7, 1, '4')"));
   other->ExecSQL(QStringLiteral("update NORVA_VEN.ENTIDADE set NOME = 'JOSÉ P' where ID_ENTIDADE = 1"));
   const std::string changed =
       "1|500, A 100-101, B 7|500, A 100, A 101, B 7|500, A 100, A 101, A 102, B 7|3, 4, 12, A2|3 - CONTUSÃO; 2 - "
@@ -231,16 +228,18 @@ TEST_P(HostFunctionsOnEveryEngine, LotTextsAreTheSameForEveryLotOfAStatementAndF
   EXPECT_EQ(texts(), changed) << "another session's corral and rancher";
 
   conn_->StartTransaction();
-  conn_->ExecSQL(QStringLiteral("insert into NORVA_PEC.GTA (ID_GTA, ID_RECEBIMENTO_GADO, ID_LOTE_ABATE, NUMERO) "
-                                "values (8, 100, 1, 501)"));
-  conn_->ExecSQL(QStringLiteral("insert into NORVA_PEC.HISTORICO_ANOMALIA_DIA "
-                                "(ID_HISTORICO_ANOMALIA_DIA, ID_DIA, MOTIVO_DESCLASSIFICACAO) values (4, 1, 'CT')"));
+  conn_->ExecSQL(
+      QStringLiteral("insert into NORVA_PEC.GTA (ID_GTA, ID_RECEBIMENTO_GADO, ID_LOTE_ABATE, NUMERO) "
+                     "values (8, 100, 1, 501)"));
+  conn_->ExecSQL(
+      QStringLiteral("insert into NORVA_PEC.HISTORICO_ANOMALIA_DIA "
+                     "(ID_HISTORICO_ANOMALIA_DIA, ID_DIA, MOTIVO_DESCLASSIFICACAO) values (4, 1, 'CT')"));
   std::string inTransaction = changed;
-  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-           {"500, A 100-101", "500-501, A 100-101"},
-           {"500, A 100, A 101, B", "500, 501, A 100, A 101, B"},
-           {"500, A 100, A 101, A", "500, 501, A 100, A 101, A"},
-           {"3 - CONTUSÃO", "4 - CONTUSÃO"}})
+  for (const auto& [from, to] :
+       std::vector<std::pair<std::string, std::string>>{{"500, A 100-101", "500-501, A 100-101"},
+                                                        {"500, A 100, A 101, B", "500, 501, A 100, A 101, B"},
+                                                        {"500, A 100, A 101, A", "500, 501, A 100, A 101, A"},
+                                                        {"3 - CONTUSÃO", "4 - CONTUSÃO"}})
     inTransaction.replace(inTransaction.find(from), from.size(), to);
   EXPECT_EQ(texts(), inTransaction) << "this session's permit and anomaly, in its transaction";
   conn_->Rollback();

@@ -9,6 +9,7 @@
 // null parameter text, a modal flag), and the registers it must not read hold
 // a poison pattern.
 
+#include "DataError.h"
 #include "HostCall.h"
 
 #include <QApplication>
@@ -20,10 +21,10 @@
 #include <QWidget>
 
 #include <dlfcn.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <exception>
 #include <ostream>
 #include <string>
 
@@ -114,11 +115,16 @@ TEST(HostCallingContract, ExportsKeepTheHostsRegistersAndStack) {
 
   // Errors leave the exports through the hand-made frame: no session yet,
   // then a database that does not exist.
-  EXPECT_THROW(HostCall({.stack = DoubleWords(3)}).Call(setEmpresa), std::exception);
+  EXPECT_THAT(
+      [&] { HostCall({.stack = DoubleWords(3)}).Call(setEmpresa); },
+      ::testing::ThrowsMessage<r01::data::ConnectionError>("No database given: the Database parameter is empty"));
   const std::string missing = "SERVER NAME=" + dir.filePath("missing.db").toStdString() + "\r\nUSER NAME=operador\r\n";
-  EXPECT_THROW(
-      HostCall({.eax = kPoison, .edx = kPoison, .ecx = word(missing.c_str()), .stack = {0, 0, 0}}).Call(dbSync),
-      std::exception);
+  EXPECT_THAT(
+      [&] {
+        HostCall({.eax = kPoison, .edx = kPoison, .ecx = word(missing.c_str()), .stack = {0, 0, 0}}).Call(dbSync);
+      },
+      ::testing::ThrowsMessage<r01::data::ConnectionError>(
+          ::testing::StartsWith("Cannot open database '" + dir.filePath("missing.db").toStdString() + "': ")));
 
   // The parameter text in ECX; the stack holds what a stack-reading callee
   // would take for a null text (which raises).

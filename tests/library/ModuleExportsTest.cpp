@@ -1,6 +1,7 @@
 // Drives the built module as a host does: dlopen, the exports by name, dlclose.
 
 #include "Connection.h"
+#include "DataError.h"
 #include "HostDatabase.h"
 #include "HostSchema.h"
 #include "ModuleSettings.h"
@@ -9,12 +10,13 @@
 #include <QTemporaryDir>
 
 #include <dlfcn.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <exception>
 #include <string>
 
 using namespace r01;
+using ::testing::ThrowsMessage;
 
 namespace {
 
@@ -47,11 +49,14 @@ TEST(ModuleExports, LoadConnectSwitchCompanyAndRelease) {
   ASSERT_TRUE(dbSync && setEmpresa && libExit);
 
   // Loaded: the database is out of reach until DBSyncXE.
-  EXPECT_THROW(setEmpresa(3), std::exception);
-  EXPECT_THROW(dbSync(nullptr, nullptr, nullptr), std::exception) << "null text: every name empty";
+  const auto noDatabase = ThrowsMessage<data::ConnectionError>("No database given: the Database parameter is empty");
+  EXPECT_THAT([&] { setEmpresa(3); }, noDatabase);
+  EXPECT_THAT([&] { dbSync(nullptr, nullptr, nullptr); }, noDatabase) << "null text: every name empty";
 
   const std::string wrong = ("SERVER NAME=" + dir.filePath("missing.db") + "\r\nUSER NAME=operador\r\n").toStdString();
-  EXPECT_THROW(dbSync(nullptr, nullptr, wrong.c_str()), std::exception);
+  EXPECT_THAT([&] { dbSync(nullptr, nullptr, wrong.c_str()); },
+              ThrowsMessage<data::ConnectionError>(::testing::StartsWith(
+                  ("Cannot open database '" + dir.filePath("missing.db") + "': ").toStdString())));
 
   const std::string text =
       ("server name=" + db + "\nUSER NAME=operador\nPASSWORD=a=b\nDEFAULT COMPANY=15\nDEFAULT COMPANY=99\n")
@@ -61,7 +66,9 @@ TEST(ModuleExports, LoadConnectSwitchCompanyAndRelease) {
 
   libExit();
   libExit();  // a second call does nothing
-  EXPECT_THROW(setEmpresa(7), std::exception) << "released: nothing works";
+  EXPECT_THAT([&] { setEmpresa(7); },
+              ThrowsMessage<data::UsageError>("The module has been released: only LibExit may be called"))
+      << "released: nothing works";
   EXPECT_EQ(dlclose(module), 0);
 }
 

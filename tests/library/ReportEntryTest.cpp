@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace r01;
@@ -44,9 +45,7 @@ class ReportEntryTest : public ::testing::Test {
     {
       // Today's demo day, written once through a session of the test's own.
       session::TGlobal_Library lib;
-      lib.DBXConnection.SetParam("Database", fixture.Path());
-      lib.DBXConnection.SetParam("User_Name", "operador");
-      lib.DBXConnection.Open();
+      fixture.OpenSession(lib, std::nullopt);
       hostdb::DemoDayGenerator::Options options;
       options.animals = 200;
       options.date = QDate::currentDate();
@@ -184,7 +183,8 @@ TEST_F(ReportEntryTest, EachModalCallOpensAFreshWindowWithTheDefaults) {
 
 TEST_F(ReportEntryTest, UnreadableServerClockLeavesTheCallWithItsError) {
   ReportEntry::SetServerClock([]() -> data::TDateTime { throw std::runtime_error("the server clock cannot be read"); });
-  EXPECT_THROW(ReportEntry::Ex_F_RMonitoramentoDiarioRastreabilidadeV6(true), std::runtime_error);
+  EXPECT_THAT([] { ReportEntry::Ex_F_RMonitoramentoDiarioRastreabilidadeV6(true); },
+              ::testing::ThrowsMessage<std::runtime_error>("the server clock cannot be read"));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(F_RMonitoramentoDiarioRastreabilidadeV6);
 }

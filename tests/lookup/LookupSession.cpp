@@ -1,7 +1,6 @@
 #include "LookupSession.h"
 
 #include "Connection.h"
-#include "ConnectionText.h"
 
 #include <QApplication>
 
@@ -37,11 +36,7 @@ LookupSession::LookupSession()
       }) {
   CreatePeople(db_);
   lib_ = std::make_unique<r01::session::TGlobal_Library>();
-  const QByteArray text = r01::session::ConnectionText::Compose({
-      {QStringLiteral("SERVER NAME"), db_.Path()},
-      {QStringLiteral("USER NAME"), QStringLiteral("OPERADOR")},
-  });
-  lib_->Connect(r01::session::ConnectionText::Parse(text.constData()));
+  db_.OpenSession(*lib_, std::nullopt);
   r01::session::Global_Library = lib_.get();
 }
 

@@ -129,12 +129,8 @@ const char* const kReportPermits =
     "where oc.ID_LINHA_PRODUCAO = :LINHA and o.ID_LINHA_PRODUCAO = :LINHA and lc.SITUACAO = 'C' and l.DATA = :DIA";
 
 TEST(ReportFunctionCalls, OncePerAnimalRecordAndPerGroupNotPerAnimal) {
-  QString why;
-  const auto db = rt::EngineDatabase::Create(rt::Engine::Pg, &why);
-  if (!db) {
-    if (rt::PgTestServer::MustRun()) FAIL() << why.toStdString();
-    GTEST_SKIP() << why.toStdString();
-  }
+  std::unique_ptr<rt::EngineDatabase> db;
+  R01_REQUIRE_ENGINE_DATABASE(db, rt::Engine::Pg);
   const auto session = db->Connect();
   hostdb::DemoDayGenerator::Options options;
   options.seed = 5;

@@ -1,13 +1,16 @@
-// The monitoring report's layout: it loads, it holds what the window's
-// events act on, and a small slaughter day rendered through it to PDF reads
-// back (pdftotext) with the headings, lots, subtotals, grand totals,
-// legends and footer the window's handlers call for; so does a generated
-// 40,000-head day, whose grand totals need five digits. Expected totals
-// come from the report rows themselves, not from the drawing.
+// The monitoring report's layout: it loads with what the window's events
+// act on, and a small slaughter day exported through the report window (its
+// run, its own event handlers) to PDF reads back (pdftotext) with the
+// headings, lots, subtotals, grand totals, legends and footer those handlers
+// call for; so does a generated 40,000-head day, whose grand totals need
+// five digits. Expected totals come from the report rows themselves, not
+// from the drawing.
 
+#include "RMonitoramentoDiarioRastreabilidadeV6.h"
 #include "ReportData.h"
 #include "ReportLayout.h"
 
+#include "DBLookupComboBox.h"
 #include "DateTime.h"
 #include "DemoDayGenerator.h"
 #include "GlobalLibrary.h"
@@ -22,6 +25,7 @@
 #include "TppSubReport.h"
 #include "TppSystemVariable.h"
 
+#include <QDateEdit>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -29,11 +33,11 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 using namespace r01;
+using monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6;
 using r01::testing::SlaughterDayBuilder;
 
 namespace {
@@ -43,40 +47,25 @@ const QDateTime kPrinted(QDate(2024, 5, 11), QTime(7, 45));
 constexpr int kLine = SlaughterDayBuilder::kLine;
 constexpr qint64 kUE = SlaughterDayBuilder::kUE, kCHN = SlaughterDayBuilder::kCHN;
 
-// The component of r named name; throws, failing the test, when there is none.
-report::TppComponent& item(report::TppReport& r, const char* name) {
-  report::TppComponent* c = r.FindComponent(QLatin1String(name));
-  if (!c) throw std::runtime_error(std::string("the layout has no ") + name);
-  return *c;
-}
-
 // Whitespace-separated words of a text, for checks that do not depend on spacing.
 QString words(const QString& s) { return s.simplified(); }
 
-// Runs the report of line on day as the window does (rows, scratch rows,
-// handlers) and writes it to a PDF; returns the report, its pages generated.
-std::unique_ptr<report::TppReport> renderDay(monitoring::TReportData& data, int line, QDate day, bool emission,
-                                             const QString& pdf) {
-  data.DefineParametrosRelatorio(line, data::DateTimeConv::encode(day), 0);
-  data.AbreRelatorio();
-  data.PreencheHabilitacoes();
-  auto r = monitoring::ReportLayout::Load();
-  monitoring::ReportLayout::ConnectPipelines(*r, data);
-  report::TppReport* rp = r.get();
-  r->BindHandler("ppRelatorioBeforePrint", [](report::TppComponent&) {});
-  r->BindHandler("ppHeaderBand1BeforePrint", [rp, emission](report::TppComponent&) {
-    item(*rp, "ppLabel3").Visible = emission;
-    item(*rp, "ppSystemVariable1").Visible = emission;
-  });
-  r->BindHandler("ppSummaryBand1BeforePrint", [&data, rp, line, day](report::TppComponent&) {
-    data.ReabreLegendas(line, data::DateTimeConv::encode(day));
-    item(*rp, "ppSubReport1").Visible = !data.cdsLegenda.IsEmpty();
-  });
-  r->SetPrintDateTime(kPrinted);
-  r->Device = report::DeviceType::Pdf;
-  r->OutputFileName = pdf;
-  r->Print();
-  return r;
+// A report window on connection, shown (its show handler opens the lines).
+std::unique_ptr<TF_RMonitoramentoDiarioRastreabilidadeV6> openWindow(data::Connection& connection) {
+  auto window = std::make_unique<TF_RMonitoramentoDiarioRastreabilidadeV6>(connection);
+  window->show();
+  return window;
+}
+
+// Exports the report of line on day to a PDF as the user would: the line
+// and date picked in the window, then its export (the run's steps, and the
+// report printed with the window's own event handlers); the print date is
+// fixed first.
+void exportDay(TF_RMonitoramentoDiarioRastreabilidadeV6& window, int line, QDate day, const QString& pdf) {
+  window.DBLookupComboBoxLinha()->SetKeyValue(data::Value::real(line));
+  window.cxDateEditDataAbate()->setDate(day);
+  window.ppRelatorio().SetPrintDateTime(kPrinted);
+  EXPECT_EQ(window.Exporta(pdf), QStringList{pdf});
 }
 
 // Sums of males, females and total per lot block of the report's rows, in
@@ -119,18 +108,18 @@ std::vector<std::vector<qint64>> printedSums(const QString& text) {
 }
 
 // A host database with the standard catalogue (one company, line and farm,
-// the destinations UE and CHN); lots are added per test; the report's data
-// side runs on it.
+// the destinations UE and CHN); lots and the company's settings are added
+// per test; the report window runs on it.
 class ReportLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fixture.OpenSession(lib);
     lib.DBXConnection.StartTransaction();
     builder.StandardCatalogue();
-    data = std::make_unique<monitoring::TReportData>(lib.DBXConnection);
+    window = openWindow(lib.DBXConnection);
   }
   void TearDown() override {
-    data.reset();
+    window.reset();
     if (lib.DBXConnection.InTransaction()) lib.DBXConnection.Rollback();
     lib.DBXConnection.Close();
     data::SqliteConnection::InstallProfile({});
@@ -138,14 +127,19 @@ class ReportLayoutTest : public ::testing::Test {
 
   void sql(const QString& statement) { lib.DBXConnection.ExecSQL(statement); }
 
-  std::unique_ptr<report::TppReport> render(bool emission, const QString& pdf) {
-    return renderDay(*data, kLine, kDay, emission, pdf);
+  // Exports the builder's day of the standard line to pdf; the company's
+  // setting decides whether footers show the emission date.
+  report::TppReport& render(bool emission, const QString& pdf) {
+    sql("delete from NORVA_PEC.PARAMETROS");
+    builder.AddCompanySettings(SlaughterDayBuilder::kCompany, emission ? 1 : 0);
+    exportDay(*window, kLine, kDay, pdf);
+    return window->ppRelatorio();
   }
 
   r01::testing::HostDatabaseFixture fixture;
   session::TGlobal_Library lib;
   SlaughterDayBuilder builder{lib.DBXConnection, kDay};
-  std::unique_ptr<monitoring::TReportData> data;
+  std::unique_ptr<TF_RMonitoramentoDiarioRastreabilidadeV6> window;
 };
 
 TEST_F(ReportLayoutTest, LoadsWithEveryComponentTheWindowUses) {
@@ -183,6 +177,7 @@ TEST_F(ReportLayoutTest, LoadsWithEveryComponentTheWindowUses) {
   QStringList events = r->UnboundEvents();
   events.sort();
   EXPECT_EQ(events, QStringList({"ppHeaderBand1BeforePrint", "ppRelatorioBeforePrint", "ppSummaryBand1BeforePrint"}));
+  EXPECT_EQ(window->ppRelatorio().UnboundEvents(), QStringList()) << "the window binds every event";
 }
 
 TEST_F(ReportLayoutTest, RendersTheDayWithItsSubtotalsTotalsLegendsAndFooter) {
@@ -211,13 +206,13 @@ TEST_F(ReportLayoutTest, RendersTheDayWithItsSubtotalsTotalsLegendsAndFooter) {
     for (int i = 0; i < c.lots; ++i) builder.AddAnimalLot(10 + i, i % 2 ? kUE : kCHN, i % 3 ? "M" : "F");
 
     const QString pdf = fixture.FilePath(QString("R01-%1.pdf").arg(&c - cases));
-    auto r = render(c.emission, pdf);
+    const report::TppReport& r = render(c.emission, pdf);
     const QString text = r01::testing::PdfProbe(pdf).Text();
     if (text.isNull()) GTEST_SKIP() << "pdftotext is not installed";
     const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
-    EXPECT_EQ(pages.size(), r->PageCount());
-    EXPECT_GE(r->PageCount(), c.minPages);
-    EXPECT_LE(r->PageCount(), c.maxPages);
+    EXPECT_EQ(pages.size(), r.PageCount());
+    EXPECT_GE(r.PageCount(), c.minPages);
+    EXPECT_LE(r.PageCount(), c.maxPages);
 
     // Every page: header with the first row's texts, column headings, footer.
     const QString title = QStringLiteral("Monitoramento Diário de Animais - Ocorrências Etapa Curral");
@@ -234,7 +229,7 @@ TEST_F(ReportLayoutTest, RendersTheDayWithItsSubtotalsTotalsLegendsAndFooter) {
     }
 
     // Subtotal lines follow the blocks, then the grand total.
-    const auto sums = blockSums(data->cds_Relatorio);
+    const auto sums = blockSums(window->Data().cds_Relatorio);
     EXPECT_EQ(printedSums(text), sums);
     EXPECT_EQ(sums.size(), static_cast<size_t>(4 + c.lots)) << "three lots plus the grand total, at least";
 
@@ -268,16 +263,16 @@ TEST_F(ReportLayoutTest, ALongRancherNameGrowsItsRowAndTheGridRulesFollow) {
   builder.AddAnimalLot(1, kUE, "MM");
   builder.AddAnimalLot(2, kUE, "M");
   sql("update NORVA_PEC.LOTE_ABATE set ID_ENTIDADE_PECUARISTA = 9 where SEQUENCIA = 1");
-  auto r = render(true, fixture.FilePath("long.pdf"));
-  ASSERT_GE(r->PageCount(), 1);
+  const report::TppReport& r = render(true, fixture.FilePath("long.pdf"));
+  ASSERT_GE(r.PageCount(), 1);
 
   // First drawing of each rule on page 1 (the long row) and the memo's last baseline.
-  const report::PageCache& pages = r->Pages();
+  const report::PageCache& pages = r.Pages();
   std::map<QString, const report::DrawCommand*> rules;
   int memoLines = 0;
   float memoBottom = 0;
   bool memoDone = false;
-  for (const report::DrawCommand& c : r->Page(0)) {
+  for (const report::DrawCommand& c : r.Page(0)) {
     const QString& source = pages.Source(c);
     if (c.kind == report::DrawKind::Line && source.startsWith("ppLine") && !rules.count(source)) rules[source] = &c;
     // The first row's memo draws its lines one after another.
@@ -318,13 +313,13 @@ TEST_F(ReportLayoutDemoDayTest, EverySubtotalAndTotalOfALargeDayPrintsWhole) {
   options.animals = 40000;
   options.date = day;
   hostdb::DemoDayGenerator::Generate(lib.DBXConnection, options);
-  monitoring::TReportData data(lib.DBXConnection);
+  const auto window = openWindow(lib.DBXConnection);
   const QString pdf = fixture.FilePath("R01-40000.pdf");
-  renderDay(data, 101, day, true, pdf);
+  exportDay(*window, 101, day, pdf);
   const QString text = r01::testing::PdfProbe(pdf).Text();
   if (text.isNull()) GTEST_SKIP() << "pdftotext is not installed";
 
-  const auto sums = blockSums(data.cds_Relatorio);
+  const auto sums = blockSums(window->Data().cds_Relatorio);
   ASSERT_GT(sums.size(), 300u) << "hundreds of lot blocks";
   ASSERT_GE(sums.back()[2], 10000) << "a grand total of five digits";
   const auto printed = printedSums(text);

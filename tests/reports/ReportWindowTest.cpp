@@ -13,6 +13,7 @@
 #include "HostDatabaseFixture.h"
 #include "PageCache.h"
 #include "Preview7.h"
+#include "ReportError.h"
 #include "ReportPrinting.h"
 #include "SeamOverride.h"
 #include "SpeedButton.h"
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace r01;
@@ -228,7 +230,11 @@ TEST_F(ReportWindowTest, ExportWritesThePreviewedReportToPdf) {
   EXPECT_GT(QFileInfo(pdf).size(), 1000);
   EXPECT_EQ(count("select count(*) from NORVA.CLAUSULA_IN where CHAVE = 4"),
             window->Data().cds_Relatorio.RecordCount());
-  EXPECT_THROW(window->Exporta(fixture.FilePath("r01.txt")), std::exception);
+  const QString txt = fixture.FilePath("r01.txt");
+  EXPECT_THAT([&] { window->Exporta(txt); },
+              ::testing::ThrowsMessage<report::ReportError>(
+                  QString("Cannot export to '%1': the file name must end in .pdf or .png").arg(txt).toStdString()));
+  EXPECT_FALSE(QFileInfo::exists(txt));
 }
 
 // The window's scratch routines act on the session's scratch table: one row

@@ -6,6 +6,7 @@
 // the same time: CTest's lock r01_pg_database). Both are built by
 // HostSchema::CreateDatabase with the role password RolePassword.
 
+#include "PgTestServer.h"
 #include "ScopedConfigHome.h"
 
 #include <QString>
@@ -59,3 +60,13 @@ class EngineDatabase {
 };
 
 }  // namespace r01::testing
+
+/// Stores in target (a std::unique_ptr<EngineDatabase>, e.g. a fixture's
+/// member) a fresh database on engine; ends the test with R01_PG_MISSING
+/// when the engine's server is missing.
+#define R01_REQUIRE_ENGINE_DATABASE(target, engine)                     \
+  do {                                                                  \
+    QString why_;                                                       \
+    (target) = ::r01::testing::EngineDatabase::Create((engine), &why_); \
+    if (!(target)) R01_PG_MISSING(why_);                                \
+  } while (0)

@@ -1,6 +1,7 @@
 #include "HostDatabaseFixture.h"
 
 #include "Connection.h"
+#include "ConnectionText.h"
 #include "GlobalLibrary.h"
 #include "HostDatabase.h"
 #include "HostSchema.h"
@@ -30,11 +31,11 @@ std::unique_ptr<r01::data::Connection> HostDatabaseFixture::Connect(const QStrin
   return c;
 }
 
-void HostDatabaseFixture::OpenSession(r01::session::TGlobal_Library& lib, int company) const {
-  lib.DBXConnection.SetParam(QStringLiteral("Database"), path_);
-  lib.DBXConnection.SetParam(QStringLiteral("User_Name"), QStringLiteral("operador"));
-  lib.DBXConnection.SetParam(QStringLiteral("DEFAULT COMPANY"), QString::number(company));
-  lib.DBXConnection.Open();
+void HostDatabaseFixture::OpenSession(r01::session::TGlobal_Library& lib, std::optional<int> company) const {
+  std::vector<std::pair<QString, QString>> text{{QStringLiteral("SERVER NAME"), path_},
+                                                {QStringLiteral("USER NAME"), QStringLiteral("operador")}};
+  if (company) text.emplace_back(QStringLiteral("DEFAULT COMPANY"), QString::number(*company));
+  lib.Connect(r01::session::ConnectionText::Parse(r01::session::ConnectionText::Compose(text).constData()));
 }
 
 }  // namespace r01::testing

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 namespace r01::data {
 class Connection;
@@ -35,9 +36,10 @@ class HostDatabaseFixture {
   /// inserting fixture rows); the caller owns it.
   std::unique_ptr<r01::data::Connection> Connect(const QString& user = QStringLiteral("OPERADOR")) const;
   /// Opens the data module's session on the database as the module does
-  /// for the user "operador" with company as its default company (the role
-  /// password comes from the fixture's settings file).
-  void OpenSession(r01::session::TGlobal_Library& lib, int company = 1) const;
+  /// (TGlobal_Library::Connect with a parameter text) for the user
+  /// "operador" with company as its default company, none when nullopt (the
+  /// role password comes from the fixture's settings file).
+  void OpenSession(r01::session::TGlobal_Library& lib, std::optional<int> company = 1) const;
 
  private:
   QTemporaryDir dir_;

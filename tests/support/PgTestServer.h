@@ -4,8 +4,10 @@
 // runs scripts/pg.sh start before them and stop after them; a test asks
 // here for the connection text of the server's owner or login role
 // (scripts/pg.sh url owner|user, read once per process). A test that needs
-// the server takes it with R01_REQUIRE_PG: without a server the test fails
-// under CI (CI=true) and is skipped elsewhere.
+// the server takes it with R01_REQUIRE_PG (or R01_REQUIRE_PG_INTO, or
+// R01_REQUIRE_ENGINE_DATABASE of EngineDatabase.h), and one that finds it
+// missing some other way ends with R01_PG_MISSING: without a server the
+// test fails under CI (CI=true) and is skipped elsewhere.
 
 #include <QString>
 
@@ -24,15 +26,27 @@ class PgTestServer {
 
 }  // namespace r01::testing
 
-/// Declares QString var holding the connection text of role who ("owner" or
-/// "user"); fails (CI) or skips the test when the server is missing.
-#define R01_REQUIRE_PG(var, who)                                                 \
-  QString var;                                                                   \
-  do {                                                                           \
-    QString why_;                                                                \
-    var = ::r01::testing::PgTestServer::ConnectionText(who, &why_);              \
-    if (var.isEmpty()) {                                                         \
-      if (::r01::testing::PgTestServer::MustRun()) FAIL() << why_.toStdString(); \
-      GTEST_SKIP() << why_.toStdString();                                        \
-    }                                                                            \
+/// Ends the running test (its body or its fixture's SetUp) because the
+/// server is missing, for the reason why (a QString): a failure under CI, a
+/// skip elsewhere. Every test that needs the server ends this way.
+#define R01_PG_MISSING(why)                                                     \
+  do {                                                                          \
+    if (::r01::testing::PgTestServer::MustRun()) FAIL() << (why).toStdString(); \
+    GTEST_SKIP() << (why).toStdString();                                        \
   } while (0)
+
+/// Stores in target (a QString, e.g. a fixture's member) the connection text
+/// of role who ("owner" or "user"); ends the test with R01_PG_MISSING when
+/// the server is missing.
+#define R01_REQUIRE_PG_INTO(target, who)                                   \
+  do {                                                                     \
+    QString why_;                                                          \
+    (target) = ::r01::testing::PgTestServer::ConnectionText((who), &why_); \
+    if ((target).isEmpty()) R01_PG_MISSING(why_);                          \
+  } while (0)
+
+/// Declares QString var holding the connection text of role who ("owner" or
+/// "user"); ends the test with R01_PG_MISSING when the server is missing.
+#define R01_REQUIRE_PG(var, who) \
+  QString var;                   \
+  R01_REQUIRE_PG_INTO(var, who)

@@ -49,6 +49,10 @@ void SlaughterDayBuilder::AllowCompany(const QString& user, int company) {
   Insert("NORVA.USUARIO_EMPRESA", {"USUARIO", "CODIGO_EMPRESA"}, {Str(user), Num(company)});
 }
 
+void SlaughterDayBuilder::AddCompanySettings(int company, Opt emissionDate) {
+  Insert("NORVA_PEC.PARAMETROS", {"CODIGO_EMPRESA", "DATA_EMISSAO_RELATORIO"}, {Num(company), Num(emissionDate)});
+}
+
 void SlaughterDayBuilder::AddLine(int id, int company, const QString& name, const QString& sif, const QString& place,
                                   int active, const QString& process) {
   Insert("NORVA_PCP.LINHA_PRODUCAO",

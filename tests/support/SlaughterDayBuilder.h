@@ -56,6 +56,9 @@ class SlaughterDayBuilder {
   void AddCompany(int code, const QString& name, const QString& sif, const QString& city, const QString& uf);
   /// Lets user work with a company.
   void AllowCompany(const QString& user, int company);
+  /// A company's report settings (NORVA_PEC.PARAMETROS): an emissionDate of
+  /// 1 has the report's footers show the emission date; null writes null.
+  void AddCompanySettings(int company, Opt emissionDate);
   /// A production line of a company; active 1 or 0, process "M" for slaughter.
   void AddLine(int id, int company, const QString& name, const QString& sif, const QString& place, int active = 1,
                const QString& process = QStringLiteral("M"));

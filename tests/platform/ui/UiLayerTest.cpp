@@ -26,6 +26,7 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -132,7 +133,7 @@ TEST_F(UiLayerTest, OnClickIsReadReplacedAndFiredByCode) {
 
   // Called by code, the handler's exception goes to the caller, not to the display.
   button.OnClick = [](QObject*) { throw std::runtime_error("falhou"); };
-  EXPECT_THROW(button.Click(), std::runtime_error);
+  EXPECT_THAT([&] { button.Click(); }, ::testing::ThrowsMessage<std::runtime_error>("falhou"));
   EXPECT_TRUE(errors.isEmpty());
   EXPECT_EQ(button.focusPolicy(), Qt::NoFocus);
 }
