@@ -12,8 +12,8 @@
 #include "CommandLine.h"
 #include "DemoDbCommand.h"
 #include "Error.h"
-#include "SqlCommand.h"
 #include "ProjectVersion.h"
+#include "SqlCommand.h"
 
 #include <QIODevice>
 

@@ -5,7 +5,8 @@
 #
 #   setup.sh          everything: the program, the module, the tests and the
 #                     benchmarks, with the packages the tests need (the
-#                     PostgreSQL server, GoogleTest, Google Benchmark, poppler)
+#                     PostgreSQL server, GoogleTest, Google Benchmark, poppler,
+#                     clang-format and git for the format check)
 #   setup.sh --demo   only what "r01 demo" needs: the program r01, the module
 #                     libr01 and the libraries they link, with the packages
 #                     that build and run them. A build folder that does not
@@ -34,7 +35,7 @@ packages=(
   libsqlite3-dev libpq-dev libssl-dev
   fonts-liberation fonts-dejavu-core
 )
-$demo || packages+=(postgresql postgresql-contrib libgtest-dev libgmock-dev libbenchmark-dev poppler-utils)
+$demo || packages+=(postgresql postgresql-contrib libgtest-dev libgmock-dev libbenchmark-dev poppler-utils clang-format git)
 
 source scripts/packages.sh
 install_packages "${packages[@]}"

@@ -30,8 +30,7 @@ QString InstallLayout::ExecutableFile() { return QFileInfo(QStringLiteral("/proc
 
 QString InstallLayout::CodeFile() {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&InstallLayout::CodeFile), &info) == 0 || !info.dli_fname)
-    return ExecutableFile();
+  if (dladdr(reinterpret_cast<void*>(&InstallLayout::CodeFile), &info) == 0 || !info.dli_fname) return ExecutableFile();
   return QFileInfo(QFile::decodeName(info.dli_fname)).absoluteFilePath();
 }
 

@@ -170,8 +170,8 @@ void PdfWriter::finish(const QString& title) {
   file_.BeginObject(info);
   file_.Write("<< /Title " + PdfSyntax::TextString(title) + " /Creator " +
               PdfSyntax::TextString(QStringLiteral("r01")) + " /Producer " +
-              PdfSyntax::TextString(QStringLiteral("r01 report engine ") + QLatin1String(r01::kVersion)) + " /CreationDate (" + PdfSyntax::Date(now) +
-              ") >>");
+              PdfSyntax::TextString(QStringLiteral("r01 report engine ") + QLatin1String(r01::kVersion)) +
+              " /CreationDate (" + PdfSyntax::Date(now) + ") >>");
   file_.EndObject();
 
   const QByteArray id =

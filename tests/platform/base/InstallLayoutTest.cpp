@@ -49,9 +49,9 @@ TEST(InstallLayoutTest, SysconfDirIsEtcForUsrOnly) {
 }
 
 TEST(InstallLayoutTest, ModuleIsLookedForBesideTheProgramThenInTheInstalledLibraryFolder) {
-  EXPECT_EQ(InstallLayout::ModuleCandidates(QStringLiteral("/opt/r01/bin/r01")),
-            QStringList({QStringLiteral("/opt/r01/bin/libr01.so"),
-                         QStringLiteral("/opt/r01/") + kLibDir + u'/' + kSoname}));
+  EXPECT_EQ(
+      InstallLayout::ModuleCandidates(QStringLiteral("/opt/r01/bin/r01")),
+      QStringList({QStringLiteral("/opt/r01/bin/libr01.so"), QStringLiteral("/opt/r01/") + kLibDir + u'/' + kSoname}));
   // A build folder: beside the program only.
   EXPECT_EQ(InstallLayout::ModuleCandidates(QStringLiteral("/home/ana/r01/build/r01")),
             QStringList({QStringLiteral("/home/ana/r01/build/libr01.so")}));
