@@ -5,7 +5,7 @@
 #   <libdir>/libr01.so.X.Y, .so.X (SONAME), .so the module
 #   <datadir>/r01/sql/                          the SQL a database server needs
 #   <datadir>/r01/report/                       the report's statements and page layout
-#   <docdir>/                                   README, the host database's notes, pictures
+#   <docdir>/                                   README, the guides of docs/, the host database's notes, pictures
 #   <mandir>/man1/r01.1.gz                      the man page
 #   <datadir>/bash-completion/completions/r01   the completion of commands and options
 #   <sysconfdir>/r01/r01.conf                   the settings, every line commented out
@@ -29,7 +29,11 @@ install(FILES
   DESTINATION ${CMAKE_INSTALL_DATADIR}/r01/sql)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/reports/sql ${CMAKE_SOURCE_DIR}/reports/layout
   DESTINATION ${CMAKE_INSTALL_DATADIR}/r01/report)
+# The README links the guides as docs/NAME.md; they are installed beside it
+# under the same names (tests/install checks that each one it links is there).
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/r01.conf
+  ${CMAKE_SOURCE_DIR}/docs/architecture.md ${CMAKE_SOURCE_DIR}/docs/conventions.md
+  ${CMAKE_SOURCE_DIR}/docs/server.md ${CMAKE_SOURCE_DIR}/docs/safety.md ${CMAKE_SOURCE_DIR}/docs/performance.md
   ${CMAKE_SOURCE_DIR}/docs/report-window.png ${CMAKE_SOURCE_DIR}/docs/report-preview.png
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/hostdb/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME hostdb.md)

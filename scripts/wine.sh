@@ -14,7 +14,7 @@
 # programs with binfmt_misc for the run (Wine starts helper programs of its
 # own); that is slow and not always reliable, so the script says which way
 # it ran, and exit status 3 tells "Wine did not run the host" from a failed
-# check (1). Not part of CI (see the README's section on the module).
+# check (1). Not part of CI (see docs/architecture.md, "The module").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -3,7 +3,8 @@
 # build into a scratch prefix, the prefix moved elsewhere (nothing may point
 # back into the build or the first prefix), then the installed r01 run from
 # another folder without R01_MODULE:
-#   - the files in their places, the module's SONAME, the version;
+#   - the files in their places (the README with every guide of docs/ it
+#     links), the module's SONAME, the version;
 #   - "r01 demo" headless: the PDF's text and producer; "r01 connect" loads
 #     the module from <prefix>/<libdir>, and names that place when it is gone;
 #   - the man page has a section for every command of "r01 --help" and every
@@ -41,8 +42,15 @@ r01() {
 # --- Layout ----------------------------------------------------------------
 for file in bin/r01 "$libdir/libr01.so.$version" share/man/man1/r01.1.gz share/bash-completion/completions/r01 \
   etc/r01/r01.conf share/r01/sql/pg_host.sql share/r01/sql/schema.sql share/r01/report/layout/R01.json \
-  share/doc/r01/README.md; do
+  share/doc/r01/README.md share/doc/r01/architecture.md share/doc/r01/conventions.md share/doc/r01/server.md \
+  share/doc/r01/safety.md share/doc/r01/performance.md share/doc/r01/hostdb.md share/doc/r01/r01.conf; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
+done
+# Every guide the README links (docs/NAME.md) is installed beside it.
+linked=$(grep -o '](docs/[a-z0-9-]*\.md' "$prefix/share/doc/r01/README.md" | sed 's|^](docs/||' | sort -u)
+[ -n "$linked" ] || fail "the installed README links no guide of docs/"
+for guide in $linked; do
+  [ -f "$prefix/share/doc/r01/$guide" ] || fail "the README links docs/$guide, which is not installed in share/doc/r01"
 done
 [ "$(readlink "$prefix/$libdir/libr01.so.$major")" = "libr01.so.$version" ] ||
   fail "$libdir/libr01.so.$major does not link to libr01.so.$version"
