@@ -1,9 +1,9 @@
-#include "GeneratedDay.h"
+#include "bench/GeneratedDay.h"
 
-#include "ConnectionText.h"
-#include "DemoDayGenerator.h"
-#include "HostDatabase.h"
-#include "HostSchema.h"
+#include "hostdb/DemoDayGenerator.h"
+#include "hostdb/HostDatabase.h"
+#include "hostdb/HostSchema.h"
+#include "session/ConnectionText.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

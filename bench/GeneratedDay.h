@@ -10,7 +10,7 @@
 // server's routine maintenance would). The server's sessions log in as
 // r01_user, the file's as OPERADOR; both enable the application role.
 
-#include "GlobalLibrary.h"
+#include "session/GlobalLibrary.h"
 
 #include <QDate>
 #include <QString>

@@ -3,13 +3,13 @@
 // the row set also sorted by three fields; and the dialect pass over a
 // statement with thousands of parameter names.
 
-#include "ClientDataSet.h"
-#include "Connection.h"
-#include "DataSetProvider.h"
-#include "PgDialect.h"
-#include "Query.h"
-#include "SqlTokenizer.h"
-#include "SqliteDialect.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataSetProvider.h"
+#include "platform/data/PgDialect.h"
+#include "platform/data/Query.h"
+#include "platform/data/SqlTokenizer.h"
+#include "platform/data/SqliteDialect.h"
 
 #include <QTemporaryDir>
 

@@ -10,10 +10,10 @@
 // Run it under a display (xvfb-run) for the real paint path; on Qt's
 // offscreen platform it times the same steps without a screen.
 
-#include "GeneratedDay.h"
-#include "Preview7.h"
-#include "RMonitoramentoDiarioRastreabilidadeV6.h"
-#include "TppViewer.h"
+#include "bench/GeneratedDay.h"
+#include "framework/Preview7.h"
+#include "platform/preview/TppViewer.h"
+#include "reports/RMonitoramentoDiarioRastreabilidadeV6.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   const int head = argc > 1 ? std::atoi(argv[1]) : 40000;
   const int attempts = argc > 2 ? std::atoi(argv[2]) : 7;
   auto lib = bench::GeneratedDay::Session(head);
-  monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6 window(lib->DBXConnection);
+  reports::TF_RMonitoramentoDiarioRastreabilidadeV6 window(lib->DBXConnection);
   window.show();
   window.cxDateEditDataAbate()->setDate(bench::GeneratedDay::Date());
 

@@ -8,11 +8,11 @@
 // alone over rows opened once, and the PDF device alone writing the pages
 // generated once.
 
-#include "GeneratedDay.h"
-#include "PdfDevice.h"
-#include "ReportData.h"
-#include "ReportLayout.h"
-#include "TppReport.h"
+#include "bench/GeneratedDay.h"
+#include "platform/report/PdfDevice.h"
+#include "platform/report/TppReport.h"
+#include "reports/ReportData.h"
+#include "reports/ReportLayout.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -31,9 +31,9 @@ constexpr double kLine = 101;
 // A generated day's session, its report data and R01 bound to them.
 struct R01Run {
   explicit R01Run(int animals)
-      : lib(bench::GeneratedDay::Session(animals)), data(lib->DBXConnection), report(monitoring::ReportLayout::Load()) {
+      : lib(bench::GeneratedDay::Session(animals)), data(lib->DBXConnection), report(reports::ReportLayout::Load()) {
     const double date = data::DateTimeConv::encode(bench::GeneratedDay::Date());
-    monitoring::ReportLayout::ConnectPipelines(*report, data);
+    reports::ReportLayout::ConnectPipelines(*report, data);
     report->BindHandler("ppRelatorioBeforePrint", [](report::TppComponent&) {});
     report->BindHandler("ppHeaderBand1BeforePrint", [](report::TppComponent&) {});
     report->BindHandler("ppSummaryBand1BeforePrint",
@@ -47,7 +47,7 @@ struct R01Run {
   }
 
   std::unique_ptr<session::TGlobal_Library> lib;
-  monitoring::TReportData data;
+  reports::TReportData data;
   std::unique_ptr<report::TppReport> report;
 };
 

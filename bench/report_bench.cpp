@@ -16,9 +16,9 @@
 // engine and day, the report's time over the floor's and, where both
 // engines ran, the server's time over the file's.
 
-#include "GeneratedDay.h"
-#include "Query.h"
-#include "ReportData.h"
+#include "bench/GeneratedDay.h"
+#include "platform/data/Query.h"
+#include "reports/ReportData.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +45,7 @@ const double kLine = 101;
 // date filters, grouped by lot and permit and counting heads by sex instead
 // of calling the destination function.
 QString plainGroupedScan() {
-  const QString report = monitoring::TReportData::Statement(QStringLiteral("Q_Relatorio"));
+  const QString report = reports::TReportData::Statement(QStringLiteral("Q_Relatorio"));
   const int summaryEnd = report.indexOf(QStringLiteral("select Z.EMPRESA,"));
   const int from = report.indexOf(QStringLiteral("from NORVA_PEC.LOTE_ABATE L\n"), summaryEnd);
   const int to = report.indexOf(QStringLiteral("where LI.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO"), from);
@@ -78,7 +78,7 @@ QString statementWithoutFunctions() {
       {QStringLiteral("NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE"), QStringLiteral("null")},
       {QStringLiteral("NORVA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA"), QStringLiteral("'PECUARISTA'")},
   };
-  QString text = monitoring::TReportData::Statement(QStringLiteral("Q_Relatorio"));
+  QString text = reports::TReportData::Statement(QStringLiteral("Q_Relatorio"));
   for (int at = text.indexOf(QStringLiteral("NORVA_PEC.PKG_")); at >= 0;
        at = text.indexOf(QStringLiteral("NORVA_PEC.PKG_"), at)) {
     const int open = text.indexOf(QLatin1Char('('), at);
@@ -99,7 +99,7 @@ QString statementWithoutFunctions() {
 
 void reportRowsAndLegends(benchmark::State& state, Engine engine, int animals) {
   auto lib = GeneratedDay::Session(engine, animals);
-  monitoring::TReportData report(lib->DBXConnection);
+  reports::TReportData report(lib->DBXConnection);
   const double date = data::DateTimeConv::encode(GeneratedDay::Date());
   int rows = 0;
   for (auto _ : state) {
@@ -114,7 +114,7 @@ void reportRowsAndLegends(benchmark::State& state, Engine engine, int animals) {
 
 void withoutFunctions(benchmark::State& state, Engine engine, int animals) {
   auto lib = GeneratedDay::Session(engine, animals);
-  monitoring::TReportData report(lib->DBXConnection);
+  reports::TReportData report(lib->DBXConnection);
   data::Query rows(&lib->DBXConnection);
   rows.SetSQLText(statementWithoutFunctions());
   const double date = data::DateTimeConv::encode(GeneratedDay::Date());

@@ -1,4 +1,4 @@
-#include "CellDrawDelegate.h"
+#include "framework/CellDrawDelegate.h"
 
 #include <QPainter>
 

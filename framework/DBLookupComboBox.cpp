@@ -1,10 +1,10 @@
-#include "DBLookupComboBox.h"
+#include "framework/DBLookupComboBox.h"
 
-#include "DataLink.h"
-#include "DataSet.h"
-#include "DataSource.h"
-#include "Dispatcher.h"
-#include "Field.h"
+#include "platform/data/DataLink.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/ui/Dispatcher.h"
 
 #include <cmath>
 

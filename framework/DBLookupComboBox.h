@@ -10,7 +10,7 @@
 // picked. A key that matches no row leaves the list with no item selected
 // and no text.
 
-#include "Value.h"
+#include "platform/data/Value.h"
 
 #include <QComboBox>
 

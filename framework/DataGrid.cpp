@@ -1,7 +1,7 @@
-#include "DataGrid.h"
+#include "framework/DataGrid.h"
 
-#include "DataSet.h"
-#include "Dispatcher.h"
+#include "platform/data/DataSet.h"
+#include "platform/ui/Dispatcher.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

@@ -9,8 +9,8 @@
 // (a click on a column title, with the column). The left-hand row indicator
 // marks the current record.
 
-#include "DataGridModel.h"
-#include "Events.h"
+#include "framework/DataGridModel.h"
+#include "platform/ui/Events.h"
 
 #include <QTableView>
 

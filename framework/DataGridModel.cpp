@@ -1,11 +1,11 @@
-#include "DataGridModel.h"
+#include "framework/DataGridModel.h"
 
-#include "ClientDataSet.h"
-#include "DataError.h"
-#include "DataSource.h"
-#include "Dispatcher.h"
-#include "Field.h"
-#include "FormatSettings.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/ui/Dispatcher.h"
+#include "platform/ui/FormatSettings.h"
 
 namespace r01::framework {
 

@@ -24,8 +24,8 @@
 // Display text: null is empty, numbers use the module's decimal separator,
 // date-times the module's short date (and the time when it is not midnight).
 
-#include "DataLink.h"
-#include "DataSet.h"
+#include "platform/data/DataLink.h"
+#include "platform/data/DataSet.h"
 
 #include <QAbstractTableModel>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "DateEdit.h"
+#include "framework/DateEdit.h"
 
-#include "ModuleApplication.h"
+#include "platform/ui/ModuleApplication.h"
 
 #include <QMouseEvent>
 #include <QStyle>

@@ -1,10 +1,10 @@
-#include "GlobalForm7.h"
+#include "framework/GlobalForm7.h"
 
 #include "ui_GlobalForm7.h"
 
-#include "DataSet.h"
-#include "Dispatcher.h"
-#include "FocusNavigation.h"
+#include "platform/data/DataSet.h"
+#include "platform/ui/Dispatcher.h"
+#include "platform/ui/FocusNavigation.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -22,7 +22,7 @@
 // SetFlagField and SetFlagKey set the provider flags a dataset provider uses
 // when it writes changes back; they are offered to derived windows.
 
-#include "Field.h"
+#include "platform/data/Field.h"
 
 #include <QChar>
 #include <QStringList>

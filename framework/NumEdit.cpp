@@ -1,8 +1,8 @@
-#include "NumEdit.h"
+#include "framework/NumEdit_p.h"
 
-#include "Beep.h"
-#include "Dispatcher.h"
-#include "FormatSettings.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/Dispatcher.h"
+#include "platform/ui/FormatSettings.h"
 
 #include <QClipboard>
 #include <QDialog>

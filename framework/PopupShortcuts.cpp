@@ -1,4 +1,4 @@
-#include "PopupShortcuts.h"
+#include "framework/PopupShortcuts.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>

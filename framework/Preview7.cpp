@@ -1,16 +1,16 @@
-#include "Preview7.h"
+#include "framework/Preview7.h"
 
 #include "ui_Preview7.h"
 
-#include "DataError.h"
-#include "Dispatcher.h"
-#include "Glyphs.h"
-#include "MenuItem.h"
-#include "ModalLoop.h"
-#include "NumEdit.h"
-#include "SpeedButton.h"
-#include "TppReport.h"
-#include "TppViewer.h"
+#include "framework/NumEdit_p.h"
+#include "platform/data/DataError.h"
+#include "platform/preview/TppViewer.h"
+#include "platform/report/TppReport.h"
+#include "platform/ui/Dispatcher.h"
+#include "platform/ui/Glyphs.h"
+#include "platform/ui/MenuItem.h"
+#include "platform/ui/ModalLoop.h"
+#include "platform/ui/SpeedButton.h"
 
 #include <QAction>
 #include <QComboBox>

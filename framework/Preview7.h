@@ -17,7 +17,7 @@
 // (NumEdit1KeyDown). The pop-up menu's shortcuts act wherever the focus is,
 // ahead of the focused control's own key bindings.
 
-#include "Events.h"
+#include "platform/ui/Events.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,12 +1,12 @@
-#include "PrintForm7.h"
+#include "framework/PrintForm7.h"
 
 #include "ui_PrintForm7.h"
 
-#include "EAbort.h"
-#include "MenuItem.h"
-#include "ModuleApplication.h"
-#include "Preview7.h"
-#include "SpeedButton.h"
+#include "framework/Preview7.h"
+#include "platform/ui/EAbort.h"
+#include "platform/ui/MenuItem.h"
+#include "platform/ui/ModuleApplication.h"
+#include "platform/ui/SpeedButton.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -39,9 +39,9 @@
 // the application's main window, modally; the preview is released when it
 // closes, and also when showing it failed.
 
-#include "GlobalForm7.h"
+#include "framework/GlobalForm7.h"
 
-#include "Events.h"
+#include "platform/ui/Events.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 // The fuzz target of the tokenizer and both dialects: every input, read as
 // UTF-8, must keep DialectProperties; a broken property is printed and the
 // process aborts, so the fuzzer keeps the input.
-#include "DialectProperties.h"
+#include "fuzz/DialectProperties.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "DialectProperties.h"
+#include "fuzz/DialectProperties.h"
 
-#include "DataError.h"
-#include "EngineLexer.h"
-#include "PgDialect.h"
-#include "SqlTokenizer.h"
-#include "SqliteDialect.h"
+#include "fuzz/EngineLexer.h"
+#include "platform/data/DataError.h"
+#include "platform/data/PgDialect.h"
+#include "platform/data/SqlTokenizer.h"
+#include "platform/data/SqliteDialect.h"
 
 #include <optional>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "EngineLexer.h"
+#include "fuzz/EngineLexer.h"
 
 namespace r01::fuzz {
 

@@ -3,7 +3,7 @@
 // missing or surplus argument. The dispatcher prints it as one line and
 // exits with status 2.
 
-#include "Error.h"
+#include "platform/base/Error.h"
 
 namespace r01::host {
 

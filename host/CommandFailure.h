@@ -4,7 +4,7 @@
 // the context (file, script line) in front of the cause. The dispatcher
 // prints it and exits with status 1.
 
-#include "Error.h"
+#include "platform/base/Error.h"
 
 namespace r01::host {
 

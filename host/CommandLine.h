@@ -9,7 +9,7 @@
 // A lone "-" is a positional argument. Errors name the command and the
 // offending argument and are thrown as ArgumentError.
 
-#include "ArgumentError.h"
+#include "host/ArgumentError.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,19 +1,19 @@
-#include "CommandRegistry.h"
+#include "host/CommandRegistry.h"
 
-#include "ConnectCommand.h"
-#include "DemoCommand.h"
-#include "LegendCommand.h"
-#include "LookupCommand.h"
-#include "RenderCommand.h"
-#include "RowsCommand.h"
-#include "ShowCommand.h"
+#include "host/ConnectCommand.h"
+#include "host/DemoCommand.h"
+#include "host/LegendCommand.h"
+#include "host/LookupCommand.h"
+#include "host/RenderCommand.h"
+#include "host/RowsCommand.h"
+#include "host/ShowCommand.h"
 
-#include "ArgumentError.h"
-#include "CommandLine.h"
-#include "DemoDbCommand.h"
-#include "Error.h"
-#include "ProjectVersion.h"
-#include "SqlCommand.h"
+#include "host/ArgumentError.h"
+#include "host/CommandLine.h"
+#include "host/DemoDbCommand.h"
+#include "host/SqlCommand.h"
+#include "platform/base/Error.h"
+#include "platform/base/ProjectVersion.h"
 
 #include <QIODevice>
 

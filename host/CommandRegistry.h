@@ -10,7 +10,7 @@
 // "r01 --help" (or -h) lists the commands on standard output; "r01
 // --version" prints "r01 <version>" (the project's version).
 
-#include "Command.h"
+#include "host/Command.h"
 
 #include <QStringView>
 

@@ -1,9 +1,9 @@
-#include "ConnectCommand.h"
+#include "host/ConnectCommand.h"
 
-#include "CommandFailure.h"
-#include "CommandLine.h"
-#include "HostSession.h"
-#include "ModuleHost.h"
+#include "host/CommandFailure.h"
+#include "host/CommandLine.h"
+#include "host/HostSession.h"
+#include "host/ModuleHost.h"
 
 #include <exception>
 

@@ -5,7 +5,7 @@
 // session: role, language, company), optionally switches the company with
 // SetEmpresa, and releases the module with LibExit.
 
-#include "Command.h"
+#include "host/Command.h"
 
 namespace r01::host {
 

@@ -1,6 +1,6 @@
-#include "CsvWriter.h"
+#include "host/CsvWriter.h"
 
-#include "DateTime.h"
+#include "platform/data/DateTime.h"
 
 namespace r01::host {
 

@@ -15,8 +15,8 @@
 // The value's kind decides the form; the data layer has already converted
 // each value to its field's type.
 
-#include "DataSet.h"
-#include "Value.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Value.h"
 
 #include <QString>
 #include <QStringView>

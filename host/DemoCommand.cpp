@@ -1,15 +1,15 @@
-#include "DemoCommand.h"
+#include "host/DemoCommand.h"
 
-#include "CommandFailure.h"
-#include "CommandLine.h"
-#include "DemoDayGenerator.h"
-#include "DemoDbCommand.h"
-#include "HostSession.h"
-#include "OutputTarget.h"
-#include "RenderCommand.h"
-#include "ReportError.h"
-#include "ShowCommand.h"
-#include "Windows1252.h"
+#include "host/CommandFailure.h"
+#include "host/CommandLine.h"
+#include "host/DemoDbCommand.h"
+#include "host/HostSession.h"
+#include "host/RenderCommand.h"
+#include "host/ShowCommand.h"
+#include "hostdb/DemoDayGenerator.h"
+#include "platform/report/OutputTarget.h"
+#include "platform/report/ReportError.h"
+#include "session/Windows1252.h"
 
 #include <QDate>
 #include <QDir>

@@ -16,7 +16,7 @@
 //      to standard output).
 // What it does goes to standard error, one line per step.
 
-#include "Command.h"
+#include "host/Command.h"
 
 namespace r01::host {
 

@@ -11,8 +11,8 @@
 //   - Progress goes to standard error for large days, a one-line summary to
 //     standard output.
 
-#include "Command.h"
-#include "DemoDayGenerator.h"
+#include "host/Command.h"
+#include "hostdb/DemoDayGenerator.h"
 
 #include <QDate>
 

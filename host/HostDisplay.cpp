@@ -1,4 +1,4 @@
-#include "HostDisplay.h"
+#include "host/HostDisplay.h"
 
 #include <QByteArray>
 #include <QtGlobal>

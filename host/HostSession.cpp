@@ -1,11 +1,11 @@
-#include "HostSession.h"
+#include "host/HostSession.h"
 
-#include "CommandLine.h"
-#include "ConnectionParams.h"
-#include "ConnectionText.h"
-#include "Driver.h"
-#include "GlobalLibrary.h"
-#include "Windows1252.h"
+#include "host/CommandLine.h"
+#include "platform/data/ConnectionParams.h"
+#include "platform/data/Driver.h"
+#include "session/ConnectionText.h"
+#include "session/GlobalLibrary.h"
+#include "session/Windows1252.h"
 
 #include <QRegularExpression>
 

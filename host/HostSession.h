@@ -6,7 +6,7 @@
 // settings), the national-language parameters and the company are set up
 // on every connect, as in the module.
 
-#include "ModuleSettings.h"
+#include "session/ModuleSettings.h"
 
 #include <QString>
 #include <QStringList>

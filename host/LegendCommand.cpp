@@ -1,10 +1,10 @@
-#include "LegendCommand.h"
+#include "host/LegendCommand.h"
 
-#include "CommandLine.h"
-#include "CsvWriter.h"
-#include "HostSession.h"
-#include "ReportData.h"
-#include "ReportRequest.h"
+#include "host/CommandLine.h"
+#include "host/CsvWriter.h"
+#include "host/HostSession.h"
+#include "host/ReportRequest.h"
+#include "reports/ReportData.h"
 
 namespace r01::host {
 
@@ -34,7 +34,7 @@ int LegendCommand::run(const QStringList& args, CommandIo& io) {
     throw cl.error(QStringLiteral("--kind takes motivos or habilitacoes"));
   const ReportRequest request = ReportRequest::FromCommandLine(cl);
   HostSession session(cl);
-  r01::monitoring::TReportData data(session.Connection());
+  r01::reports::TReportData data(session.Connection());
   const double company = request.CheckLine(data);
   if (kind == u"motivos") {
     data.ReabreLegenda(request.line, request.date);

@@ -4,7 +4,7 @@
 // destination legend the report rows run first and refill the scratch
 // rows, as the report run does.
 
-#include "Command.h"
+#include "host/Command.h"
 
 namespace r01::host {
 

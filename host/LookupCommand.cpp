@@ -1,15 +1,15 @@
-#include "LookupCommand.h"
+#include "host/LookupCommand.h"
 
-#include "ArgumentError.h"
-#include "CommandFailure.h"
-#include "CommandLine.h"
-#include "GlobalLibrary.h"
-#include "HostDisplay.h"
-#include "HostSession.h"
-#include "ModuleLifecycle.h"
-#include "PesquisaGlobal7.h"
-#include "PesquisaGlobal7Report.h"
-#include "Query.h"
+#include "host/ArgumentError.h"
+#include "host/CommandFailure.h"
+#include "host/CommandLine.h"
+#include "host/HostDisplay.h"
+#include "host/HostSession.h"
+#include "library/ModuleLifecycle.h"
+#include "lookup/PesquisaGlobal7.h"
+#include "lookup/PesquisaGlobal7Report.h"
+#include "platform/data/Query.h"
+#include "session/GlobalLibrary.h"
 
 namespace r01::host {
 

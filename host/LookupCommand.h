@@ -15,7 +15,7 @@
 //   - Cancelling the dialog prints nothing and ends with exit status 1.
 // The module's objects are released again (LibExit) on every path.
 
-#include "Command.h"
+#include "host/Command.h"
 
 namespace r01::host {
 

@@ -1,10 +1,10 @@
-#include "ModuleHost.h"
+#include "host/ModuleHost.h"
 
-#include "CommandFailure.h"
-#include "CommandLine.h"
-#include "ConnectionText.h"
-#include "HostSession.h"
-#include "InstallLayout.h"
+#include "host/CommandFailure.h"
+#include "host/CommandLine.h"
+#include "host/HostSession.h"
+#include "platform/base/InstallLayout.h"
+#include "session/ConnectionText.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 // contract (Exports.h), so the calls are right on every architecture. The
 // host calls LibExit before it unloads the module.
 
-#include "Exports.h"
+#include "library/Exports.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,17 +1,17 @@
-#include "RenderCommand.h"
+#include "host/RenderCommand.h"
 
-#include "CommandFailure.h"
-#include "CommandLine.h"
-#include "DBLookupComboBox.h"
-#include "DataError.h"
-#include "DateTime.h"
-#include "HostSession.h"
-#include "OutputTarget.h"
-#include "RMonitoramentoDiarioRastreabilidadeV6.h"
-#include "ReportError.h"
-#include "ReportRequest.h"
-#include "TppReport.h"
-#include "Value.h"
+#include "framework/DBLookupComboBox.h"
+#include "host/CommandFailure.h"
+#include "host/CommandLine.h"
+#include "host/HostSession.h"
+#include "host/ReportRequest.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DateTime.h"
+#include "platform/data/Value.h"
+#include "platform/report/OutputTarget.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/TppReport.h"
+#include "reports/RMonitoramentoDiarioRastreabilidadeV6.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -90,7 +90,7 @@ int RenderCommand::run(const QStringList& args, CommandIo& io) {
   } catch (const data::DataError& e) {
     throw CommandFailure(QStringLiteral("cannot open a session: %1").arg(e.message().section(u'\n', 0, 0)));
   }
-  monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6 window(session->Connection());
+  reports::TF_RMonitoramentoDiarioRastreabilidadeV6 window(session->Connection());
   window.FormShow(&window);
   framework::TDBLookupComboBox* lines = window.DBLookupComboBoxLinha();
   lines->SetKeyValue(data::Value::real(request.line));

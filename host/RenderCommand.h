@@ -27,7 +27,7 @@
 // line list lacks it), a failing run, or a stream that cannot take the
 // document, e.g. a full device (exit status 1).
 
-#include "Command.h"
+#include "host/Command.h"
 
 namespace r01::host {
 

@@ -1,8 +1,8 @@
-#include "ReportRequest.h"
+#include "host/ReportRequest.h"
 
-#include "CommandFailure.h"
-#include "CommandLine.h"
-#include "ReportData.h"
+#include "host/CommandFailure.h"
+#include "host/CommandLine.h"
+#include "reports/ReportData.h"
 
 #include <QDate>
 
@@ -39,7 +39,7 @@ ReportRequest ReportRequest::FromCommandLine(const CommandLine& cl) {
   return r;
 }
 
-double ReportRequest::CheckLine(r01::monitoring::TReportData& data) const {
+double ReportRequest::CheckLine(r01::reports::TReportData& data) const {
   data.AbreLinhasProducao();
   r01::data::ClientDataSet& lines = data.cds_LinhaProducao;
   for (lines.First(); !lines.Eof(); lines.Next())

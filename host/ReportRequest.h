@@ -3,11 +3,11 @@
 // line, a slaughter date and the permit listing mode, checked the way the
 // report window would — the line must be one the session may pick.
 
-#include "DateTime.h"
+#include "platform/data/DateTime.h"
 
 #include <QString>
 
-namespace r01::monitoring {
+namespace r01::reports {
 class TReportData;
 }
 
@@ -27,7 +27,7 @@ struct ReportRequest {
   static ReportRequest FromCommandLine(const CommandLine& cl);
   /// Opens the line list and throws CommandFailure unless the line is on it;
   /// leaves the list on the line and returns the company owning it.
-  [[nodiscard]] double CheckLine(r01::monitoring::TReportData& data) const;
+  [[nodiscard]] double CheckLine(r01::reports::TReportData& data) const;
 };
 
 }  // namespace r01::host

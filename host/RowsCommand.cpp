@@ -1,10 +1,10 @@
-#include "RowsCommand.h"
+#include "host/RowsCommand.h"
 
-#include "CommandLine.h"
-#include "CsvWriter.h"
-#include "HostSession.h"
-#include "ReportData.h"
-#include "ReportRequest.h"
+#include "host/CommandLine.h"
+#include "host/CsvWriter.h"
+#include "host/HostSession.h"
+#include "host/ReportRequest.h"
+#include "reports/ReportData.h"
 
 namespace r01::host {
 
@@ -28,7 +28,7 @@ int RowsCommand::run(const QStringList& args, CommandIo& io) {
   }
   const ReportRequest request = ReportRequest::FromCommandLine(cl);
   HostSession session(cl);
-  r01::monitoring::TReportData data(session.Connection());
+  r01::reports::TReportData data(session.Connection());
   const double company = request.CheckLine(data);
   data.ExecutaRelatorio(request.line, request.date, request.gtaMode, company);
   CsvWriter(io.out).write(data.cds_Relatorio);

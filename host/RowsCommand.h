@@ -3,7 +3,7 @@
 // report's rows (cds_Relatorio) in their sort order as CSV, all 21 columns,
 // from a module session.
 
-#include "Command.h"
+#include "host/Command.h"
 
 namespace r01::host {
 

@@ -1,4 +1,4 @@
-#include "ScratchFiles.h"
+#include "host/ScratchFiles.h"
 
 #include <QByteArray>
 #include <QFile>

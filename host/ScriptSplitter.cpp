@@ -1,6 +1,6 @@
-#include "ScriptSplitter.h"
+#include "host/ScriptSplitter.h"
 
-#include "SqlTokenizer.h"
+#include "platform/data/SqlTokenizer.h"
 
 namespace r01::host {
 

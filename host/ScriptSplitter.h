@@ -17,7 +17,7 @@
 // comments before it and the terminating ';' of an ordinary statement are
 // not part of it; a block keeps its final ';'.
 
-#include "StatementClassifier.h"
+#include "host/StatementClassifier.h"
 
 #include <QString>
 #include <QStringView>

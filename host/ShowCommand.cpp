@@ -1,10 +1,10 @@
-#include "ShowCommand.h"
+#include "host/ShowCommand.h"
 
-#include "ArgumentError.h"
-#include "CommandFailure.h"
-#include "CommandLine.h"
-#include "HostSession.h"
-#include "ModuleHost.h"
+#include "host/ArgumentError.h"
+#include "host/CommandFailure.h"
+#include "host/CommandLine.h"
+#include "host/HostSession.h"
+#include "host/ModuleHost.h"
 
 #include <QApplication>
 #include <QEventLoop>

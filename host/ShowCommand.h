@@ -18,7 +18,7 @@
 // database, failed session set-up, unreadable server clock) ends the
 // command with exit status 1 and the module's message.
 
-#include "Command.h"
+#include "host/Command.h"
 
 namespace r01::host {
 

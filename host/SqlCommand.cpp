@@ -1,14 +1,14 @@
-#include "SqlCommand.h"
+#include "host/SqlCommand.h"
 
-#include "ArgumentError.h"
-#include "CommandFailure.h"
-#include "CommandLine.h"
-#include "Connection.h"
-#include "CsvWriter.h"
-#include "DataError.h"
-#include "DataType.h"
-#include "HostSession.h"
-#include "Query.h"
+#include "host/ArgumentError.h"
+#include "host/CommandFailure.h"
+#include "host/CommandLine.h"
+#include "host/CsvWriter.h"
+#include "host/HostSession.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataType.h"
+#include "platform/data/Query.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -13,8 +13,8 @@
 //     MaxResultBytes of r01.conf, else Query::kDefaultMaxBytes).
 //   - A missing database file is an error: the command never creates one.
 
-#include "Command.h"
-#include "ScriptSplitter.h"
+#include "host/Command.h"
+#include "host/ScriptSplitter.h"
 
 namespace r01::data {
 class Connection;

@@ -1,4 +1,4 @@
-#include "StatementClassifier.h"
+#include "host/StatementClassifier.h"
 
 #include <QStringList>
 

@@ -9,7 +9,7 @@
 //   - anything else is an ordinary statement, run for its effect.
 // Comments and letter case do not matter.
 
-#include "SqlTokenizer.h"
+#include "platform/data/SqlTokenizer.h"
 
 #include <QStringView>
 

@@ -1,10 +1,10 @@
 // r01: the module's command-line host. "r01 <command> [options]"; see
 // CommandRegistry for the commands and the exit statuses.
 
-#include "CancelRegistry.h"
-#include "CommandRegistry.h"
-#include "HostDatabase.h"
-#include "HostDisplay.h"
+#include "host/CommandRegistry.h"
+#include "host/HostDisplay.h"
+#include "hostdb/HostDatabase.h"
+#include "platform/data/CancelRegistry.h"
 
 #include <QApplication>
 #include <QTextStream>

@@ -1,4 +1,4 @@
-#include "DemoCatalogue.h"
+#include "hostdb/DemoCatalogue_p.h"
 
 namespace r01::hostdb {
 

@@ -34,16 +34,16 @@
 // DemoInsert and the logos are DemoLogos'. Reordering a draw changes every
 // day generated after it.
 
-#include "DemoDayGenerator.h"
+#include "hostdb/DemoDayGenerator.h"
 
-#include "Connection.h"
-#include "DateTime.h"
-#include "DemoCatalogue.h"
-#include "DemoInsert.h"
-#include "DemoLogos.h"
-#include "DemoRandom.h"
-#include "Error.h"
-#include "Query.h"
+#include "hostdb/DemoCatalogue_p.h"
+#include "hostdb/DemoInsert_p.h"
+#include "hostdb/DemoLogos_p.h"
+#include "hostdb/DemoRandom_p.h"
+#include "platform/base/Error.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DateTime.h"
+#include "platform/data/Query.h"
 
 #include <QStringList>
 

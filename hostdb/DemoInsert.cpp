@@ -1,7 +1,7 @@
-#include "DemoInsert.h"
+#include "hostdb/DemoInsert_p.h"
 
-#include "Error.h"
-#include "Param.h"
+#include "platform/base/Error.h"
+#include "platform/data/Param.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "DemoLogos.h"
+#include "hostdb/DemoLogos_p.h"
 
-#include "Error.h"
+#include "platform/base/Error.h"
 
 #include <QBuffer>
 #include <QtEndian>

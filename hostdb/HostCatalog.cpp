@@ -1,4 +1,4 @@
-#include "HostCatalog.h"
+#include "hostdb/HostCatalog_p.h"
 
 namespace r01::hostdb {
 

@@ -1,14 +1,14 @@
-#include "HostDatabase.h"
+#include "hostdb/HostDatabase.h"
 
-#include "Connection.h"
-#include "ConnectionParams.h"
-#include "DataError.h"
-#include "HostCatalog.h"
-#include "PgConnection.h"
-#include "Query.h"
-#include "SqliteConnection.h"
-#include "SqliteReportFunctions.h"
-#include "SqliteSession.h"
+#include "hostdb/HostCatalog_p.h"
+#include "hostdb/SqliteReportFunctions_p.h"
+#include "hostdb/SqliteSession.h"
+#include "platform/data/Connection.h"
+#include "platform/data/ConnectionParams.h"
+#include "platform/data/DataError.h"
+#include "platform/data/PgConnection.h"
+#include "platform/data/Query.h"
+#include "platform/data/SqliteConnection.h"
 
 namespace r01::hostdb {
 

@@ -8,7 +8,7 @@
 // building a database is one of the tools (HostSchema::CreateDatabase in
 // r01_hostdb_tools).
 
-#include "SqliteSession.h"
+#include "hostdb/SqliteSession.h"
 
 #include <QString>
 

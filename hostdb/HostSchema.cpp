@@ -1,13 +1,13 @@
-#include "HostSchema.h"
+#include "hostdb/HostSchema.h"
 
-#include "Connection.h"
-#include "DataError.h"
-#include "HostCatalog.h"
-#include "HostDatabase.h"
-#include "PgConnection.h"
-#include "PgOracleFunctions.h"
-#include "Query.h"
-#include "SqlTokenizer.h"
+#include "hostdb/HostCatalog_p.h"
+#include "hostdb/HostDatabase.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/PgConnection.h"
+#include "platform/data/PgOracleFunctions.h"
+#include "platform/data/Query.h"
+#include "platform/data/SqlTokenizer.h"
 
 #include <QFile>
 

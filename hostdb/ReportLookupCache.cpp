@@ -1,4 +1,4 @@
-#include "ReportLookupCache.h"
+#include "hostdb/ReportLookupCache_p.h"
 
 #include <algorithm>
 #include <functional>

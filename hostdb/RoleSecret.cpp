@@ -1,6 +1,6 @@
-#include "RoleSecret.h"
+#include "hostdb/RoleSecret_p.h"
 
-#include "Error.h"
+#include "platform/base/Error.h"
 
 #include <QRandomGenerator>
 

@@ -51,11 +51,11 @@
 // permit's animal records; every further call is a few hash lookups. Per
 // started statement a trace callback, per changed row an update callback.
 
-#include "SqliteReportFunctions.h"
+#include "hostdb/SqliteReportFunctions_p.h"
 
-#include "DataError.h"
-#include "ReportLookupCache.h"
-#include "SqliteDialect.h"
+#include "hostdb/ReportLookupCache_p.h"
+#include "platform/data/DataError.h"
+#include "platform/data/SqliteDialect.h"
 
 #include <sqlite3.h>
 

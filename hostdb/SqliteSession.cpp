@@ -1,8 +1,8 @@
-#include "SqliteSession.h"
+#include "hostdb/SqliteSession.h"
 
-#include "ConnectionParams.h"
-#include "DataError.h"
-#include "RoleSecret.h"
+#include "hostdb/RoleSecret_p.h"
+#include "platform/data/ConnectionParams.h"
+#include "platform/data/DataError.h"
 
 #include <QHash>
 #include <QSet>

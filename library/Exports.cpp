@@ -1,8 +1,8 @@
-#include "Exports.h"
+#include "library/Exports.h"
 
-#include "MapeamentoDadosParaJSON.h"
-#include "ModuleLifecycle.h"
-#include "ReportEntry.h"
+#include "library/ModuleLifecycle.h"
+#include "library/ReportEntry_p.h"
+#include "mapping/MapeamentoDadosParaJSON.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,14 +1,14 @@
-#include "ModuleLifecycle.h"
+#include "library/ModuleLifecycle.h"
 
-#include "ConnectionText.h"
-#include "DataError.h"
-#include "FormatSettings.h"
-#include "GlobalLibrary.h"
-#include "HostDatabase.h"
-#include "ModuleApplication.h"
-#include "PesquisaGlobal7.h"
-#include "PesquisaGlobal7Report.h"
-#include "ReportEntry.h"
+#include "hostdb/HostDatabase.h"
+#include "library/ReportEntry_p.h"
+#include "lookup/PesquisaGlobal7.h"
+#include "lookup/PesquisaGlobal7Report.h"
+#include "platform/data/DataError.h"
+#include "platform/ui/FormatSettings.h"
+#include "platform/ui/ModuleApplication.h"
+#include "session/ConnectionText.h"
+#include "session/GlobalLibrary.h"
 
 namespace r01::library {
 

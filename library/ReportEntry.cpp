@@ -1,10 +1,10 @@
-#include "ReportEntry.h"
+#include "library/ReportEntry_p.h"
 
-#include "GlobalRoutines.h"
-#include "MessageBoxes.h"
-#include "ModalLoop.h"
-#include "ModuleApplication.h"
-#include "RMonitoramentoDiarioRastreabilidadeV6.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ModalLoop.h"
+#include "platform/ui/ModuleApplication.h"
+#include "reports/RMonitoramentoDiarioRastreabilidadeV6.h"
+#include "session/GlobalRoutines.h"
 
 #include <QDateTime>
 #include <QList>
@@ -13,13 +13,13 @@
 
 namespace r01::library {
 
-QPointer<monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6> F_RMonitoramentoDiarioRastreabilidadeV6;
+QPointer<reports::TF_RMonitoramentoDiarioRastreabilidadeV6> F_RMonitoramentoDiarioRastreabilidadeV6;
 
 namespace {
 
 // Every report window alive, oldest first.
-QList<QPointer<monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6>>& liveWindows() {
-  static QList<QPointer<monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6>> windows;
+QList<QPointer<reports::TF_RMonitoramentoDiarioRastreabilidadeV6>>& liveWindows() {
+  static QList<QPointer<reports::TF_RMonitoramentoDiarioRastreabilidadeV6>> windows;
   return windows;
 }
 
@@ -43,14 +43,14 @@ data::TDateTime localNow() {
 
 void ReportEntry::Ex_F_RMonitoramentoDiarioRastreabilidadeV6(bool modal) {
   QWidget* owner = ui::ModuleApplication::Instance().EnsureMainWindow();
-  auto* window = new monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6(owner);
+  auto* window = new reports::TF_RMonitoramentoDiarioRastreabilidadeV6(owner);
   F_RMonitoramentoDiarioRastreabilidadeV6 = window;
   liveWindows().removeAll(nullptr);
   liveWindows().append(window);
   ShowReportWindow(window, modal);
 }
 
-void ReportEntry::ShowReportWindow(monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6* window, bool modal) {
+void ReportEntry::ShowReportWindow(reports::TF_RMonitoramentoDiarioRastreabilidadeV6* window, bool modal) {
   // Closing a report window never ends the host's loop.
   window->setAttribute(Qt::WA_QuitOnClose, false);
   if (!modal) {
@@ -59,7 +59,7 @@ void ReportEntry::ShowReportWindow(monitoring::TF_RMonitoramentoDiarioRastreabil
     return;
   }
   // Destroyed before returning, on every path.
-  const std::unique_ptr<monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6> owned(window);
+  const std::unique_ptr<reports::TF_RMonitoramentoDiarioRastreabilidadeV6> owned(window);
   const data::TDateTime server = serverNow();
   const data::TDateTime local = localNow();
   if (server - kClockTolerance > local || server + kClockTolerance < local)

@@ -1,16 +1,16 @@
-#include "LookupDialog.h"
+#include "lookup/LookupDialog.h"
 
 #include "ui_LookupDialog.h"
 
-#include "DataChain.h"
-#include "DataGrid.h"
-#include "Dispatcher.h"
-#include "EAbort.h"
-#include "HourglassCursor.h"
-#include "MenuItem.h"
-#include "OwnerLink.h"
-#include "PopupShortcuts.h"
-#include "SpeedButton.h"
+#include "framework/DataGrid.h"
+#include "framework/PopupShortcuts.h"
+#include "lookup/OwnerLink_p.h"
+#include "platform/data/DataChain.h"
+#include "platform/ui/Dispatcher.h"
+#include "platform/ui/EAbort.h"
+#include "platform/ui/HourglassCursor.h"
+#include "platform/ui/MenuItem.h"
+#include "platform/ui/SpeedButton.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

@@ -27,12 +27,12 @@
 // The search text, the case option and B_Localiza's enabled state stay from
 // one call to the next; the statement and the rows belong to the current call.
 
-#include "ClientDataSet.h"
-#include "DataSetProvider.h"
-#include "DataSource.h"
-#include "LookupFilter.h"
-#include "LookupStatement.h"
-#include "Query.h"
+#include "lookup/LookupFilter.h"
+#include "lookup/LookupStatement.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSetProvider.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Query.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "LookupFilter.h"
+#include "lookup/LookupFilter.h"
 
 namespace r01::lookup {
 

@@ -1,4 +1,4 @@
-#include "LookupStatement.h"
+#include "lookup/LookupStatement.h"
 
 namespace r01::lookup {
 

@@ -1,4 +1,4 @@
-#include "OwnerLink.h"
+#include "lookup/OwnerLink_p.h"
 
 namespace r01::lookup {
 

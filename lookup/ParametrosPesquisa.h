@@ -3,8 +3,8 @@
 // lookup dialog's Open. The defaults are the values InicializarParametros
 // puts back after every call.
 
-#include "PgStyle.h"
-#include "Value.h"
+#include "lookup/PgStyle.h"
+#include "platform/data/Value.h"
 
 #include <QString>
 

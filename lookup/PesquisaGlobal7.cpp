@@ -1,12 +1,12 @@
-#include "PesquisaGlobal7.h"
+#include "lookup/PesquisaGlobal7.h"
 
 #include "ui_PesquisaGlobal7.h"
 
-#include "DataGrid.h"
-#include "GlobalLibrary.h"
-#include "HourglassCursor.h"
-#include "LookupCallEnd.h"
-#include "SpeedButton.h"
+#include "framework/DataGrid.h"
+#include "lookup/LookupCallEnd_p.h"
+#include "platform/ui/HourglassCursor.h"
+#include "platform/ui/SpeedButton.h"
+#include "session/GlobalLibrary.h"
 
 namespace r01::lookup {
 

@@ -20,9 +20,9 @@
 // cdsMain is open only while Open runs, and the query is tied to the
 // connection only then.
 
-#include "LookupDialog.h"
-#include "PgStyle.h"
-#include "Value.h"
+#include "lookup/LookupDialog.h"
+#include "lookup/PgStyle.h"
+#include "platform/data/Value.h"
 
 #include <memory>
 

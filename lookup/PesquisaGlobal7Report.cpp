@@ -1,13 +1,13 @@
-#include "PesquisaGlobal7Report.h"
+#include "lookup/PesquisaGlobal7Report.h"
 
 #include "ui_PesquisaGlobal7Report.h"
 
-#include "DataGrid.h"
-#include "Dispatcher.h"
-#include "GlobalLibrary.h"
-#include "LookupCallEnd.h"
-#include "MessageBoxes.h"
-#include "SpeedButton.h"
+#include "framework/DataGrid.h"
+#include "lookup/LookupCallEnd_p.h"
+#include "platform/ui/Dispatcher.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/SpeedButton.h"
+#include "session/GlobalLibrary.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -36,9 +36,9 @@
 // Open returns nothing. cdsMain is closed and the query untied from the
 // connection when Open returns.
 
-#include "CellDrawDelegate.h"
-#include "LookupDialog.h"
-#include "ParametrosPesquisa.h"
+#include "framework/CellDrawDelegate.h"
+#include "lookup/LookupDialog.h"
+#include "lookup/ParametrosPesquisa.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "DeDadosParaJSON.h"
+#include "mapping/DeDadosParaJSON.h"
 
 namespace r01::mapping {
 

@@ -1,4 +1,4 @@
-#include "Mapeamento.h"
+#include "mapping/Mapeamento.h"
 
 namespace r01::mapping {
 

@@ -4,7 +4,7 @@
 // keys need not be unique. The table does not own its entries: whoever adds
 // them frees them.
 
-#include "DeDadosParaJSON.h"
+#include "mapping/DeDadosParaJSON.h"
 
 #include <QString>
 

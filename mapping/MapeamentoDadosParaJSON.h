@@ -4,7 +4,7 @@
 // Release() frees them when it unloads; in between they are read-only.
 // Each item's key is its entry's result-set column name.
 
-#include "Mapeamento.h"
+#include "mapping/Mapeamento.h"
 
 #include <array>
 

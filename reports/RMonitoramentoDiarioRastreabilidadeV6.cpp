@@ -1,30 +1,30 @@
-#include "RMonitoramentoDiarioRastreabilidadeV6.h"
+#include "reports/RMonitoramentoDiarioRastreabilidadeV6.h"
 
 #include "ui_RMonitoramentoDiarioRastreabilidadeV6.h"
 
-#include "Connection.h"
-#include "DBLookupComboBox.h"
-#include "DataError.h"
-#include "DateTime.h"
-#include "Dispatcher.h"
-#include "Field.h"
-#include "GlobalLibrary.h"
-#include "GlobalRoutines.h"
-#include "OutputTarget.h"
-#include "Preview7.h"
-#include "ReportError.h"
-#include "ReportLayout.h"
-#include "ReportPrinting.h"
-#include "SpeedButton.h"
-#include "TppImage.h"
-#include "TppReport.h"
-#include "TppSubReport.h"
+#include "framework/DBLookupComboBox.h"
+#include "framework/Preview7.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DateTime.h"
+#include "platform/data/Field.h"
+#include "platform/preview/ReportPrinting.h"
+#include "platform/report/OutputTarget.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/TppImage.h"
+#include "platform/report/TppReport.h"
+#include "platform/report/TppSubReport.h"
+#include "platform/ui/Dispatcher.h"
+#include "platform/ui/SpeedButton.h"
+#include "reports/ReportLayout.h"
+#include "session/GlobalLibrary.h"
+#include "session/GlobalRoutines.h"
 
 #include <QDateEdit>
 #include <QRadioButton>
 #include <QShowEvent>
 
-namespace r01::monitoring {
+namespace r01::reports {
 
 namespace {
 
@@ -176,4 +176,4 @@ void TF_RMonitoramentoDiarioRastreabilidadeV6::InsereClausula(int Chave, const Q
 
 void TF_RMonitoramentoDiarioRastreabilidadeV6::PreencheHabilitacoes() { data_->PreencheHabilitacoes(); }
 
-}  // namespace r01::monitoring
+}  // namespace r01::reports

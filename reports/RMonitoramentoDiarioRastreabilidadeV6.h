@@ -26,9 +26,9 @@
 // Every statement runs on the connection given at construction — in the
 // module, the data module's DBXConnection.
 
-#include "PrintForm7.h"
+#include "framework/PrintForm7.h"
 
-#include "ReportData.h"
+#include "reports/ReportData.h"
 
 #include <QStringList>
 
@@ -55,7 +55,7 @@ namespace r01::framework {
 class TDBLookupComboBox;
 }
 
-namespace r01::monitoring {
+namespace r01::reports {
 
 /// The monitoring report's window.
 class TF_RMonitoramentoDiarioRastreabilidadeV6 : public framework::TCF_Print_Form7 {
@@ -133,4 +133,4 @@ class TF_RMonitoramentoDiarioRastreabilidadeV6 : public framework::TCF_Print_For
   std::unique_ptr<report::TppReport> ppRelatorio_;
 };
 
-}  // namespace r01::monitoring
+}  // namespace r01::reports

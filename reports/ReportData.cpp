@@ -21,13 +21,13 @@
 // LerImprimiDataEmissao, build their statement in a query object of their
 // own that goes away with the call, whatever happens in it.
 
-#include "ReportData.h"
+#include "reports/ReportData.h"
 
-#include "Connection.h"
-#include "DataChain.h"
-#include "DataError.h"
-#include "DataType.h"
-#include "GlobalRoutines.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataChain.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataType.h"
+#include "session/GlobalRoutines.h"
 
 #include <QFile>
 
@@ -37,7 +37,7 @@
 // Resources of a static library must be initialised by hand, outside any namespace.
 static void initReportsResources() { Q_INIT_RESOURCE(reports); }
 
-namespace r01::monitoring {
+namespace r01::reports {
 
 namespace {
 
@@ -263,4 +263,4 @@ void TReportData::ReabreLegendas(double idLinhaProducao, r01::data::TDateTime da
   ReabreLegenda(idLinhaProducao, dataAbate);
 }
 
-}  // namespace r01::monitoring
+}  // namespace r01::reports

@@ -5,11 +5,11 @@
 // The report window owns one instance and reads only the client row sets;
 // nothing here draws or shows anything.
 
-#include "ClientDataSet.h"
-#include "DataSetProvider.h"
-#include "DataSource.h"
-#include "DateTime.h"
-#include "Query.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSetProvider.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/DateTime.h"
+#include "platform/data/Query.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +22,7 @@ namespace r01::data {
 class Connection;
 }
 
-namespace r01::monitoring {
+namespace r01::reports {
 
 /// Queries, row sets and database steps of the monitoring report.
 class TReportData {
@@ -145,4 +145,4 @@ class TReportData {
   r01::data::Connection& connection_;
 };
 
-}  // namespace r01::monitoring
+}  // namespace r01::reports

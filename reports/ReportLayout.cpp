@@ -1,14 +1,14 @@
-#include "ReportLayout.h"
+#include "reports/ReportLayout.h"
 
-#include "ReportData.h"
-#include "ReportError.h"
-#include "ReportLoader.h"
-#include "TppReport.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/ReportLoader.h"
+#include "platform/report/TppReport.h"
+#include "reports/ReportData.h"
 
 // Resources of a static library must be initialised by hand, outside any namespace.
 static void initReportLayoutResources() { Q_INIT_RESOURCE(reports); }
 
-namespace r01::monitoring {
+namespace r01::reports {
 
 const QString& ReportLayout::ResourcePath() {
   static const QString path = QStringLiteral(":/reports/layout/R01.json");
@@ -37,4 +37,4 @@ void ReportLayout::ConnectPipelines(r01::report::TppReport& report, TReportData&
   }
 }
 
-}  // namespace r01::monitoring
+}  // namespace r01::reports

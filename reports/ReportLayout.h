@@ -16,7 +16,7 @@ namespace r01::report {
 class TppReport;
 }
 
-namespace r01::monitoring {
+namespace r01::reports {
 
 class TReportData;
 
@@ -38,4 +38,4 @@ class ReportLayout {
   static void ConnectPipelines(r01::report::TppReport& report, TReportData& data);
 };
 
-}  // namespace r01::monitoring
+}  // namespace r01::reports

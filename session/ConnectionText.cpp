@@ -1,6 +1,6 @@
-#include "ConnectionText.h"
+#include "session/ConnectionText.h"
 
-#include "Windows1252.h"
+#include "session/Windows1252.h"
 
 namespace r01::session {
 

@@ -1,13 +1,13 @@
-#include "GlobalLibrary.h"
+#include "session/GlobalLibrary.h"
 
-#include "ConnectionText.h"
-#include "DataError.h"
-#include "DataType.h"
-#include "FormatSettings.h"
-#include "ModuleSettings.h"
-#include "Query.h"
-#include "SettingsError.h"
-#include "Windows1252.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataType.h"
+#include "platform/data/Query.h"
+#include "platform/ui/FormatSettings.h"
+#include "session/ConnectionText.h"
+#include "session/ModuleSettings.h"
+#include "session/SettingsError.h"
+#include "session/Windows1252.h"
 
 #include <QDir>
 #include <QFile>

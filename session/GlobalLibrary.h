@@ -5,9 +5,9 @@
 // current company), the company switch and the log writer. It is a plain
 // container object owned by the module's application object and never shown.
 
-#include "Connection.h"
-#include "LogWriteError.h"
-#include "ModuleSettings.h"
+#include "platform/data/Connection.h"
+#include "session/LogWriteError.h"
+#include "session/ModuleSettings.h"
 
 #include <QDateTime>
 #include <QObject>

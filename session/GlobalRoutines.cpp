@@ -1,9 +1,9 @@
-#include "GlobalRoutines.h"
+#include "session/GlobalRoutines.h"
 
-#include "Connection.h"
-#include "DataError.h"
-#include "GlobalLibrary.h"
-#include "Query.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Query.h"
+#include "session/GlobalLibrary.h"
 
 #include <QtEndian>
 

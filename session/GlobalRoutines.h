@@ -2,7 +2,7 @@
 // Three shared routines of the module's windows, each one statement on the
 // data module's connection through a query of its own, freed on every path.
 
-#include "DateTime.h"
+#include "platform/data/DateTime.h"
 
 #include <QImage>
 

@@ -3,7 +3,7 @@
 // it cannot create is not an error: the entry is then dropped, as the
 // module's logging never stops a run).
 
-#include "Error.h"
+#include "platform/base/Error.h"
 
 namespace r01::session {
 

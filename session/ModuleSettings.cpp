@@ -1,9 +1,9 @@
-#include "ModuleSettings.h"
+#include "session/ModuleSettings.h"
 
-#include "ConnectionParams.h"
-#include "InstallLayout.h"
-#include "Query.h"
-#include "SettingsError.h"
+#include "platform/base/InstallLayout.h"
+#include "platform/data/ConnectionParams.h"
+#include "platform/data/Query.h"
+#include "session/SettingsError.h"
 
 #include <QDir>
 #include <QFile>

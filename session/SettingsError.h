@@ -4,7 +4,7 @@
 // module cannot use. The message names the file and the setting, never the
 // value (the settings hold a secret).
 
-#include "Error.h"
+#include "platform/base/Error.h"
 
 namespace r01::session {
 

@@ -1,4 +1,4 @@
-#include "Windows1252.h"
+#include "session/Windows1252.h"
 
 namespace r01::session {
 

@@ -1,4 +1,4 @@
-#include "Error.h"
+#include "platform/base/Error.h"
 
 namespace r01 {
 

@@ -1,4 +1,4 @@
-#include "CancelRegistry.h"
+#include "platform/data/CancelRegistry.h"
 
 #include <sched.h>
 

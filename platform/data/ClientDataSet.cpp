@@ -1,7 +1,7 @@
-#include "ClientDataSet.h"
+#include "platform/data/ClientDataSet.h"
 
-#include "DataError.h"
-#include "DataSetProvider.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSetProvider.h"
 
 namespace r01::data {
 

@@ -5,7 +5,7 @@
 // their storage). Everything else (navigation, bookmarks, in-memory edits,
 // notifications) is DataSet's.
 
-#include "DataSet.h"
+#include "platform/data/DataSet.h"
 
 namespace r01::data {
 

@@ -1,7 +1,7 @@
-#include "Connection.h"
+#include "platform/data/Connection.h"
 
-#include "DataError.h"
-#include "Query.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Query.h"
 
 #include <algorithm>
 

@@ -15,11 +15,11 @@
 //     next statement connects again and reruns AfterConnect.
 // There is never a login dialog: missing credentials give the driver's error.
 
-#include "ConnectionParams.h"
-#include "DataError.h"
-#include "DataType.h"
-#include "Driver.h"
-#include "StatementPool.h"
+#include "platform/data/ConnectionParams.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataType.h"
+#include "platform/data/Driver.h"
+#include "platform/data/StatementPool.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "ConnectionParams.h"
+#include "platform/data/ConnectionParams.h"
 
-#include "DataError.h"
+#include "platform/data/DataError.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "DataChain.h"
+#include "platform/data/DataChain.h"
 
-#include "ClientDataSet.h"
-#include "DataSetProvider.h"
-#include "DataSource.h"
-#include "Query.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSetProvider.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Query.h"
 
 namespace r01::data {
 

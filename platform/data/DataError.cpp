@@ -1,4 +1,4 @@
-#include "DataError.h"
+#include "platform/data/DataError.h"
 
 namespace r01::data {
 

@@ -4,7 +4,7 @@
 // statement a StatementError carrying the statement text (secrets masked),
 // the driver's code and, when the engine reports it, the offset in that text.
 
-#include "Error.h"
+#include "platform/base/Error.h"
 
 #include <QString>
 

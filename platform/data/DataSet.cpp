@@ -1,7 +1,7 @@
-#include "DataSet.h"
+#include "platform/data/DataSet.h"
 
-#include "DataError.h"
-#include "DataSource.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSource.h"
 
 #include <algorithm>
 #include <numeric>

@@ -14,10 +14,10 @@
 // Data sources registered on the data set hear of open/close, scrolls,
 // changes and edits.
 
-#include "DataType.h"
-#include "Field.h"
-#include "RowStore.h"
-#include "Value.h"
+#include "platform/data/DataType.h"
+#include "platform/data/Field.h"
+#include "platform/data/RowStore.h"
+#include "platform/data/Value.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "DataSetProvider.h"
+#include "platform/data/DataSetProvider.h"
 
-#include "DataError.h"
+#include "platform/data/DataError.h"
 
 namespace r01::data {
 

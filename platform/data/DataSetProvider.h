@@ -4,7 +4,7 @@
 // it closed again; when it is already open the rows are copied and the
 // source stays as it was.
 
-#include "DataSet.h"
+#include "platform/data/DataSet.h"
 
 namespace r01::data {
 

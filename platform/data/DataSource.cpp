@@ -1,6 +1,6 @@
-#include "DataSource.h"
+#include "platform/data/DataSource.h"
 
-#include "DataLink.h"
+#include "platform/data/DataLink.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // A data source stands between one data set and the controls bound to it,
 // passing the data set's notifications on to every attached DataLink.
 
-#include "DataSet.h"
+#include "platform/data/DataSet.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "DateTime.h"
+#include "platform/data/DateTime.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "Dialect.h"
+#include "platform/data/Dialect.h"
 
-#include "SqlTokenizer.h"
+#include "platform/data/SqlTokenizer.h"
 
 #include <algorithm>
 

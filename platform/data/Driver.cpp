@@ -1,10 +1,10 @@
-#include "Driver.h"
+#include "platform/data/Driver.h"
 
-#include "ConnectionParams.h"
-#include "DataError.h"
-#include "Field.h"
-#include "PgConnection.h"
-#include "SqliteConnection.h"
+#include "platform/data/ConnectionParams.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Field.h"
+#include "platform/data/PgConnection.h"
+#include "platform/data/SqliteConnection.h"
 
 #include <QRegularExpression>
 

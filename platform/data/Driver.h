@@ -5,9 +5,9 @@
 // rows and reads raw cell values; turning them into typed field values is
 // the data layer's job (Query), so every driver stays small.
 
-#include "DataType.h"
-#include "Dialect.h"
-#include "Value.h"
+#include "platform/data/DataType.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/Value.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "Field.h"
+#include "platform/data/Field.h"
 
-#include "DataError.h"
-#include "DataSet.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSet.h"
 
 #include <cmath>
 #include <limits>

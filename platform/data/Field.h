@@ -3,8 +3,8 @@
 // written) at the data set's current record. Fields are created when their
 // data set opens and destroyed when it closes; hold them no longer.
 
-#include "DataType.h"
-#include "Value.h"
+#include "platform/data/DataType.h"
+#include "platform/data/Value.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "OracleDateFormat.h"
+#include "platform/data/OracleDateFormat_p.h"
 
 #include <QDate>
 #include <QTime>

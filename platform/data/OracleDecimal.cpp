@@ -1,4 +1,4 @@
-#include "OracleDecimal.h"
+#include "platform/data/OracleDecimal_p.h"
 
 #include <algorithm>
 #include <charconv>

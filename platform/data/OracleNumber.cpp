@@ -1,4 +1,4 @@
-#include "OracleNumber.h"
+#include "platform/data/OracleNumber_p.h"
 
 #include <algorithm>
 #include <charconv>

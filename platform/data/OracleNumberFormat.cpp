@@ -1,4 +1,4 @@
-#include "OracleNumberFormat.h"
+#include "platform/data/OracleNumberFormat_p.h"
 
 #include <algorithm>
 

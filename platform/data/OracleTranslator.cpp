@@ -1,7 +1,7 @@
-#include "OracleTranslator.h"
+#include "platform/data/OracleTranslator.h"
 
-#include "DataError.h"
-#include "SqlTokenizer.h"
+#include "platform/data/DataError.h"
+#include "platform/data/SqlTokenizer.h"
 
 #include <QSet>
 

@@ -65,7 +65,7 @@
 // length and in its number of parameter names (one hash look per
 // parameter).
 
-#include "Dialect.h"
+#include "platform/data/Dialect.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "Param.h"
+#include "platform/data/Param.h"
 
-#include "DataError.h"
+#include "platform/data/DataError.h"
 
 #include <limits>
 

@@ -4,8 +4,8 @@
 // is an error naming it when it has neither. Empty text binds as null, as
 // Oracle reads ''.
 
-#include "DataType.h"
-#include "Value.h"
+#include "platform/data/DataType.h"
+#include "platform/data/Value.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "PgConnection.h"
+#include "platform/data/PgConnection.h"
 
-#include "ConnectionParams.h"
-#include "DataError.h"
-#include "PgStatement.h"
+#include "platform/data/ConnectionParams.h"
+#include "platform/data/DataError.h"
+#include "platform/data/PgStatement_p.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

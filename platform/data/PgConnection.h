@@ -39,9 +39,9 @@
 // The process-wide profile gives the dialect its catalog and runs the host
 // database's set-up on every new session, after the driver's own.
 
-#include "CancelRegistry.h"
-#include "Driver.h"
-#include "PgDialect.h"
+#include "platform/data/CancelRegistry.h"
+#include "platform/data/Driver.h"
+#include "platform/data/PgDialect.h"
 
 #include <QHash>
 

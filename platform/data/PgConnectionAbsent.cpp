@@ -6,9 +6,9 @@
 // the class can exist, so its other members are never reached; they raise
 // the same error should that ever change.
 
-#include "PgConnection.h"
+#include "platform/data/PgConnection.h"
 
-#include "DataError.h"
+#include "platform/data/DataError.h"
 
 #include <utility>
 

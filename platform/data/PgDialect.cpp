@@ -1,6 +1,6 @@
-#include "PgDialect.h"
+#include "platform/data/PgDialect.h"
 
-#include "OracleTranslator.h"
+#include "platform/data/OracleTranslator.h"
 
 namespace r01::data {
 

@@ -43,8 +43,8 @@
 // away from zero for doubles too, and a double with places). Cost is linear
 // in the statement length.
 
-#include "Dialect.h"
-#include "OracleTranslator.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/OracleTranslator.h"
 
 #include <QStringList>
 

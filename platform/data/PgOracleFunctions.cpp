@@ -1,7 +1,7 @@
-#include "PgOracleFunctions.h"
+#include "platform/data/PgOracleFunctions.h"
 
-#include "DataError.h"
-#include "PgConnection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/PgConnection.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
-#include "PgStatement.h"
+#include "platform/data/PgStatement_p.h"
 
-#include "DataError.h"
-#include "Field.h"
-#include "PgConnection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Field.h"
+#include "platform/data/PgConnection.h"
 
 #include <libpq-fe.h>
 

@@ -1,10 +1,10 @@
-#include "Query.h"
+#include "platform/data/Query.h"
 
-#include "Connection.h"
-#include "DataError.h"
-#include "Driver.h"
-#include "Field.h"
-#include "SqlTokenizer.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Driver.h"
+#include "platform/data/Field.h"
+#include "platform/data/SqlTokenizer.h"
 
 #include <QHash>
 

@@ -29,9 +29,9 @@
 // run again with new parameter values until the text changes or the
 // connection closes, so a query executed in a loop is prepared once.
 
-#include "DataSet.h"
-#include "Dialect.h"
-#include "Param.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/Param.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "RowStore.h"
+#include "platform/data/RowStore.h"
 
 namespace r01::data {
 

@@ -19,7 +19,7 @@
 // Invariant: every block but the last is full; Rows() counts stored rows;
 // Bytes() = blocks' bytes + own buffers of the counted cells.
 
-#include "Value.h"
+#include "platform/data/Value.h"
 
 #include <memory>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "SqliteConnection.h"
+#include "platform/data/SqliteConnection.h"
 
-#include "ConnectionParams.h"
-#include "DataError.h"
-#include "Field.h"
-#include "TextInterner.h"
+#include "platform/data/ConnectionParams.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Field.h"
+#include "platform/data/TextInterner_p.h"
 
 #include <sqlite3.h>
 

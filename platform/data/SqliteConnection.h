@@ -22,9 +22,9 @@
 // The check costs one clock read per kProgressSteps steps, nothing between
 // statements.
 
-#include "Driver.h"
-#include "SqliteDialect.h"
-#include "SqliteOracleFunctions.h"
+#include "platform/data/Driver.h"
+#include "platform/data/SqliteDialect.h"
+#include "platform/data/SqliteOracleFunctions.h"
 
 #include <chrono>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "SqliteDialect.h"
+#include "platform/data/SqliteDialect.h"
 
-#include "OracleTranslator.h"
+#include "platform/data/OracleTranslator.h"
 
 namespace r01::data {
 

@@ -21,7 +21,7 @@
 // are kept (the engine stores them as declared and the driver reads them).
 // Cost is linear in the statement length.
 
-#include "Dialect.h"
+#include "platform/data/Dialect.h"
 
 #include <QStringList>
 

@@ -42,7 +42,7 @@
 // ORA_SYSDATE reads the clock on every call, so rows of one statement may
 // see different seconds.
 
-#include "SqliteOracleFunctions.h"
+#include "platform/data/SqliteOracleFunctions.h"
 
 #include <sqlite3.h>
 
@@ -57,12 +57,12 @@
 #include <string_view>
 #include <vector>
 
-#include "DataError.h"
-#include "DateTime.h"
-#include "OracleDateFormat.h"
-#include "OracleDecimal.h"
-#include "OracleNumber.h"
-#include "OracleNumberFormat.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DateTime.h"
+#include "platform/data/OracleDateFormat_p.h"
+#include "platform/data/OracleDecimal_p.h"
+#include "platform/data/OracleNumberFormat_p.h"
+#include "platform/data/OracleNumber_p.h"
 
 namespace r01::data {
 

@@ -1,4 +1,4 @@
-#include "StatementPool.h"
+#include "platform/data/StatementPool.h"
 
 namespace r01::data {
 

@@ -19,8 +19,8 @@
 // a hit saves the translation and the engine's prepare, which cost far
 // more than the statement's run for small statements run once per row.
 
-#include "Dialect.h"
-#include "Driver.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/Driver.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "TextInterner.h"
+#include "platform/data/TextInterner_p.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "Value.h"
+#include "platform/data/Value.h"
 
-#include "DataError.h"
+#include "platform/data/DataError.h"
 
 #include <charconv>
 #include <cmath>

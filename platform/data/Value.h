@@ -5,7 +5,7 @@
 // compares whole and floating-point numbers by their numeric value, so a
 // mixed numeric column sorts as numbers.
 
-#include "DateTime.h"
+#include "platform/data/DateTime.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "PrinterDevice.h"
+#include "platform/preview/PrinterDevice_p.h"
 
-#include "PageCache.h"
-#include "PagePainter.h"
-#include "ReportError.h"
+#include "platform/report/PageCache.h"
+#include "platform/report/PagePainter.h"
+#include "platform/report/ReportError.h"
 
 #include <QPageLayout>
 #include <QPageSize>

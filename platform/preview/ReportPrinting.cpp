@@ -1,9 +1,9 @@
-#include "ReportPrinting.h"
+#include "platform/preview/ReportPrinting.h"
 
-#include "PageCache.h"
-#include "PrinterDevice.h"
-#include "ReportError.h"
-#include "ReportObserver.h"
+#include "platform/preview/PrinterDevice_p.h"
+#include "platform/report/PageCache.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/ReportObserver.h"
 
 #include <QPrintDialog>
 #include <QPrinter>

@@ -11,7 +11,7 @@
 // (TppReport::SetPrinterRoad); the viewer's own Print button takes the
 // dialog road directly.
 
-#include "PrinterRoad.h"
+#include "platform/report/PrinterRoad.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
-#include "TppViewer.h"
+#include "platform/preview/TppViewer.h"
 
-#include "ReportPrinting.h"
-#include "TppReport.h"
-#include "ViewerCanvas.h"
+#include "platform/preview/ReportPrinting.h"
+#include "platform/preview/ViewerCanvas_p.h"
+#include "platform/report/TppReport.h"
 
 #include <QCoreApplication>
 #include <QResizeEvent>

@@ -19,9 +19,9 @@
 // Events are plain notify events called directly (the viewer only changes
 // pages when code asks), so an exception in a handler goes to that code.
 
-#include "Events.h"
-#include "ReportObserver.h"
-#include "ReportTypes.h"
+#include "platform/report/ReportObserver.h"
+#include "platform/report/ReportTypes.h"
+#include "platform/ui/Events.h"
 
 #include <QColor>
 #include <QWidget>

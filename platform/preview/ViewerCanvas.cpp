@@ -1,6 +1,6 @@
-#include "ViewerCanvas.h"
+#include "platform/preview/ViewerCanvas_p.h"
 
-#include "TppReport.h"
+#include "platform/report/TppReport.h"
 
 #include <QDebug>
 #include <QPaintEvent>

@@ -1,14 +1,14 @@
-#include "BandEngine.h"
+#include "platform/report/BandEngine_p.h"
 
-#include "DataSet.h"
-#include "PageCache.h"
-#include "ReportError.h"
-#include "TextMeasure.h"
-#include "TppDBCalc.h"
-#include "TppReport.h"
-#include "TppSubReport.h"
-#include "TppText.h"
-#include "Value.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Value.h"
+#include "platform/report/PageCache.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/TextMeasure_p.h"
+#include "platform/report/TppDBCalc_p.h"
+#include "platform/report/TppReport.h"
+#include "platform/report/TppSubReport.h"
+#include "platform/report/TppText.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "BandLayout.h"
+#include "platform/report/BandLayout_p.h"
 
 namespace r01::report {
 

@@ -1,7 +1,7 @@
-#include "Formatter.h"
+#include "platform/report/Formatter_p.h"
 
-#include "DateTime.h"
-#include "Value.h"
+#include "platform/data/DateTime.h"
+#include "platform/data/Value.h"
 
 #include <QLocale>
 

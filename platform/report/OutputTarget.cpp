@@ -1,6 +1,6 @@
-#include "OutputTarget.h"
+#include "platform/report/OutputTarget.h"
 
-#include "ReportError.h"
+#include "platform/report/ReportError.h"
 
 #include <QDir>
 #include <QFile>

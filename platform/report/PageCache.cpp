@@ -1,6 +1,6 @@
-#include "PageCache.h"
+#include "platform/report/PageCache.h"
 
-#include "ReportError.h"
+#include "platform/report/ReportError.h"
 
 #include <limits>
 

@@ -17,8 +17,8 @@
 // Costs. Appending is amortised O(1); interning a font or a name is linear
 // in the (small) number of distinct fonts and O(1) for names.
 
-#include "DrawCommand.h"
-#include "ReportTypes.h"
+#include "platform/report/DrawCommand.h"
+#include "platform/report/ReportTypes.h"
 
 #include <QHash>
 #include <QImage>

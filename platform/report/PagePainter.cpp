@@ -1,7 +1,7 @@
-#include "PagePainter.h"
+#include "platform/report/PagePainter.h"
 
-#include "PageCache.h"
-#include "TextMeasure.h"
+#include "platform/report/PageCache.h"
+#include "platform/report/TextMeasure_p.h"
 
 #include <QPaintDevice>
 #include <QPainter>

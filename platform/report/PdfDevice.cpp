@@ -1,11 +1,11 @@
-#include "PdfDevice.h"
+#include "platform/report/PdfDevice.h"
 
-#include "OutputTarget.h"
-#include "PageCache.h"
-#include "PagePainter.h"
-#include "PdfWriter.h"
-#include "ReportError.h"
-#include "TextMeasure.h"
+#include "platform/report/OutputTarget.h"
+#include "platform/report/PageCache.h"
+#include "platform/report/PagePainter.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/TextMeasure_p.h"
+#include "platform/report/pdf/PdfWriter_p.h"
 
 #include <QBuffer>
 #include <QPageLayout>

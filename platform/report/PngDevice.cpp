@@ -1,9 +1,9 @@
-#include "PngDevice.h"
+#include "platform/report/PngDevice_p.h"
 
-#include "OutputTarget.h"
-#include "PageCache.h"
-#include "PagePainter.h"
-#include "ReportError.h"
+#include "platform/report/OutputTarget.h"
+#include "platform/report/PageCache.h"
+#include "platform/report/PagePainter.h"
+#include "platform/report/ReportError.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -3,7 +3,7 @@
 // without data, a field a layout names but the row set lacks, a device that
 // cannot be opened. The message names the report, band, item or file.
 
-#include "Error.h"
+#include "platform/base/Error.h"
 
 namespace r01::report {
 

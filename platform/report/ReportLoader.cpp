@@ -1,16 +1,16 @@
-#include "ReportLoader.h"
+#include "platform/report/ReportLoader.h"
 
-#include "ReportError.h"
-#include "TppDBCalc.h"
-#include "TppDBMemo.h"
-#include "TppDBText.h"
-#include "TppImage.h"
-#include "TppLabel.h"
-#include "TppLine.h"
-#include "TppReport.h"
-#include "TppShape.h"
-#include "TppSubReport.h"
-#include "TppSystemVariable.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/TppDBCalc_p.h"
+#include "platform/report/TppDBMemo_p.h"
+#include "platform/report/TppDBText_p.h"
+#include "platform/report/TppImage.h"
+#include "platform/report/TppLabel.h"
+#include "platform/report/TppLine_p.h"
+#include "platform/report/TppReport.h"
+#include "platform/report/TppShape_p.h"
+#include "platform/report/TppSubReport.h"
+#include "platform/report/TppSystemVariable.h"
 
 #include <QColor>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "TextMeasure.h"
+#include "platform/report/TextMeasure_p.h"
 
-#include "ReportError.h"
+#include "platform/report/ReportError.h"
 
 #include <QGuiApplication>
 #include <QTextLayout>

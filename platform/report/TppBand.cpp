@@ -1,4 +1,4 @@
-#include "TppBand.h"
+#include "platform/report/TppBand.h"
 
 namespace r01::report {
 

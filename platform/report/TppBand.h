@@ -6,8 +6,8 @@
 // prints as much taller as its stretching items (memos, sub-reports) end
 // below their designed bottoms; the page footer never grows.
 
-#include "TppComponent.h"
-#include "TppPrintable.h"
+#include "platform/report/TppComponent.h"
+#include "platform/report/TppPrintable.h"
 
 #include <memory>
 #include <vector>

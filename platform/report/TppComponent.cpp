@@ -1,4 +1,4 @@
-#include "TppComponent.h"
+#include "platform/report/TppComponent.h"
 
 namespace r01::report {
 

@@ -1,11 +1,11 @@
-#include "TppDBCalc.h"
+#include "platform/report/TppDBCalc_p.h"
 
-#include "DataError.h"
-#include "Formatter.h"
-#include "LayoutContext.h"
-#include "ReportError.h"
-#include "TppDBPipeline.h"
-#include "Value.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Value.h"
+#include "platform/report/Formatter_p.h"
+#include "platform/report/LayoutContext_p.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/TppDBPipeline.h"
 
 namespace r01::report {
 

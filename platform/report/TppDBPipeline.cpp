@@ -1,10 +1,10 @@
-#include "TppDBPipeline.h"
+#include "platform/report/TppDBPipeline.h"
 
-#include "DataSource.h"
-#include "ReportError.h"
-#include "TppBand.h"
-#include "TppPrintable.h"
-#include "TppReport.h"
+#include "platform/data/DataSource.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/TppBand.h"
+#include "platform/report/TppPrintable.h"
+#include "platform/report/TppReport.h"
 
 namespace r01::report {
 

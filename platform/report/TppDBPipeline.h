@@ -3,7 +3,7 @@
 // (First/Next/Eof) and the data-aware items read the current row's fields
 // by name. Field lookups are resolved once per opening of the row set.
 
-#include "TppComponent.h"
+#include "platform/report/TppComponent.h"
 
 #include <QHash>
 #include <QString>

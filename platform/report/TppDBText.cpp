@@ -1,8 +1,8 @@
-#include "TppDBText.h"
+#include "platform/report/TppDBText_p.h"
 
-#include "Formatter.h"
-#include "LayoutContext.h"
-#include "TppDBPipeline.h"
+#include "platform/report/Formatter_p.h"
+#include "platform/report/LayoutContext_p.h"
+#include "platform/report/TppDBPipeline.h"
 
 namespace r01::report {
 

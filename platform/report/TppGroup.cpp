@@ -1,4 +1,4 @@
-#include "TppGroup.h"
+#include "platform/report/TppGroup.h"
 
 namespace r01::report {
 

@@ -8,8 +8,8 @@
 // block taller than a page prints where it is and breaks between bands.
 // Groups nest in the order they were added (the first is the outermost).
 
-#include "TppBand.h"
-#include "TppComponent.h"
+#include "platform/report/TppBand.h"
+#include "platform/report/TppComponent.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "TppImage.h"
+#include "platform/report/TppImage.h"
 
-#include "BandLayout.h"
-#include "LayoutContext.h"
-#include "PageCache.h"
+#include "platform/report/BandLayout_p.h"
+#include "platform/report/LayoutContext_p.h"
+#include "platform/report/PageCache.h"
 
 #include <algorithm>
 

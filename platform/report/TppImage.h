@@ -6,7 +6,7 @@
 // in the middle of the box, else at its top-left corner. The picture is
 // handed to the devices as is: they scale it, never re-rasterise it.
 
-#include "TppPrintable.h"
+#include "platform/report/TppPrintable.h"
 
 #include <QImage>
 

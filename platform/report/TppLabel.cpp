@@ -1,4 +1,4 @@
-#include "TppLabel.h"
+#include "platform/report/TppLabel.h"
 
 namespace r01::report {
 

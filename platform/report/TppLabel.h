@@ -1,7 +1,7 @@
 #pragma once
 // A fixed text, printed whole even when it is wider than its box.
 
-#include "TppText.h"
+#include "platform/report/TppText.h"
 
 namespace r01::report {
 

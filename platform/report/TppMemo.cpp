@@ -1,8 +1,8 @@
-#include "TppMemo.h"
+#include "platform/report/TppMemo_p.h"
 
-#include "BandLayout.h"
-#include "LayoutContext.h"
-#include "TextMeasure.h"
+#include "platform/report/BandLayout_p.h"
+#include "platform/report/LayoutContext_p.h"
+#include "platform/report/TextMeasure_p.h"
 
 #include <algorithm>
 

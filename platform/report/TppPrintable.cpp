@@ -1,6 +1,6 @@
-#include "TppPrintable.h"
+#include "platform/report/TppPrintable.h"
 
-#include "TppBand.h"
+#include "platform/report/TppBand.h"
 
 namespace r01::report {
 

@@ -3,7 +3,7 @@
 // relative to its band's top-left corner; items stack in the order they were
 // added to the band (later ones paint over earlier ones).
 
-#include "TppComponent.h"
+#include "platform/report/TppComponent.h"
 
 #include <QRectF>
 

@@ -1,12 +1,12 @@
-#include "TppReport.h"
+#include "platform/report/TppReport.h"
 
-#include "BandEngine.h"
-#include "PagePainter.h"
-#include "PdfDevice.h"
-#include "PngDevice.h"
-#include "ReportError.h"
-#include "TextMeasure.h"
-#include "TppSubReport.h"
+#include "platform/report/BandEngine_p.h"
+#include "platform/report/PagePainter.h"
+#include "platform/report/PdfDevice.h"
+#include "platform/report/PngDevice_p.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/TextMeasure_p.h"
+#include "platform/report/TppSubReport.h"
 
 namespace r01::report {
 

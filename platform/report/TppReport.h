@@ -16,14 +16,14 @@
 // A sub-report's child report is a TppReport too; it shares its root's
 // pipelines, handlers and component names, and cannot generate on its own.
 
-#include "PageCache.h"
-#include "PrinterRoad.h"
-#include "ReportObserver.h"
-#include "ReportTypes.h"
-#include "TppBand.h"
-#include "TppComponent.h"
-#include "TppDBPipeline.h"
-#include "TppGroup.h"
+#include "platform/report/PageCache.h"
+#include "platform/report/PrinterRoad.h"
+#include "platform/report/ReportObserver.h"
+#include "platform/report/ReportTypes.h"
+#include "platform/report/TppBand.h"
+#include "platform/report/TppComponent.h"
+#include "platform/report/TppDBPipeline.h"
+#include "platform/report/TppGroup.h"
 
 #include <QDateTime>
 #include <QHash>

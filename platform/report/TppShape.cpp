@@ -1,7 +1,7 @@
-#include "TppShape.h"
+#include "platform/report/TppShape_p.h"
 
-#include "BandLayout.h"
-#include "ReportTypes.h"
+#include "platform/report/BandLayout_p.h"
+#include "platform/report/ReportTypes.h"
 
 namespace r01::report {
 

@@ -1,6 +1,6 @@
-#include "TppSubReport.h"
+#include "platform/report/TppSubReport.h"
 
-#include "TppReport.h"
+#include "platform/report/TppReport.h"
 
 namespace r01::report {
 

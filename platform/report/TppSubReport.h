@@ -8,7 +8,7 @@
 // next page when its content does not fit what is left of the page but
 // fits an empty one; a longer one breaks between its bands.
 
-#include "TppPrintable.h"
+#include "platform/report/TppPrintable.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "TppSystemVariable.h"
+#include "platform/report/TppSystemVariable.h"
 
-#include "Formatter.h"
-#include "LayoutContext.h"
+#include "platform/report/Formatter_p.h"
+#include "platform/report/LayoutContext_p.h"
 
 namespace r01::report {
 

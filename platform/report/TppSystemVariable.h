@@ -2,7 +2,7 @@
 // Facts of the print run: the date and time generation started and the
 // page number. Its text is settled when its band lands on a page.
 
-#include "TppText.h"
+#include "platform/report/TppText.h"
 
 namespace r01::report {
 

@@ -1,9 +1,9 @@
-#include "TppText.h"
+#include "platform/report/TppText.h"
 
-#include "BandLayout.h"
-#include "LayoutContext.h"
-#include "PageCache.h"
-#include "TextMeasure.h"
+#include "platform/report/BandLayout_p.h"
+#include "platform/report/LayoutContext_p.h"
+#include "platform/report/PageCache.h"
+#include "platform/report/TextMeasure_p.h"
 
 #include <algorithm>
 #include <cmath>

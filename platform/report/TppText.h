@@ -18,8 +18,8 @@
 // its alignment (a right-aligned number runs out to the left, a centred one
 // on both sides).
 
-#include "ReportTypes.h"
-#include "TppPrintable.h"
+#include "platform/report/ReportTypes.h"
+#include "platform/report/TppPrintable.h"
 
 #include <QColor>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "Dispatcher.h"
+#include "platform/ui/Dispatcher.h"
 
-#include "ErrorDisplay.h"
+#include "platform/ui/ErrorDisplay.h"
 
 #include <exception>
 

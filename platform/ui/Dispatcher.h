@@ -12,8 +12,8 @@
 // another) does not go through the dispatcher: there the exception travels to
 // the caller, which is itself running inside Run.
 
-#include "EAbort.h"
-#include "Events.h"
+#include "platform/ui/EAbort.h"
+#include "platform/ui/Events.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
-#include "ErrorDisplay.h"
+#include "platform/ui/ErrorDisplay.h"
 
-#include "MessageBoxes.h"
+#include "platform/ui/MessageBoxes.h"
 
 #include <QtDebug>
 

@@ -1,4 +1,4 @@
-#include "FocusNavigation.h"
+#include "platform/ui/FocusNavigation.h"
 
 #include <QWidget>
 

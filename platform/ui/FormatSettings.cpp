@@ -1,4 +1,4 @@
-#include "FormatSettings.h"
+#include "platform/ui/FormatSettings.h"
 
 #include <QDate>
 #include <QLocale>

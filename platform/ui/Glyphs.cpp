@@ -1,4 +1,4 @@
-#include "Glyphs.h"
+#include "platform/ui/Glyphs.h"
 
 #include <QHash>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "HourglassCursor.h"
+#include "platform/ui/HourglassCursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>

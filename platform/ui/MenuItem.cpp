@@ -1,6 +1,6 @@
-#include "MenuItem.h"
+#include "platform/ui/MenuItem.h"
 
-#include "Dispatcher.h"
+#include "platform/ui/Dispatcher.h"
 
 #include <QAction>
 

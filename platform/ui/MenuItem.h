@@ -4,7 +4,7 @@
 // action is triggered — from a menu or by its shortcut — OnClick runs through
 // the dispatcher; code may read or replace OnClick and fire it with Click().
 
-#include "Events.h"
+#include "platform/ui/Events.h"
 
 #include <QObject>
 

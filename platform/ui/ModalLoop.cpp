@@ -1,4 +1,4 @@
-#include "ModalLoop.h"
+#include "platform/ui/ModalLoop.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "ModuleApplication.h"
+#include "platform/ui/ModuleApplication.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,6 +1,6 @@
-#include "SpeedButton.h"
+#include "platform/ui/SpeedButton.h"
 
-#include "Dispatcher.h"
+#include "platform/ui/Dispatcher.h"
 
 namespace r01::ui {
 

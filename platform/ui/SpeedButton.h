@@ -5,7 +5,7 @@
 // accelerator reaches OnClick through the dispatcher. The button never takes
 // the keyboard focus.
 
-#include "Events.h"
+#include "platform/ui/Events.h"
 
 #include <QToolButton>
 

@@ -2,7 +2,7 @@
 // through the keyboard and the calendar, Tab leaves the field in one press,
 // and the calendar names months in Portuguese on any machine.
 
-#include "DateEdit.h"
+#include "framework/DateEdit.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

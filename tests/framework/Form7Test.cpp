@@ -2,16 +2,16 @@
 // Enter key, the provider-flag helpers, the command guard and the close
 // command. The QApplication comes from the program's test environment.
 
-#include "GlobalForm7.h"
-#include "PrintForm7.h"
+#include "framework/GlobalForm7.h"
+#include "framework/PrintForm7.h"
 
-#include "DataError.h"
-#include "DataSet.h"
-#include "ErrorDisplay.h"
-#include "MenuItem.h"
-#include "NumEdit.h"
-#include "SeamOverride.h"
-#include "SpeedButton.h"
+#include "framework/NumEdit_p.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSet.h"
+#include "platform/ui/ErrorDisplay.h"
+#include "platform/ui/MenuItem.h"
+#include "platform/ui/SeamOverride.h"
+#include "platform/ui/SpeedButton.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,12 +1,12 @@
 // TNumEdit driven by real keys, clicks and focus changes, with Brazilian
 // separators (decimal ',', thousands '.').
 
-#include "NumEdit.h"
+#include "framework/NumEdit_p.h"
 
-#include "Beep.h"
-#include "ErrorDisplay.h"
-#include "FormatSettings.h"
-#include "SeamOverride.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/ErrorDisplay.h"
+#include "platform/ui/FormatSettings.h"
+#include "platform/ui/SeamOverride.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,20 +2,20 @@
 // pages, four 20 mm rows a page) shown modally, driven from inside its
 // modal loop, then closed.
 
-#include "Preview7.h"
-#include "PrintForm7.h"
+#include "framework/Preview7.h"
+#include "framework/PrintForm7.h"
 
-#include "../platform/report/ReportTestSupport.h"
+#include "tests/platform/report/ReportTestSupport.h"
 
-#include "Beep.h"
-#include "ErrorDisplay.h"
-#include "MenuItem.h"
-#include "NumEdit.h"
-#include "PageCache.h"
-#include "ReportPrinting.h"
-#include "SeamOverride.h"
-#include "SpeedButton.h"
-#include "TppViewer.h"
+#include "framework/NumEdit_p.h"
+#include "platform/preview/ReportPrinting.h"
+#include "platform/preview/TppViewer.h"
+#include "platform/report/PageCache.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/ErrorDisplay.h"
+#include "platform/ui/MenuItem.h"
+#include "platform/ui/SeamOverride.h"
+#include "platform/ui/SpeedButton.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "CommandOutcome.h"
-#include "Connection.h"
-#include "HostDatabaseFixture.h"
-#include "HostSession.h"
-#include "ModuleSettings.h"
+#include "host/HostSession.h"
+#include "platform/data/Connection.h"
+#include "session/ModuleSettings.h"
+#include "tests/support/CommandOutcome.h"
+#include "tests/support/HostDatabaseFixture.h"
 
 #include <QTemporaryDir>
 

@@ -1,10 +1,10 @@
-#include "CsvWriter.h"
+#include "host/CsvWriter.h"
 
-#include "Connection.h"
-#include "DataType.h"
-#include "DateTime.h"
-#include "Query.h"
-#include "Value.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataType.h"
+#include "platform/data/DateTime.h"
+#include "platform/data/Query.h"
+#include "platform/data/Value.h"
 
 #include <QString>
 #include <QTextStream>

@@ -1,9 +1,9 @@
 // "r01 demo" without a display: today's demo day built once into the
 // folder, then the report of line 101 exported to PDF.
 
-#include "CommandOutcome.h"
-#include "PdfProbe.h"
-#include "ScopedConfigHome.h"
+#include "tests/support/CommandOutcome.h"
+#include "tests/support/PdfProbe.h"
+#include "tests/support/ScopedConfigHome.h"
 
 #include <QDate>
 #include <QDir>

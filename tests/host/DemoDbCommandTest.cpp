@@ -1,8 +1,8 @@
-#include "CommandOutcome.h"
-#include "Connection.h"
-#include "HostDatabase.h"
-#include "ModuleSettings.h"
-#include "Query.h"
+#include "hostdb/HostDatabase.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Query.h"
+#include "session/ModuleSettings.h"
+#include "tests/support/CommandOutcome.h"
 
 #include <QCryptographicHash>
 #include <QDir>

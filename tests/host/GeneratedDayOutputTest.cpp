@@ -4,8 +4,8 @@
 // by `r01 rows` and `r01 legend`; any change in what a report shows, or in
 // the generated day, shows up here as a difference.
 
-#include "CommandOutcome.h"
-#include "ScopedConfigHome.h"
+#include "tests/support/CommandOutcome.h"
+#include "tests/support/ScopedConfigHome.h"
 
 #include <QDir>
 #include <QFile>

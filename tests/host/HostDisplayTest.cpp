@@ -1,7 +1,7 @@
 // The program without a display: commands that need a person at a screen
 // refuse at once (exit 2) instead of waiting for one.
 
-#include "HostDatabaseFixture.h"
+#include "tests/support/HostDatabaseFixture.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

@@ -2,10 +2,10 @@
 // --company): what reaches the module's parameter text, and how a failing
 // session or database is reported.
 
-#include "CommandOutcome.h"
-#include "Connection.h"
-#include "HostDatabaseFixture.h"
-#include "ModuleSettings.h"
+#include "platform/data/Connection.h"
+#include "session/ModuleSettings.h"
+#include "tests/support/CommandOutcome.h"
+#include "tests/support/HostDatabaseFixture.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -3,15 +3,15 @@
 // only ours), and the report's rows and both legends of generated days read
 // from the server are, byte for byte, what the same days give on SQLite.
 
-#include "CommandOutcome.h"
-#include "Connection.h"
-#include "HostDatabase.h"
-#include "HostSchema.h"
-#include "ModuleSettings.h"
-#include "PgConnection.h"
-#include "PgTestServer.h"
-#include "Query.h"
-#include "ScopedConfigHome.h"
+#include "hostdb/HostDatabase.h"
+#include "hostdb/HostSchema.h"
+#include "platform/data/Connection.h"
+#include "platform/data/PgConnection.h"
+#include "platform/data/Query.h"
+#include "session/ModuleSettings.h"
+#include "tests/support/CommandOutcome.h"
+#include "tests/support/PgTestServer.h"
+#include "tests/support/ScopedConfigHome.h"
 
 #include <QDir>
 #include <QRegularExpression>

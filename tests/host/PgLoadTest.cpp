@@ -17,13 +17,13 @@
 // The day is small (kAnimals head) so that the load stays well within two
 // minutes on a busy two-core machine.
 
-#include "CommandOutcome.h"
-#include "Connection.h"
-#include "HostDatabase.h"
-#include "ModuleSettings.h"
-#include "PgTestServer.h"
-#include "Query.h"
-#include "ScopedConfigHome.h"
+#include "hostdb/HostDatabase.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Query.h"
+#include "session/ModuleSettings.h"
+#include "tests/support/CommandOutcome.h"
+#include "tests/support/PgTestServer.h"
+#include "tests/support/ScopedConfigHome.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,16 +2,16 @@
 // read back with the poppler tools; every kind of --out (files, links,
 // devices, FIFOs, standard output); and its one-line errors.
 
-#include "CommandOutcome.h"
-#include "Connection.h"
-#include "DateTime.h"
-#include "DemoDayGenerator.h"
-#include "FifoReader.h"
-#include "GlobalLibrary.h"
-#include "HostDatabaseFixture.h"
-#include "ModuleSettings.h"
-#include "PdfProbe.h"
-#include "ReportData.h"
+#include "hostdb/DemoDayGenerator.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DateTime.h"
+#include "reports/ReportData.h"
+#include "session/GlobalLibrary.h"
+#include "session/ModuleSettings.h"
+#include "tests/support/CommandOutcome.h"
+#include "tests/support/FifoReader.h"
+#include "tests/support/HostDatabaseFixture.h"
+#include "tests/support/PdfProbe.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +56,7 @@ class host_RenderCommand : public ::testing::Test {
   std::pair<QStringList, qint64> reportRows() const {
     session::TGlobal_Library lib;
     host.OpenSession(lib, 1);
-    monitoring::TReportData report(lib.DBXConnection);
+    reports::TReportData report(lib.DBXConnection);
     report.DefineParametrosRelatorio(101, data::DateTimeConv::encode(kDay), 0);
     report.AbreRelatorio();
     QStringList lots;

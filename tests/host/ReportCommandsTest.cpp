@@ -1,10 +1,10 @@
-#include "CommandOutcome.h"
-#include "CsvWriter.h"
-#include "DemoDayGenerator.h"
-#include "GlobalLibrary.h"
-#include "HostDatabaseFixture.h"
-#include "ModuleSettings.h"
-#include "ReportData.h"
+#include "host/CsvWriter.h"
+#include "hostdb/DemoDayGenerator.h"
+#include "reports/ReportData.h"
+#include "session/GlobalLibrary.h"
+#include "session/ModuleSettings.h"
+#include "tests/support/CommandOutcome.h"
+#include "tests/support/HostDatabaseFixture.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -34,10 +34,10 @@ class host_ReportCommands : public ::testing::Test {
   static Outcome run(const QStringList& args) { return Outcome::Dispatch(args); }
 
   // The same data read straight from the report's data side.
-  QString direct(const std::function<data::DataSet&(monitoring::TReportData&)>& open) {
+  QString direct(const std::function<data::DataSet&(reports::TReportData&)>& open) {
     session::TGlobal_Library lib;
     host.OpenSession(lib, std::nullopt);
-    monitoring::TReportData report(lib.DBXConnection);
+    reports::TReportData report(lib.DBXConnection);
     QString text;
     QTextStream stream(&text);
     host::CsvWriter(stream).write(open(report));
@@ -55,7 +55,7 @@ TEST_F(host_ReportCommands, PrintExactlyWhatTheReportReads) {
 
   const Outcome rows = run(QStringList{"rows"} + common);
   ASSERT_EQ(rows.status, 0) << rows.err.toStdString();
-  EXPECT_EQ(rows.out, direct([&](monitoring::TReportData& r) -> data::DataSet& {
+  EXPECT_EQ(rows.out, direct([&](reports::TReportData& r) -> data::DataSet& {
               r.DefineParametrosRelatorio(line, day, 1);
               r.AbreRelatorio();
               return r.cds_Relatorio;
@@ -64,14 +64,14 @@ TEST_F(host_ReportCommands, PrintExactlyWhatTheReportReads) {
 
   const Outcome motivos = run(QStringList{"legend", "--kind", "motivos"} + common);
   ASSERT_EQ(motivos.status, 0) << motivos.err.toStdString();
-  EXPECT_EQ(motivos.out, direct([&](monitoring::TReportData& r) -> data::DataSet& {
+  EXPECT_EQ(motivos.out, direct([&](reports::TReportData& r) -> data::DataSet& {
               r.ReabreLegenda(line, day);
               return r.cdsLegenda;
             }));
 
   const Outcome habilitacoes = run(QStringList{"legend", "--kind", "habilitacoes"} + common);
   ASSERT_EQ(habilitacoes.status, 0) << habilitacoes.err.toStdString();
-  EXPECT_EQ(habilitacoes.out, direct([&](monitoring::TReportData& r) -> data::DataSet& {
+  EXPECT_EQ(habilitacoes.out, direct([&](reports::TReportData& r) -> data::DataSet& {
               r.DefineParametrosRelatorio(line, day, 1);
               r.AbreRelatorio();
               r.PreencheHabilitacoes();

@@ -1,4 +1,4 @@
-#include "ScriptSplitter.h"
+#include "host/ScriptSplitter.h"
 
 #include <QString>
 

@@ -4,9 +4,9 @@
 // on the command line (exit 2) and in r01.conf (exit 1, naming the file and
 // the setting); the commands that drive a loaded module take no limit options.
 
-#include "CommandOutcome.h"
-#include "HostDatabaseFixture.h"
-#include "ModuleSettings.h"
+#include "session/ModuleSettings.h"
+#include "tests/support/CommandOutcome.h"
+#include "tests/support/HostDatabaseFixture.h"
 
 #include <QFile>
 #include <QSettings>

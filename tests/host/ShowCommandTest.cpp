@@ -3,11 +3,11 @@
 // module's report window among the application's windows, checks it and
 // closes it; the command must then return and release the module.
 
-#include "CommandOutcome.h"
-#include "Connection.h"
-#include "DemoDayGenerator.h"
-#include "HostDatabaseFixture.h"
-#include "ShowCommand.h"
+#include "host/ShowCommand.h"
+#include "hostdb/DemoDayGenerator.h"
+#include "platform/data/Connection.h"
+#include "tests/support/CommandOutcome.h"
+#include "tests/support/HostDatabaseFixture.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "CommandOutcome.h"
-#include "Connection.h"
-#include "HostDatabaseFixture.h"
-#include "ModuleSettings.h"
+#include "platform/data/Connection.h"
+#include "session/ModuleSettings.h"
+#include "tests/support/CommandOutcome.h"
+#include "tests/support/HostDatabaseFixture.h"
 
 #include <QFile>
 #include <QStringList>

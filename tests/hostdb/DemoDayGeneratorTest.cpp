@@ -1,10 +1,10 @@
-#include "Connection.h"
-#include "DataError.h"
-#include "DateTime.h"
-#include "DemoDayGenerator.h"
-#include "HostDatabase.h"
-#include "HostSchema.h"
-#include "Query.h"
+#include "hostdb/DemoDayGenerator.h"
+#include "hostdb/HostDatabase.h"
+#include "hostdb/HostSchema.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DateTime.h"
+#include "platform/data/Query.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>

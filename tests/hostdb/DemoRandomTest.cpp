@@ -1,4 +1,4 @@
-#include "DemoRandom.h"
+#include "hostdb/DemoRandom_p.h"
 
 #include <gtest/gtest.h>
 

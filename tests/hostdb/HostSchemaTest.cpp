@@ -1,8 +1,8 @@
-#include "Connection.h"
-#include "HostCatalog.h"
-#include "HostSchema.h"
-#include "Query.h"
-#include "SqliteConnection.h"
+#include "hostdb/HostCatalog_p.h"
+#include "hostdb/HostSchema.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Query.h"
+#include "platform/data/SqliteConnection.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -5,14 +5,14 @@
 // login session must never reach: the role's hash, the tables behind the
 // host views, another role, a forged session token.
 
-#include "Connection.h"
-#include "DataError.h"
-#include "DataType.h"
-#include "EngineDatabase.h"
-#include "HostDatabase.h"
-#include "HostSchema.h"
-#include "PgTestServer.h"
-#include "Query.h"
+#include "hostdb/HostDatabase.h"
+#include "hostdb/HostSchema.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataType.h"
+#include "platform/data/Query.h"
+#include "tests/support/EngineDatabase.h"
+#include "tests/support/PgTestServer.h"
 
 #include <QRegularExpression>
 

@@ -13,10 +13,10 @@
 // One host database for the whole program, with values only the role may
 // read; none of them may appear in what a login without it gets back.
 
-#include "Connection.h"
-#include "EngineDatabase.h"
-#include "HostDatabase.h"
-#include "PgTestServer.h"
+#include "hostdb/HostDatabase.h"
+#include "platform/data/Connection.h"
+#include "tests/support/EngineDatabase.h"
+#include "tests/support/PgTestServer.h"
 
 #include <QElapsedTimer>
 #include <QFile>

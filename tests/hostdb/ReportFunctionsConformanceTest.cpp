@@ -4,11 +4,11 @@
 // built by HostSchema::CreateDatabase and called through the Oracle dialect
 // as the report calls them.
 
-#include "Connection.h"
-#include "DataError.h"
-#include "EngineDatabase.h"
-#include "PgTestServer.h"
-#include "Query.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Query.h"
+#include "tests/support/EngineDatabase.h"
+#include "tests/support/PgTestServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "Connection.h"
-#include "DataError.h"
-#include "HostCatalog.h"
-#include "HostSchema.h"
-#include "Query.h"
-#include "SqliteConnection.h"
-#include "SqliteReportFunctions.h"
+#include "hostdb/HostCatalog_p.h"
+#include "hostdb/HostSchema.h"
+#include "hostdb/SqliteReportFunctions_p.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Query.h"
+#include "platform/data/SqliteConnection.h"
 
 #include <sqlite3.h>
 

@@ -1,10 +1,10 @@
-#include "Connection.h"
-#include "DataError.h"
-#include "HostDatabase.h"
-#include "HostSchema.h"
-#include "Query.h"
-#include "RoleSecret.h"
-#include "SqliteConnection.h"
+#include "hostdb/HostDatabase.h"
+#include "hostdb/HostSchema.h"
+#include "hostdb/RoleSecret_p.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Query.h"
+#include "platform/data/SqliteConnection.h"
 
 #include <sqlite3.h>
 

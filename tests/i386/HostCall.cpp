@@ -6,7 +6,7 @@
 // registers and calls. It returns ESP after the call minus the kept ESP and
 // restores its own stack from the frame pointer, whatever the callee did.
 
-#include "HostCall.h"
+#include "tests/i386/HostCall.h"
 
 #include <cstring>
 

@@ -9,8 +9,8 @@
 // null parameter text, a modal flag), and the registers it must not read hold
 // a poison pattern.
 
-#include "DataError.h"
-#include "HostCall.h"
+#include "platform/data/DataError.h"
+#include "tests/i386/HostCall.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 // Drives the built module as a host does: dlopen, the exports by name, dlclose.
 
-#include "Connection.h"
-#include "DataError.h"
-#include "HostDatabase.h"
-#include "HostSchema.h"
-#include "ModuleSettings.h"
-#include "SqliteConnection.h"
+#include "hostdb/HostDatabase.h"
+#include "hostdb/HostSchema.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/SqliteConnection.h"
+#include "session/ModuleSettings.h"
 
 #include <QTemporaryDir>
 

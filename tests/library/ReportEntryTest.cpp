@@ -3,22 +3,22 @@
 // server clock check of the modal call, modeless windows, and fresh
 // windows per call. Message boxes and errors are recorded through seams.
 
-#include "ReportEntry.h"
+#include "library/ReportEntry_p.h"
 
-#include "DemoDayGenerator.h"
-#include "ErrorDisplay.h"
-#include "GlobalLibrary.h"
-#include "HostDatabaseFixture.h"
-#include "MenuItem.h"
-#include "MessageBoxes.h"
-#include "ModuleLifecycle.h"
-#include "Preview7.h"
-#include "RMonitoramentoDiarioRastreabilidadeV6.h"
-#include "SeamOverride.h"
-#include "SpeedButton.h"
-#include "TppViewer.h"
+#include "framework/Preview7.h"
+#include "hostdb/DemoDayGenerator.h"
+#include "library/ModuleLifecycle.h"
+#include "platform/preview/TppViewer.h"
+#include "platform/ui/ErrorDisplay.h"
+#include "platform/ui/MenuItem.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/SeamOverride.h"
+#include "platform/ui/SpeedButton.h"
+#include "reports/RMonitoramentoDiarioRastreabilidadeV6.h"
+#include "session/GlobalLibrary.h"
+#include "tests/support/HostDatabaseFixture.h"
 
-#include "DBLookupComboBox.h"
+#include "framework/DBLookupComboBox.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -70,7 +70,7 @@ class ReportEntryTest : public ::testing::Test {
 
   // Runs a modal call; body runs inside the window's modal loop, then the
   // window closes. Returns whether body ran (the window was shown).
-  bool modal(const std::function<void(monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6&)>& body = {}) {
+  bool modal(const std::function<void(reports::TF_RMonitoramentoDiarioRastreabilidadeV6&)>& body = {}) {
     bool shown = false;
     // Polls: the window's creation itself lets queued events run.
     QTimer poll;
@@ -103,7 +103,7 @@ class ReportEntryTest : public ::testing::Test {
 
 TEST_F(ReportEntryTest, HostPathPreviewsTheReportAndReleasesEverything) {
   int pages = 0;
-  const bool shown = modal([&](monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6& window) {
+  const bool shown = modal([&](reports::TF_RMonitoramentoDiarioRastreabilidadeV6& window) {
     EXPECT_EQ(window.cxDateEditDataAbate()->date(), QDate::currentDate());
     EXPECT_EQ(window.DBLookupComboBoxLinha()->KeyValue().toFloat(), 101.0) << "the current company's first line";
     QTimer::singleShot(0, [&] {
@@ -145,7 +145,7 @@ TEST_F(ReportEntryTest, ModalCallChecksTheServerClockWithinThreeHours) {
 TEST_F(ReportEntryTest, ModelessWindowOpensWithoutClockCheckAndNeverEndsTheLoop) {
   clocksApart(10.0 / 24);
   ReportEntry::Ex_F_RMonitoramentoDiarioRastreabilidadeV6(false);
-  QPointer<monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6> first = F_RMonitoramentoDiarioRastreabilidadeV6;
+  QPointer<reports::TF_RMonitoramentoDiarioRastreabilidadeV6> first = F_RMonitoramentoDiarioRastreabilidadeV6;
   ASSERT_TRUE(first);
   EXPECT_TRUE(first->isVisible());
   EXPECT_FALSE(first->isModal());
@@ -159,9 +159,9 @@ TEST_F(ReportEntryTest, ModelessWindowOpensWithoutClockCheckAndNeverEndsTheLoop)
 
   // Windows left open go at LibExit, before the connection they read.
   ReportEntry::Ex_F_RMonitoramentoDiarioRastreabilidadeV6(false);
-  QPointer<monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6> second = F_RMonitoramentoDiarioRastreabilidadeV6;
+  QPointer<reports::TF_RMonitoramentoDiarioRastreabilidadeV6> second = F_RMonitoramentoDiarioRastreabilidadeV6;
   ReportEntry::Ex_F_RMonitoramentoDiarioRastreabilidadeV6(false);
-  QPointer<monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6> third = F_RMonitoramentoDiarioRastreabilidadeV6;
+  QPointer<reports::TF_RMonitoramentoDiarioRastreabilidadeV6> third = F_RMonitoramentoDiarioRastreabilidadeV6;
   ASSERT_TRUE(second && third && second != third);
   ModuleLifecycle::LibExit();
   EXPECT_FALSE(second);
@@ -170,11 +170,11 @@ TEST_F(ReportEntryTest, ModelessWindowOpensWithoutClockCheckAndNeverEndsTheLoop)
 
 TEST_F(ReportEntryTest, EachModalCallOpensAFreshWindowWithTheDefaults) {
   clocksApart(0);
-  modal([](monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6& window) {
+  modal([](reports::TF_RMonitoramentoDiarioRastreabilidadeV6& window) {
     window.cxDateEditDataAbate()->setDate(QDate::currentDate().addDays(-3));
     window.RbGTANumeroSerie()->setChecked(true);
   });
-  modal([](monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6& window) {
+  modal([](reports::TF_RMonitoramentoDiarioRastreabilidadeV6& window) {
     EXPECT_EQ(window.cxDateEditDataAbate()->date(), QDate::currentDate());
     EXPECT_TRUE(window.rbGTAFaixa()->isChecked());
     EXPECT_FALSE(window.ImprimiDataEmissao);

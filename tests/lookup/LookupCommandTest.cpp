@@ -1,12 +1,12 @@
 // "r01 lookup": the dialog over a statement in a module session, driven as
 // a person would, and what the command prints.
 
-#include "CommandOutcome.h"
+#include "tests/support/CommandOutcome.h"
 
-#include "LookupSession.h"
+#include "tests/lookup/LookupSession.h"
 
-#include "DataGrid.h"
-#include "PesquisaGlobal7Report.h"
+#include "framework/DataGrid.h"
+#include "lookup/PesquisaGlobal7Report.h"
 
 #include <QLineEdit>
 #include <QTest>

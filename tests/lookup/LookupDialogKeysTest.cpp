@@ -3,14 +3,14 @@
 // shared code shows for both. Each case is driven through the dialog's modal
 // loop with keys and clicks as a person would.
 
-#include "PesquisaGlobal7.h"
-#include "PesquisaGlobal7Report.h"
+#include "lookup/PesquisaGlobal7.h"
+#include "lookup/PesquisaGlobal7Report.h"
 
-#include "LookupSession.h"
+#include "tests/lookup/LookupSession.h"
 
-#include "DataGrid.h"
-#include "MenuItem.h"
-#include "SpeedButton.h"
+#include "framework/DataGrid.h"
+#include "platform/ui/MenuItem.h"
+#include "platform/ui/SpeedButton.h"
 
 #include <QAction>
 #include <QComboBox>

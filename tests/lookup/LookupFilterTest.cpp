@@ -2,9 +2,9 @@
 // quoted names, and the wrapped statement's slots. The safety cases check
 // the token structure, so a value or a name can never become code.
 
-#include "LookupFilter.h"
-#include "LookupStatement.h"
-#include "SqlTokenizer.h"
+#include "lookup/LookupFilter.h"
+#include "lookup/LookupStatement.h"
+#include "platform/data/SqlTokenizer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 // after the data module, running on the module's session, destroyed by
 // LibExit before the data module.
 
-#include "ModuleLifecycle.h"
+#include "library/ModuleLifecycle.h"
 
-#include "LookupSession.h"
+#include "tests/lookup/LookupSession.h"
 
-#include "ConnectionText.h"
-#include "DataGrid.h"
-#include "GlobalLibrary.h"
-#include "ModuleApplication.h"
-#include "PesquisaGlobal7.h"
-#include "PesquisaGlobal7Report.h"
+#include "framework/DataGrid.h"
+#include "lookup/PesquisaGlobal7.h"
+#include "lookup/PesquisaGlobal7Report.h"
+#include "platform/ui/ModuleApplication.h"
+#include "session/ConnectionText.h"
+#include "session/GlobalLibrary.h"
 
 #include <QTest>
 

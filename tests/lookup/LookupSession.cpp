@@ -1,6 +1,6 @@
-#include "LookupSession.h"
+#include "tests/lookup/LookupSession.h"
 
-#include "Connection.h"
+#include "platform/data/Connection.h"
 
 #include <QApplication>
 

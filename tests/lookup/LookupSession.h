@@ -4,12 +4,12 @@
 // Global_Library, the error display and message boxes recorded instead of
 // shown, and a way to act inside a dialog's modal loop.
 
-#include "HostDatabaseFixture.h"
+#include "tests/support/HostDatabaseFixture.h"
 
-#include "ErrorDisplay.h"
-#include "GlobalLibrary.h"
-#include "MessageBoxes.h"
-#include "SeamOverride.h"
+#include "platform/ui/ErrorDisplay.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/SeamOverride.h"
+#include "session/GlobalLibrary.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,13 +1,13 @@
 // The multi-selection lookup dialog over a real module session, driven
 // through its modal loop with keys and clicks as a person would.
 
-#include "PesquisaGlobal7Report.h"
+#include "lookup/PesquisaGlobal7Report.h"
 
-#include "LookupSession.h"
+#include "tests/lookup/LookupSession.h"
 
-#include "DataGrid.h"
-#include "MenuItem.h"
-#include "SpeedButton.h"
+#include "framework/DataGrid.h"
+#include "platform/ui/MenuItem.h"
+#include "platform/ui/SpeedButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,15 +1,15 @@
 // The single-selection lookup dialog over a real module session, driven
 // through its modal loop with keys and clicks as a person would.
 
-#include "PesquisaGlobal7.h"
+#include "lookup/PesquisaGlobal7.h"
 
-#include "LookupSession.h"
+#include "tests/lookup/LookupSession.h"
 
-#include "DataError.h"
-#include "DataGrid.h"
-#include "MenuItem.h"
-#include "SpeedButton.h"
-#include "SqlTokenizer.h"
+#include "framework/DataGrid.h"
+#include "platform/data/DataError.h"
+#include "platform/data/SqlTokenizer.h"
+#include "platform/ui/MenuItem.h"
+#include "platform/ui/SpeedButton.h"
 
 #include <QAction>
 #include <QComboBox>

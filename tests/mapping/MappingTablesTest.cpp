@@ -1,4 +1,4 @@
-#include "MapeamentoDadosParaJSON.h"
+#include "mapping/MapeamentoDadosParaJSON.h"
 
 #include <gtest/gtest.h>
 

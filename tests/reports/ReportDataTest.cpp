@@ -3,14 +3,14 @@
 // expected values follow from the report's rules and the stand-in host
 // functions' documented behaviour.
 
-#include "ReportData.h"
+#include "reports/ReportData.h"
 
-#include "DataType.h"
-#include "GlobalLibrary.h"
-#include "HostDatabaseFixture.h"
-#include "Query.h"
-#include "SlaughterDayBuilder.h"
-#include "SqliteConnection.h"
+#include "platform/data/DataType.h"
+#include "platform/data/Query.h"
+#include "platform/data/SqliteConnection.h"
+#include "session/GlobalLibrary.h"
+#include "tests/support/HostDatabaseFixture.h"
+#include "tests/support/SlaughterDayBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ class ReportDataTest : public ::testing::Test {
     builder.AddReason(2, "CONTUSÃO", "CT", 0);
     builder.AddReason(3, "SEM BRINCO", "SB", 1);
     builder.AddReason(4, "GTA IRREGULAR", "GI", 0);
-    report = std::make_unique<monitoring::TReportData>(lib.DBXConnection);
+    report = std::make_unique<reports::TReportData>(lib.DBXConnection);
   }
   void TearDown() override {
     report.reset();
@@ -114,7 +114,7 @@ class ReportDataTest : public ::testing::Test {
   r01::testing::HostDatabaseFixture fixture;
   session::TGlobal_Library lib;
   SlaughterDayBuilder builder{lib.DBXConnection, kDay};
-  std::unique_ptr<monitoring::TReportData> report;
+  std::unique_ptr<reports::TReportData> report;
 };
 
 // --- report rows ---------------------------------------------------------------
@@ -281,7 +281,7 @@ TEST_F(ReportDataTest, ThePermitListingFollowsItsParameter) {
   EXPECT_EQ(table(run(kLine, kDay, 1), {"GTA"}), Table{{"500, 501, 502"}});
 
   // Before it is set the listing parameter is a null floating-point value.
-  monitoring::TReportData fresh(lib.DBXConnection);
+  reports::TReportData fresh(lib.DBXConnection);
   data::Param& listing = fresh.Q_Relatorio.ParamByName("P_LISTAR_GTA_SERIE");
   EXPECT_EQ(listing.GetDataType(), data::DataType::Double);
   EXPECT_TRUE(listing.IsNull());
@@ -447,7 +447,7 @@ TEST_F(ReportDataTest, TheScratchKeyHoldsOneRowPerReportRowAndFeedsTheDestinatio
 // The refill writes its rows a statement's worth at a time: across the
 // statements' edges, still one scratch row per report row, in report order.
 TEST_F(ReportDataTest, TheScratchRefillKeepsOneRowPerReportRowAcrossItsStatements) {
-  const int lots = static_cast<int>(monitoring::TReportData::kRowsPerInsert) * 2 + 1;
+  const int lots = static_cast<int>(reports::TReportData::kRowsPerInsert) * 2 + 1;
   for (int sequence = 1; sequence <= lots; ++sequence)
     builder.AddAnimalLot(sequence, sequence % 3 == 0 ? kUE : kCHN, sequence % 2 == 0 ? "MF" : "M");
   run();

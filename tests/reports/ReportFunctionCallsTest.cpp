@@ -9,12 +9,12 @@
 // calls in a sequence and returns what the original, renamed beside it,
 // returns; the run's rows are compared with a run without spies.
 
-#include "Connection.h"
-#include "DemoDayGenerator.h"
-#include "EngineDatabase.h"
-#include "PgTestServer.h"
-#include "Query.h"
-#include "ReportData.h"
+#include "hostdb/DemoDayGenerator.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Query.h"
+#include "reports/ReportData.h"
+#include "tests/support/EngineDatabase.h"
+#include "tests/support/PgTestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +93,7 @@ std::map<std::string, qint64> spyCounts(data::Connection& c) {
 }
 
 std::string rows(data::Connection& c) {
-  monitoring::TReportData report(c);
+  reports::TReportData report(c);
   report.ExecutaRelatorio(kLine, data::DateTimeConv::encode(kDate), 0, report.EmpresaDaLinhaAtual());
   std::string out;
   for (report.cds_Relatorio.First(); !report.cds_Relatorio.Eof(); report.cds_Relatorio.Next()) {

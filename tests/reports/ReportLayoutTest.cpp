@@ -6,24 +6,24 @@
 // five digits. Expected totals come from the report rows themselves, not
 // from the drawing.
 
-#include "RMonitoramentoDiarioRastreabilidadeV6.h"
-#include "ReportData.h"
-#include "ReportLayout.h"
+#include "reports/RMonitoramentoDiarioRastreabilidadeV6.h"
+#include "reports/ReportData.h"
+#include "reports/ReportLayout.h"
 
-#include "DBLookupComboBox.h"
-#include "DateTime.h"
-#include "DemoDayGenerator.h"
-#include "GlobalLibrary.h"
-#include "HostDatabaseFixture.h"
-#include "PdfProbe.h"
-#include "SlaughterDayBuilder.h"
-#include "SqliteConnection.h"
-#include "TppBand.h"
-#include "TppImage.h"
-#include "TppLabel.h"
-#include "TppReport.h"
-#include "TppSubReport.h"
-#include "TppSystemVariable.h"
+#include "framework/DBLookupComboBox.h"
+#include "hostdb/DemoDayGenerator.h"
+#include "platform/data/DateTime.h"
+#include "platform/data/SqliteConnection.h"
+#include "platform/report/TppBand.h"
+#include "platform/report/TppImage.h"
+#include "platform/report/TppLabel.h"
+#include "platform/report/TppReport.h"
+#include "platform/report/TppSubReport.h"
+#include "platform/report/TppSystemVariable.h"
+#include "session/GlobalLibrary.h"
+#include "tests/support/HostDatabaseFixture.h"
+#include "tests/support/PdfProbe.h"
+#include "tests/support/SlaughterDayBuilder.h"
 
 #include <QDateEdit>
 #include <QRegularExpression>
@@ -37,8 +37,8 @@
 #include <vector>
 
 using namespace r01;
-using monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6;
 using r01::testing::SlaughterDayBuilder;
+using reports::TF_RMonitoramentoDiarioRastreabilidadeV6;
 
 namespace {
 
@@ -143,7 +143,7 @@ class ReportLayoutTest : public ::testing::Test {
 };
 
 TEST_F(ReportLayoutTest, LoadsWithEveryComponentTheWindowUses) {
-  auto r = monitoring::ReportLayout::Load();
+  auto r = reports::ReportLayout::Load();
   EXPECT_EQ(r->Name, "ppRelatorio");
   EXPECT_EQ(r->PageSettings.orientation, report::Orientation::Landscape);
   EXPECT_NEAR(r->PageSettings.PrintableWidth(), 284.3, 0.001);

@@ -4,23 +4,23 @@
 // date, the legends, the logo and a failing run. Printing and error boxes
 // are recorded through their seams; nothing real is printed or shown.
 
-#include "RMonitoramentoDiarioRastreabilidadeV6.h"
+#include "reports/RMonitoramentoDiarioRastreabilidadeV6.h"
 
-#include "DBLookupComboBox.h"
-#include "DemoDayGenerator.h"
-#include "ErrorDisplay.h"
-#include "GlobalLibrary.h"
-#include "HostDatabaseFixture.h"
-#include "PageCache.h"
-#include "Preview7.h"
-#include "ReportError.h"
-#include "ReportPrinting.h"
-#include "SeamOverride.h"
-#include "SpeedButton.h"
-#include "TppImage.h"
-#include "TppReport.h"
-#include "TppSubReport.h"
-#include "TppViewer.h"
+#include "framework/DBLookupComboBox.h"
+#include "framework/Preview7.h"
+#include "hostdb/DemoDayGenerator.h"
+#include "platform/preview/ReportPrinting.h"
+#include "platform/preview/TppViewer.h"
+#include "platform/report/PageCache.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/TppImage.h"
+#include "platform/report/TppReport.h"
+#include "platform/report/TppSubReport.h"
+#include "platform/ui/ErrorDisplay.h"
+#include "platform/ui/SeamOverride.h"
+#include "platform/ui/SpeedButton.h"
+#include "session/GlobalLibrary.h"
+#include "tests/support/HostDatabaseFixture.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -33,7 +33,7 @@
 #include <gtest/gtest.h>
 
 using namespace r01;
-using monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6;
+using reports::TF_RMonitoramentoDiarioRastreabilidadeV6;
 
 namespace {
 

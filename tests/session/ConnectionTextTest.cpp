@@ -1,4 +1,4 @@
-#include "ConnectionText.h"
+#include "session/ConnectionText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "ConnectionText.h"
-#include "DataError.h"
-#include "FormatSettings.h"
-#include "GlobalLibrary.h"
-#include "GlobalRoutines.h"
-#include "HostDatabase.h"
-#include "HostSchema.h"
-#include "Query.h"
-#include "SqliteConnection.h"
-#include "Windows1252.h"
+#include "hostdb/HostDatabase.h"
+#include "hostdb/HostSchema.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Query.h"
+#include "platform/data/SqliteConnection.h"
+#include "platform/ui/FormatSettings.h"
+#include "session/ConnectionText.h"
+#include "session/GlobalLibrary.h"
+#include "session/GlobalRoutines.h"
+#include "session/Windows1252.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "ModuleSettings.h"
-#include "SettingsError.h"
+#include "session/ModuleSettings.h"
+#include "session/SettingsError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "CommandOutcome.h"
+#include "tests/support/CommandOutcome.h"
 
-#include "Command.h"
-#include "CommandRegistry.h"
-#include "HostDatabase.h"
+#include "host/Command.h"
+#include "host/CommandRegistry.h"
+#include "hostdb/HostDatabase.h"
 
 #include <QTextStream>
 

@@ -1,10 +1,10 @@
-#include "EngineDatabase.h"
+#include "tests/support/EngineDatabase.h"
 
-#include "Connection.h"
-#include "HostDatabase.h"
-#include "HostSchema.h"
-#include "ModuleSettings.h"
-#include "PgTestServer.h"
+#include "hostdb/HostDatabase.h"
+#include "hostdb/HostSchema.h"
+#include "platform/data/Connection.h"
+#include "session/ModuleSettings.h"
+#include "tests/support/PgTestServer.h"
 
 #include <QRegularExpression>
 

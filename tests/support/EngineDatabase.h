@@ -6,8 +6,8 @@
 // the same time: CTest's lock r01_pg_database). Both are built by
 // HostSchema::CreateDatabase with the role password RolePassword.
 
-#include "PgTestServer.h"
-#include "ScopedConfigHome.h"
+#include "tests/support/PgTestServer.h"
+#include "tests/support/ScopedConfigHome.h"
 
 #include <QString>
 #include <QTemporaryDir>

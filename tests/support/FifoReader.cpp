@@ -1,4 +1,4 @@
-#include "FifoReader.h"
+#include "tests/support/FifoReader.h"
 
 #include <QElapsedTimer>
 #include <QFile>

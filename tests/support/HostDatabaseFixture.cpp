@@ -1,11 +1,11 @@
-#include "HostDatabaseFixture.h"
+#include "tests/support/HostDatabaseFixture.h"
 
-#include "Connection.h"
-#include "ConnectionText.h"
-#include "GlobalLibrary.h"
-#include "HostDatabase.h"
-#include "HostSchema.h"
-#include "ModuleSettings.h"
+#include "hostdb/HostDatabase.h"
+#include "hostdb/HostSchema.h"
+#include "platform/data/Connection.h"
+#include "session/ConnectionText.h"
+#include "session/GlobalLibrary.h"
+#include "session/ModuleSettings.h"
 
 namespace r01::testing {
 

@@ -3,7 +3,7 @@
 // its role password stored in a settings file of the test's own, so module
 // sessions (r01 commands, the data module) open it as they would a real one.
 
-#include "ScopedConfigHome.h"
+#include "tests/support/ScopedConfigHome.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "SlaughterDayBuilder.h"
+#include "tests/support/SlaughterDayBuilder.h"
 
-#include "Connection.h"
+#include "platform/data/Connection.h"
 
 namespace r01::testing {
 

@@ -1,6 +1,6 @@
-#include "PdfFile.h"
+#include "platform/report/pdf/PdfFile_p.h"
 
-#include "ReportError.h"
+#include "platform/report/ReportError.h"
 
 #include <QIODevice>
 

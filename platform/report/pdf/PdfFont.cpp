@@ -1,7 +1,7 @@
-#include "PdfFont.h"
+#include "platform/report/pdf/PdfFont_p.h"
 
-#include "PdfFile.h"
-#include "PdfSyntax.h"
+#include "platform/report/pdf/PdfFile_p.h"
+#include "platform/report/pdf/PdfSyntax_p.h"
 
 #include <cmath>
 

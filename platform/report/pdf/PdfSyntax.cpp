@@ -1,4 +1,4 @@
-#include "PdfSyntax.h"
+#include "platform/report/pdf/PdfSyntax_p.h"
 
 #include <cmath>
 

@@ -1,14 +1,14 @@
-#include "PdfWriter.h"
+#include "platform/report/pdf/PdfWriter_p.h"
 
-#include "PageCache.h"
-#include "PdfFile.h"
-#include "PdfFont.h"
-#include "PdfSyntax.h"
-#include "ProjectVersion.h"
-#include "ReportError.h"
-#include "TextMeasure.h"
-#include "TextShaper.h"
-#include "TrueTypeFont.h"
+#include "platform/base/ProjectVersion.h"
+#include "platform/report/PageCache.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/TextMeasure_p.h"
+#include "platform/report/pdf/PdfFile_p.h"
+#include "platform/report/pdf/PdfFont_p.h"
+#include "platform/report/pdf/PdfSyntax_p.h"
+#include "platform/report/pdf/TextShaper_p.h"
+#include "platform/report/pdf/TrueTypeFont_p.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,7 +1,7 @@
-#include "TextShaper.h"
+#include "platform/report/pdf/TextShaper_p.h"
 
-#include "ReportError.h"
-#include "TextMeasure.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/TextMeasure_p.h"
 
 #include <QGlyphRun>
 #include <QGuiApplication>

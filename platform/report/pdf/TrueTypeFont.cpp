@@ -1,4 +1,4 @@
-#include "TrueTypeFont.h"
+#include "platform/report/pdf/TrueTypeFont_p.h"
 
 #include <QRawFont>
 

@@ -10,9 +10,9 @@
 // export, R01_SHIM_<export>), which the host reads back: that needs no
 // export beyond the four. exports.def names the DLL's exports.
 
-#include "Exports.h"
+#include "library/Exports.h"
 
-#include "HexText.h"
+#include "tests/i386/win32/HexText.h"
 
 #include <windows.h>
 

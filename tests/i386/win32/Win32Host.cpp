@@ -7,9 +7,9 @@
 // where a callee of the wrong convention would read its arguments.
 // Prints one line per check; exit status 0 when all hold, 1 otherwise.
 
-#include "HostCall.h"
+#include "tests/i386/HostCall.h"
 
-#include "HexText.h"
+#include "tests/i386/win32/HexText.h"
 
 #include <windows.h>
 

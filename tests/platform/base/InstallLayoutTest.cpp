@@ -2,7 +2,7 @@
 // configuration folder of a prefix, and the places the module and the
 // system-wide settings are looked for.
 
-#include "InstallLayout.h"
+#include "platform/base/InstallLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "ClientDataSet.h"
-#include "DataError.h"
-#include "DataLink.h"
-#include "DataSetProvider.h"
-#include "DataSource.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataLink.h"
+#include "platform/data/DataSetProvider.h"
+#include "platform/data/DataSource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "ClientDataSet.h"
-#include "Connection.h"
-#include "DataError.h"
-#include "DataSetProvider.h"
-#include "Query.h"
-#include "SqliteConnection.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/DataSetProvider.h"
+#include "platform/data/Query.h"
+#include "platform/data/SqliteConnection.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "DataType.h"
+#include "platform/data/DataType.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 // meaning returns, and runs on SQLite and on the private PostgreSQL server
 // (CTest fixture pg). Rows carrying a password also check that it shows in
 // no error, no engine text, no kept statement and not in the server's log.
-#include "Connection.h"
-#include "DataError.h"
-#include "PgConnection.h"
-#include "PgTestServer.h"
-#include "Query.h"
-#include "SqlTokenizer.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/PgConnection.h"
+#include "platform/data/Query.h"
+#include "platform/data/SqlTokenizer.h"
+#include "tests/support/PgTestServer.h"
 
 #include <QFile>
 

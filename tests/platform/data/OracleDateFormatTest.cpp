@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "DateTime.h"
-#include "OracleDateFormat.h"
+#include "platform/data/DateTime.h"
+#include "platform/data/OracleDateFormat_p.h"
 
 using r01::data::DateTimeConv;
 using r01::data::OracleDateFormat;

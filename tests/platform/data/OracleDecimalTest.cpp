@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "OracleDecimal.h"
+#include "platform/data/OracleDecimal_p.h"
 
 using r01::data::OracleDecimal;
 

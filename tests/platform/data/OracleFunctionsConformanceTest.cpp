@@ -9,12 +9,12 @@
 // few cases where the engines still part are tests of their own. What only
 // the SQLite registration has (its session context, which functions may
 // index, a missing connection) is SqliteOracleFunctionsTest's.
-#include "Connection.h"
-#include "DataError.h"
-#include "PgConnection.h"
-#include "PgOracleFunctions.h"
-#include "PgTestServer.h"
-#include "Query.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/PgConnection.h"
+#include "platform/data/PgOracleFunctions.h"
+#include "platform/data/Query.h"
+#include "tests/support/PgTestServer.h"
 
 #include <gtest/gtest.h>
 

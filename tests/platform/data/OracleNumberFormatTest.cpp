@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "OracleDecimal.h"
-#include "OracleNumberFormat.h"
+#include "platform/data/OracleDecimal_p.h"
+#include "platform/data/OracleNumberFormat_p.h"
 
 using r01::data::OracleDecimal;
 using r01::data::OracleNumberFormat;

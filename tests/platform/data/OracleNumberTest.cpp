@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "OracleNumber.h"
+#include "platform/data/OracleNumber_p.h"
 
 using r01::data::OracleNumber;
 

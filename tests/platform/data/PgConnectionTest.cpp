@@ -1,10 +1,10 @@
 // The PostgreSQL driver on the project's private server (CTest fixture pg).
-#include "Connection.h"
-#include "DataError.h"
-#include "PgConnection.h"
-#include "PgOracleFunctions.h"
-#include "PgTestServer.h"
-#include "Query.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/PgConnection.h"
+#include "platform/data/PgOracleFunctions.h"
+#include "platform/data/Query.h"
+#include "tests/support/PgTestServer.h"
 
 #include <QTimeZone>
 

@@ -1,9 +1,9 @@
-#include "PgDialect.h"
+#include "platform/data/PgDialect.h"
 
-#include "DataError.h"
+#include "platform/data/DataError.h"
 
-#include "SqlTokenizer.h"
-#include "SqliteDialect.h"
+#include "platform/data/SqlTokenizer.h"
+#include "platform/data/SqliteDialect.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // passing it (set through the connection's MaxResultBytes or the query's
 // MaxBytes) fails naming the bound and leaves the session ready for the next
 // statement, and the row bound still stops a result without end.
-#include "Connection.h"
-#include "DataError.h"
-#include "PgConnection.h"
-#include "PgTestServer.h"
-#include "Query.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/PgConnection.h"
+#include "platform/data/Query.h"
+#include "tests/support/PgTestServer.h"
 
 #include <gtest/gtest.h>
 

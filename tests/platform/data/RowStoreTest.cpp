@@ -1,7 +1,7 @@
 // What a RowStore counts as held, the figure a query's byte bound is
 // checked against: its blocks whole, and each text's and blob's own buffer
 // once, however many cells share it.
-#include "RowStore.h"
+#include "platform/data/RowStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SqlTokenizer.h"
+#include "platform/data/SqlTokenizer.h"
 
 #include <QStringList>
 

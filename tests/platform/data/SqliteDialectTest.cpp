@@ -1,6 +1,6 @@
-#include "SqliteDialect.h"
+#include "platform/data/SqliteDialect.h"
 
-#include "SqlTokenizer.h"
+#include "platform/data/SqlTokenizer.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "DataError.h"
-#include "SqliteOracleFunctions.h"
+#include "platform/data/DataError.h"
+#include "platform/data/SqliteOracleFunctions.h"
 
 using r01::data::DataError;
 using r01::data::SqliteOracleFunctions;

@@ -2,13 +2,13 @@
 // dialog road shows its cancel box at once, and an installed ReportPrinting
 // is a report's printer road, its dialogs belonging to the viewer's window.
 
-#include "PdfProbe.h"
-#include "PrinterDevice.h"
-#include "ReportPrinting.h"
-#include "ReportRenderer.h"
-#include "ReportTestSupport.h"
-#include "SeamOverride.h"
-#include "TppViewer.h"
+#include "platform/preview/PrinterDevice_p.h"
+#include "platform/preview/ReportPrinting.h"
+#include "platform/preview/TppViewer.h"
+#include "platform/ui/SeamOverride.h"
+#include "tests/platform/report/ReportRenderer.h"
+#include "tests/platform/report/ReportTestSupport.h"
+#include "tests/support/PdfProbe.h"
 
 #include <QApplication>
 #include <QPrintDialog>

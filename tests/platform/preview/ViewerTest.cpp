@@ -2,9 +2,9 @@
 // it shows, fitting zooms follow the viewer's size, and the report and the
 // viewer let go of each other whichever goes first.
 
-#include "ReportTestSupport.h"
-#include "TppReport.h"
-#include "TppViewer.h"
+#include "platform/preview/TppViewer.h"
+#include "platform/report/TppReport.h"
+#include "tests/platform/report/ReportTestSupport.h"
 
 #include <QScrollArea>
 #include <QTest>

@@ -3,14 +3,14 @@
 // 10 mm detail bands printing N, and a group on G whose 10 mm footer prints
 // the block's sum and the running total.
 
-#include "ReportTestSupport.h"
-#include "TextMeasure.h"
-#include "TppDBCalc.h"
-#include "TppDBMemo.h"
-#include "TppDBText.h"
-#include "TppLabel.h"
-#include "TppLine.h"
-#include "TppSystemVariable.h"
+#include "platform/report/TextMeasure_p.h"
+#include "platform/report/TppDBCalc_p.h"
+#include "platform/report/TppDBMemo_p.h"
+#include "platform/report/TppDBText_p.h"
+#include "platform/report/TppLabel.h"
+#include "platform/report/TppLine_p.h"
+#include "platform/report/TppSystemVariable.h"
+#include "tests/platform/report/ReportTestSupport.h"
 
 #include <gtest/gtest.h>
 

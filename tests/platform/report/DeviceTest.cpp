@@ -3,11 +3,11 @@
 // through symbolic links. (The printer device is tested with the print
 // library, tests/platform/preview.)
 
-#include "FifoReader.h"
-#include "PdfProbe.h"
-#include "PngDevice.h"
-#include "ReportRenderer.h"
-#include "ReportTestSupport.h"
+#include "platform/report/PngDevice_p.h"
+#include "tests/platform/report/ReportRenderer.h"
+#include "tests/platform/report/ReportTestSupport.h"
+#include "tests/support/FifoReader.h"
+#include "tests/support/PdfProbe.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 // printer road installed on it; without a road, printing to the printer
 // fails with an error naming the cause and generates nothing.
 
-#include "PrinterRoad.h"
-#include "ReportObserver.h"
-#include "ReportTestSupport.h"
+#include "platform/report/PrinterRoad.h"
+#include "platform/report/ReportObserver.h"
+#include "tests/platform/report/ReportTestSupport.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
-#include "Formatter.h"
-#include "Value.h"
+#include "platform/data/Value.h"
+#include "platform/report/Formatter_p.h"
 
 #include <gtest/gtest.h>
 

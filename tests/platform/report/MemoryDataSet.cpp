@@ -1,6 +1,6 @@
-#include "MemoryDataSet.h"
+#include "tests/platform/report/MemoryDataSet.h"
 
-#include "DataError.h"
+#include "platform/data/DataError.h"
 
 #include <algorithm>
 

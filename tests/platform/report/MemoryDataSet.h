@@ -3,7 +3,7 @@
 // rows it was given, so it can be closed and opened again. It lets the
 // report tests render a report from row sets made by code.
 
-#include "DataSet.h"
+#include "platform/data/DataSet.h"
 
 namespace r01::report::test {
 

@@ -1,8 +1,8 @@
 // Where a written document goes: what OutputTarget makes of every kind of
 // name, and a stream's write errors.
 
-#include "OutputTarget.h"
-#include "ReportError.h"
+#include "platform/report/OutputTarget.h"
+#include "platform/report/ReportError.h"
 
 #include <QDir>
 #include <QFile>

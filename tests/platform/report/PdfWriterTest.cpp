@@ -4,17 +4,17 @@
 // from the character map that agrees with Qt's layout, and Qt's PDF engine
 // for a font the writer cannot embed.
 
-#include "PageCache.h"
-#include "PdfDevice.h"
-#include "PdfProbe.h"
-#include "PdfWriter.h"
-#include "ReportRenderer.h"
-#include "ReportTestSupport.h"
-#include "TextMeasure.h"
-#include "TextShaper.h"
-#include "TppImage.h"
-#include "TppLabel.h"
-#include "TppShape.h"
+#include "platform/report/PageCache.h"
+#include "platform/report/PdfDevice.h"
+#include "platform/report/TextMeasure_p.h"
+#include "platform/report/TppImage.h"
+#include "platform/report/TppLabel.h"
+#include "platform/report/TppShape_p.h"
+#include "platform/report/pdf/PdfWriter_p.h"
+#include "platform/report/pdf/TextShaper_p.h"
+#include "tests/platform/report/ReportRenderer.h"
+#include "tests/platform/report/ReportTestSupport.h"
+#include "tests/support/PdfProbe.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,17 +1,17 @@
 // Layouts read from JSON: a layout with every kind of band and item builds
 // the components a report needs, and a faulty one is refused with its place.
 
-#include "ReportLoader.h"
-#include "ReportTestSupport.h"
-#include "TppDBCalc.h"
-#include "TppDBMemo.h"
-#include "TppDBText.h"
-#include "TppImage.h"
-#include "TppLabel.h"
-#include "TppLine.h"
-#include "TppShape.h"
-#include "TppSubReport.h"
-#include "TppSystemVariable.h"
+#include "platform/report/ReportLoader.h"
+#include "platform/report/TppDBCalc_p.h"
+#include "platform/report/TppDBMemo_p.h"
+#include "platform/report/TppDBText_p.h"
+#include "platform/report/TppImage.h"
+#include "platform/report/TppLabel.h"
+#include "platform/report/TppLine_p.h"
+#include "platform/report/TppShape_p.h"
+#include "platform/report/TppSubReport.h"
+#include "platform/report/TppSystemVariable.h"
+#include "tests/platform/report/ReportTestSupport.h"
 
 #include <QTemporaryDir>
 

@@ -1,11 +1,11 @@
-#include "ReportRenderer.h"
+#include "tests/platform/report/ReportRenderer.h"
 
-#include "DataSource.h"
-#include "MemoryDataSet.h"
-#include "PdfDevice.h"
-#include "PngDevice.h"
-#include "ReportError.h"
-#include "TppReport.h"
+#include "platform/data/DataSource.h"
+#include "platform/report/PdfDevice.h"
+#include "platform/report/PngDevice_p.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/TppReport.h"
+#include "tests/platform/report/MemoryDataSet.h"
 
 namespace r01::report::test {
 

@@ -12,7 +12,7 @@
 //
 // Pages are generated once, on the first write, and shared by both.
 
-#include "DataSet.h"
+#include "platform/data/DataSet.h"
 
 #include <QString>
 #include <QStringList>

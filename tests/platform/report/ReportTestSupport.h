@@ -3,15 +3,15 @@
 // square test page, reports of two and of numbered pages, and the texts a
 // generated report drew.
 
-#include "DataSource.h"
-#include "MemoryDataSet.h"
-#include "PageCache.h"
-#include "ReportError.h"
-#include "TppDBText.h"
-#include "TppLabel.h"
-#include "TppReport.h"
-#include "TppShape.h"
-#include "Value.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Value.h"
+#include "platform/report/PageCache.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/TppDBText_p.h"
+#include "platform/report/TppLabel.h"
+#include "platform/report/TppReport.h"
+#include "platform/report/TppShape_p.h"
+#include "tests/platform/report/MemoryDataSet.h"
 
 #include <QString>
 

@@ -3,11 +3,11 @@
 // B at 9 mm moving with A, and a label at 16 mm moving with B. Each child
 // prints a 5 mm title and a 4 mm detail per row.
 
-#include "ReportTestSupport.h"
-#include "TppDBCalc.h"
-#include "TppDBText.h"
-#include "TppLabel.h"
-#include "TppSubReport.h"
+#include "platform/report/TppDBCalc_p.h"
+#include "platform/report/TppDBText_p.h"
+#include "platform/report/TppLabel.h"
+#include "platform/report/TppSubReport.h"
+#include "tests/platform/report/ReportTestSupport.h"
 
 #include <gtest/gtest.h>
 

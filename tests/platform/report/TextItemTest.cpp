@@ -1,14 +1,14 @@
 // Text items, memos and images laid out on a report without a pipeline
 // (its detail band prints once), checked on the cached commands.
 
-#include "LayoutContext.h"
-#include "ReportTestSupport.h"
-#include "TextMeasure.h"
-#include "TppDBCalc.h"
-#include "TppDBText.h"
-#include "TppImage.h"
-#include "TppLabel.h"
-#include "TppMemo.h"
+#include "platform/report/LayoutContext_p.h"
+#include "platform/report/TextMeasure_p.h"
+#include "platform/report/TppDBCalc_p.h"
+#include "platform/report/TppDBText_p.h"
+#include "platform/report/TppImage.h"
+#include "platform/report/TppLabel.h"
+#include "platform/report/TppMemo_p.h"
+#include "tests/platform/report/ReportTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,17 +2,17 @@
 // handlers of buttons and menu items, the seams (beep, error display, message
 // boxes), the hourglass cursor and moving the focus to the next control.
 
-#include "Beep.h"
-#include "Dispatcher.h"
-#include "EAbort.h"
-#include "ErrorDisplay.h"
-#include "FocusNavigation.h"
-#include "HourglassCursor.h"
-#include "MenuItem.h"
-#include "MessageBoxes.h"
-#include "ModuleApplication.h"
-#include "SeamOverride.h"
-#include "SpeedButton.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/Dispatcher.h"
+#include "platform/ui/EAbort.h"
+#include "platform/ui/ErrorDisplay.h"
+#include "platform/ui/FocusNavigation.h"
+#include "platform/ui/HourglassCursor.h"
+#include "platform/ui/MenuItem.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ModuleApplication.h"
+#include "platform/ui/SeamOverride.h"
+#include "platform/ui/SpeedButton.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 // stroke inside the box: Top and Bottom lines run across the box's width,
 // Left and Right lines down its height.
 
-#include "TppPrintable.h"
+#include "platform/report/TppPrintable.h"
 
 #include <QColor>
 

@@ -4,7 +4,7 @@
 // Lines are one LineHeight of the font apart, the first starting at the top
 // of the box. A memo never prints shorter than its design height.
 
-#include "TppText.h"
+#include "platform/report/TppText.h"
 
 namespace r01::report {
 

@@ -15,7 +15,7 @@
 // font's own advances, so a viewer places glyphs where the text layout did
 // except where the content stream adjusts them (kerning).
 
-#include "TrueTypeFont.h"
+#include "platform/report/pdf/TrueTypeFont_p.h"
 
 #include <QByteArray>
 

@@ -5,7 +5,7 @@
 // the whole report). The text shows the total as it stands when its band is
 // laid out.
 
-#include "TppText.h"
+#include "platform/report/TppText.h"
 
 namespace r01::report {
 

@@ -23,7 +23,7 @@
 // Parsing a format and writing or reading a value are linear in the format
 // and the text. The class has no engine dependency.
 
-#include "DateTime.h"
+#include "platform/data/DateTime.h"
 
 #include <QDateTime>
 #include <QString>

@@ -4,7 +4,7 @@
 // its sub-reports. The engine places it on a page (or only adds up its
 // height while measuring a kept-together block).
 
-#include "DrawCommand.h"
+#include "platform/report/DrawCommand.h"
 
 #include <QRectF>
 #include <QString>

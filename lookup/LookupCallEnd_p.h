@@ -2,8 +2,8 @@
 // The end of a lookup call: whatever way the call leaves, the dialog's row
 // set closes and its query lets go of the module's connection.
 
-#include "ClientDataSet.h"
-#include "Query.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/Query.h"
 
 namespace r01::lookup {
 

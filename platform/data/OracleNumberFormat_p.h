@@ -13,7 +13,7 @@
 // mask's width plus one. Cost is linear in the mask and the value's digits;
 // no engine dependency.
 
-#include "OracleDecimal.h"
+#include "platform/data/OracleDecimal_p.h"
 
 #include <QString>
 

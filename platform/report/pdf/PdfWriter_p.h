@@ -29,8 +29,8 @@
 // the shaping cache (bounded), the glyph sets of the fonts and a few bytes
 // per object; it does not grow with the pages' content.
 
-#include "PdfFile.h"
-#include "TextShaper.h"
+#include "platform/report/pdf/PdfFile_p.h"
+#include "platform/report/pdf/TextShaper_p.h"
 
 #include <QByteArray>
 #include <QHash>

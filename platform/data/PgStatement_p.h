@@ -26,7 +26,7 @@
 // left to the values (their text). Cells arrive as text and are read into
 // values once, in TypedValue.
 
-#include "Driver.h"
+#include "platform/data/Driver.h"
 
 #include <memory>
 #include <vector>

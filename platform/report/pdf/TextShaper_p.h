@@ -26,7 +26,7 @@
 // emptied when full, so memory does not grow with the number of pages.
 // Needs a QGuiApplication.
 
-#include "ReportTypes.h"
+#include "platform/report/ReportTypes.h"
 
 #include <QFont>
 #include <QFontMetricsF>

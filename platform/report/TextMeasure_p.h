@@ -15,7 +15,7 @@
 // full, so memory does not grow with the number of pages. Needs a
 // QGuiApplication.
 
-#include "ReportTypes.h"
+#include "platform/report/ReportTypes.h"
 
 #include <QFont>
 #include <QFontMetricsF>

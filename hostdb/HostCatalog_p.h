@@ -3,7 +3,7 @@
 // the schemas and the stored routines. The data layer's dialects learn
 // them from here, so no other code spells the host's schema list.
 
-#include "Dialect.h"
+#include "platform/data/Dialect.h"
 
 namespace r01::hostdb {
 

@@ -35,7 +35,7 @@
 // Handlers are notify events fired through the dispatcher, so an exception
 // in one never leaves the control's event handling.
 
-#include "Events.h"
+#include "platform/ui/Events.h"
 
 #include <QLineEdit>
 

@@ -2,7 +2,7 @@
 // A field of the current row as one line of text. A numeric field's text
 // is a number: it shrinks to fit its box instead of being cut (see TppText).
 
-#include "TppText.h"
+#include "platform/report/TppText.h"
 
 namespace r01::report {
 

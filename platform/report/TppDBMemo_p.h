@@ -1,7 +1,7 @@
 #pragma once
 // A memo whose text is a field of the current row.
 
-#include "TppMemo.h"
+#include "platform/report/TppMemo_p.h"
 
 namespace r01::report {
 

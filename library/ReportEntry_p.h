@@ -15,13 +15,13 @@
 // the last window on screen. Windows still open at LibExit are destroyed
 // there (ReleaseWindows), before the data module whose connection they use.
 
-#include "DateTime.h"
+#include "platform/data/DateTime.h"
 
 #include <QPointer>
 
 #include <functional>
 
-namespace r01::monitoring {
+namespace r01::reports {
 class TF_RMonitoramentoDiarioRastreabilidadeV6;
 }
 
@@ -39,7 +39,7 @@ class ReportEntry {
   /// F_RMonitoramentoDiarioRastreabilidadeV6 and shows it (ShowReportWindow).
   static void Ex_F_RMonitoramentoDiarioRastreabilidadeV6(bool modal);
   /// Shows window: modal with the clock check, then destroys it; or modeless.
-  static void ShowReportWindow(monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6* window, bool modal);
+  static void ShowReportWindow(reports::TF_RMonitoramentoDiarioRastreabilidadeV6* window, bool modal);
 
   /// Destroys every report window still alive (modeless ones left open).
   /// Never throws.
@@ -52,6 +52,6 @@ class ReportEntry {
 };
 
 /// The newest report window (null after a modal call, or once a modeless window closed).
-extern QPointer<monitoring::TF_RMonitoramentoDiarioRastreabilidadeV6> F_RMonitoramentoDiarioRastreabilidadeV6;
+extern QPointer<reports::TF_RMonitoramentoDiarioRastreabilidadeV6> F_RMonitoramentoDiarioRastreabilidadeV6;
 
 }  // namespace r01::library

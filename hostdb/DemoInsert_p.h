@@ -6,8 +6,8 @@
 // programming error (r01::Error naming the table); a refused row is
 // the data layer's StatementError.
 
-#include "DateTime.h"
-#include "Query.h"
+#include "platform/data/DateTime.h"
+#include "platform/data/Query.h"
 
 #include <QString>
 #include <QStringList>

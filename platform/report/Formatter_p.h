@@ -15,7 +15,7 @@
 // clock); 'm' right after an hour is a minute; '/' and ':' are the date and
 // time separators; text in quotes is copied. Names are English.
 
-#include "ReportTypes.h"
+#include "platform/report/ReportTypes.h"
 
 #include <QDateTime>
 #include <QString>

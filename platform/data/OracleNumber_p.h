@@ -6,7 +6,7 @@
 // safe range. Everything is constant time or linear in the text; the class
 // has no engine dependency.
 
-#include "OracleDecimal.h"
+#include "platform/data/OracleDecimal_p.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,7 +3,7 @@
 // drawn inside its box. A transparent Brush leaves the inside unpainted; a
 // transparent Pen or a zero PenWidth leaves out the border.
 
-#include "TppPrintable.h"
+#include "platform/report/TppPrintable.h"
 
 #include <QColor>
 

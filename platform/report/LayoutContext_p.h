@@ -3,7 +3,7 @@
 // model, the page cache's tables, the report's formats and the facts of the
 // page being generated.
 
-#include "ReportTypes.h"
+#include "platform/report/ReportTypes.h"
 
 #include <QDateTime>
 

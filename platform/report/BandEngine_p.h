@@ -35,8 +35,8 @@
 // twice (wrapped lines are cached by TextMeasure); group breaks are found
 // by looking one row ahead.
 
-#include "BandLayout.h"
-#include "LayoutContext.h"
+#include "platform/report/BandLayout_p.h"
+#include "platform/report/LayoutContext_p.h"
 
 #include <QDateTime>
 
