@@ -1,13 +1,15 @@
 #include "platform/preview/ReportPrinting.h"
 
+#include "platform/preview/PrintDialog_p.h"
 #include "platform/preview/PrinterDevice_p.h"
 #include "platform/report/PageCache.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportObserver.h"
 
-#include <QPrintDialog>
+#include <QDir>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QStandardPaths>
 
 namespace r01::preview {
 
@@ -16,15 +18,29 @@ using report::ReportError;
 
 namespace {
 
+// The file printing to a file offers: "Report.pdf" in the user's documents
+// folder, or in the home folder when the user has none.
+QString offeredFileName() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+  return QDir(folder).filePath(QStringLiteral("Report.pdf"));
+}
+
+// Offers file on printer without choosing the file over a printer: naming a
+// PDF file turns the printer into a PDF printer, so the native format comes
+// back when the system has a printer to print on.
+void offerFile(QPrinter& printer, const QString& file) {
+  printer.setOutputFileName(file);
+  printer.setOutputFormat(QPrinter::NativeFormat);
+}
+
 bool printInteractively(const PageCache& pages, const QString& title, QWidget* parent) {
   if (pages.PageCount() == 0) throw ReportError(QStringLiteral("Printing '%1': the report has no page").arg(title));
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(title);
   printer.setFromTo(1, pages.PageCount());
-  QPrintDialog dialog(&printer, parent);
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-  dialog.setMinMax(1, pages.PageCount());
-  if (dialog.exec() != QDialog::Accepted) return false;
+  offerFile(printer, offeredFileName());
+  if (!PrintDialog::Exec(printer, pages.PageCount(), parent)) return false;
 
   int first = 1;
   int last = pages.PageCount();

@@ -2,6 +2,7 @@
 // dialog road shows its cancel box at once, and an installed ReportPrinting
 // is a report's printer road, its dialogs belonging to the viewer's window.
 
+#include "platform/preview/PrintDialog_p.h"
 #include "platform/preview/PrinterDevice_p.h"
 #include "platform/preview/ReportPrinting.h"
 #include "platform/preview/TppViewer.h"
@@ -11,6 +12,8 @@
 #include "tests/support/PdfProbe.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 using namespace r01::preview;
 using namespace r01::report;
@@ -67,6 +71,80 @@ TEST(Printing, PrinterPrintsTheSamePagesAndItsCancelBoxAppearsAtOnce) {
   EXPECT_TRUE(ReportPrinting::PrintWithDialog(t.report.Pages(), t.report.DocumentName, nullptr));
   EXPECT_EQ(watch.shown, QStringList{"Imprimindo Device test"});
   EXPECT_EQ(PdfProbe(dir.filePath("dialog.pdf")).PageCount(), 2);
+}
+
+// An environment variable set to a folder for the life of the object, then
+// restored (or removed when it was not set).
+struct ScopedVariable {
+  ScopedVariable(const char* name, const QString& folder)
+      : name_(name), previous_(qgetenv(name)), wasSet_(qEnvironmentVariableIsSet(name)) {
+    qputenv(name, folder.toUtf8());
+  }
+  ~ScopedVariable() {
+    if (wasSet_)
+      qputenv(name_, previous_);
+    else
+      qunsetenv(name_);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+  const char* name_;
+  QByteArray previous_;
+  bool wasSet_;
+};
+
+TEST(Printing, PrintingToAFileOffersReportPdfInTheUsersDocumentsFolder) {
+  struct Case {
+    const char* what;
+    const char* userDirs;  // the user's folders file (user-dirs.dirs), or nullptr for none
+    QStringList folders;   // made under the home folder
+    const char* offered;   // relative to the home folder
+  };
+  const Case cases[] = {
+      {"the documents folder the user's folders file names",
+       "XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n",
+       {"Documentos", "Documents"},
+       "Documentos/Report.pdf"},
+      {"the usual documents folder", nullptr, {"Documents"}, "Documents/Report.pdf"},
+      {"no documents folder: the home folder", nullptr, {}, "Report.pdf"},
+      {"a named documents folder that is missing: the home folder",
+       "XDG_DOCUMENTS_DIR=\"$HOME/Sumiu\"\n",
+       {},
+       "Report.pdf"},
+  };
+  TwoPages t;
+  ReportRenderer renderer(t.report);
+  renderer.SetRows("plRows", t.rows());
+  ASSERT_EQ(renderer.Generate(), 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = dir.filePath("home");
+    const QString config = dir.filePath("config");
+    ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(config));
+    for (const QString& f : c.folders) ASSERT_TRUE(QDir(home).mkpath(f));
+    if (c.userDirs) {
+      QFile file(QDir(config).filePath("user-dirs.dirs"));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(c.userDirs);
+    }
+    ScopedVariable scopedHome("HOME", home);
+    ScopedVariable scopedConfig("XDG_CONFIG_HOME", config);
+
+    std::optional<QString> offered;
+    int pageCount = 0;
+    r01::ui::SeamOverride<PrintDialog> dialog([&](QPrinter& printer, int count, QWidget*) {
+      offered = printer.outputFileName();
+      pageCount = count;
+      return false;  // the user cancels
+    });
+    EXPECT_FALSE(ReportPrinting::PrintWithDialog(t.report.Pages(), t.report.DocumentName, nullptr));
+    ASSERT_TRUE(offered.has_value()) << "the print dialog was not shown";
+    EXPECT_EQ(offered->toStdString(), QDir(home).filePath(c.offered).toStdString());
+    EXPECT_EQ(pageCount, 2);
+    EXPECT_FALSE(QFile::exists(*offered)) << "a cancelled dialog writes nothing";
+  }
 }
 
 TEST(Printing, AnInstalledReportPrintingTakesTheDialogRoadFromTheViewersWindow) {
