@@ -2,7 +2,9 @@
 
 #include "platform/preview/PrintDialog_p.h"
 #include "platform/preview/PrinterDevice_p.h"
+#include "platform/report/DrawCommand.h"
 #include "platform/report/PageCache.h"
+#include "platform/report/PdfDevice.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportObserver.h"
 
@@ -34,6 +36,33 @@ void offerFile(QPrinter& printer, const QString& file) {
   printer.setOutputFormat(QPrinter::NativeFormat);
 }
 
+// Pages first..last (from 0) of pages as a cache of their own, for the PDF
+// device, which writes whole caches.
+PageCache pageRange(const PageCache& pages, int first, int last) {
+  PageCache range;
+  range.SetPageSize(pages.PageSize());
+  for (int i = first; i <= last; ++i) {
+    const int page = range.AddPage();
+    for (report::DrawCommand c : pages.Commands(i)) {
+      c.source = range.InternSource(pages.Source(c));
+      if (c.kind == report::DrawKind::Text) {
+        c.font = range.InternFont(pages.Font(c.font));
+        c.ref = range.AddText(pages.Text(c));
+      } else if (c.kind == report::DrawKind::Image) {
+        c.ref = range.InternImage(pages.Image(c.ref));
+      }
+      range.Append(page, c);
+    }
+  }
+  return range;
+}
+
+// Whether the user chose to print to a file: the dialog leaves a PDF
+// printer with the file's name.
+bool printsToFile(const QPrinter& printer) {
+  return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
+
 bool printInteractively(const PageCache& pages, const QString& title, QWidget* parent) {
   if (pages.PageCount() == 0) throw ReportError(QStringLiteral("Printing '%1': the report has no page").arg(title));
   QPrinter printer(QPrinter::HighResolution);
@@ -53,6 +82,14 @@ bool printInteractively(const PageCache& pages, const QString& title, QWidget* p
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(0);
   progress.show();  // at once, not after a guess of how long the job takes
+  if (printsToFile(printer)) {
+    // The file is the one the PDF device writes for those pages, replaced
+    // whole when complete; the printer's own PDF engine is not used.
+    report::PdfDevice::Write(pageRange(pages, first - 1, last - 1), printer.outputFileName(), title);
+    progress.setValue(last - first + 1);
+    return true;
+  }
+  printer.setOutputFileName(QString());  // a printer chosen: the offered file is not wanted
   return PrinterDevice::Print(pages, printer, title, first - 1, last - 1, [&](int done) {
     progress.setValue(done);
     return !progress.wasCanceled();

@@ -2,7 +2,14 @@
 // The road from a report's pages to paper when a person prints: the print
 // dialog first (page range offered), then the chosen printer, with a cancel
 // dialog while the pages go out; or, without the dialog, the default
-// printer. The dialog road sits behind one replaceable handler, so tests
+// printer. Printing to a file, when the user chooses it in the dialog, does
+// not go through the printer: the chosen pages are written by the report's
+// own PDF device (report::PdfDevice: embedded font subsets, the file
+// replaced whole when complete), so the file is the one a PDF export of
+// those pages gives. The file offered is "Report.pdf" in the user's
+// documents folder (the home folder when there is none).
+//
+// The dialog road sits behind one replaceable handler, so tests
 // (and hosts without printers) can record what would be printed instead of
 // opening dialogs.
 //
@@ -35,9 +42,10 @@ class ReportPrinting : public report::PrinterRoad {
   using Handler = std::function<bool(const report::PageCache& pages, const QString& title, QWidget* parent)>;
 
   /// Prints pages through the installed handler (by default: the print
-  /// dialog, then the chosen printer and range). Throws ReportError when
-  /// the printer fails; returns false when the user cancelled the dialog or
-  /// the job.
+  /// dialog, then the chosen printer and range, or the chosen file written
+  /// by the PDF device). Throws ReportError when the printer fails or the
+  /// file cannot be written; returns false when the user cancelled the
+  /// dialog or the job.
   static bool PrintWithDialog(const report::PageCache& pages, const QString& title, QWidget* parent);
   /// Installs handler (an empty one restores the default) and returns the
   /// handler that was installed before.

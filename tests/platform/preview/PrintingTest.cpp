@@ -6,6 +6,7 @@
 #include "platform/preview/PrinterDevice_p.h"
 #include "platform/preview/ReportPrinting.h"
 #include "platform/preview/TppViewer.h"
+#include "platform/report/PdfDevice.h"
 #include "platform/ui/SeamOverride.h"
 #include "tests/platform/report/ReportRenderer.h"
 #include "tests/platform/report/ReportTestSupport.h"
@@ -145,6 +146,64 @@ TEST(Printing, PrintingToAFileOffersReportPdfInTheUsersDocumentsFolder) {
     EXPECT_EQ(pageCount, 2);
     EXPECT_FALSE(QFile::exists(*offered)) << "a cancelled dialog writes nothing";
   }
+}
+
+// The embedded fonts pdffonts lists: each as "<name without its subset tag>
+// emb=<yes|no> sub=<yes|no>", sorted.
+QStringList fontRows(const QString& table) {
+  QStringList rows;
+  for (const QString& line : table.split('\n', Qt::SkipEmptyParts).mid(2)) {  // after the heading and the rule
+    const QStringList cols = line.simplified().split(' ');
+    if (cols.size() < 5) continue;
+    const int n = static_cast<int>(cols.size());
+    QString name = cols.first();
+    name = name.mid(name.indexOf('+') + 1);
+    rows << QStringLiteral("%1 emb=%2 sub=%3").arg(name, cols[n - 5], cols[n - 4]);
+  }
+  rows.sort();
+  rows.removeDuplicates();
+  return rows;
+}
+
+TEST(Printing, PrintingAPageRangeToAFileWritesWhatThePdfDeviceWritesForThosePages) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TwoPages t;  // one row per page
+  ReportRenderer renderer(t.report);
+  MemoryDataSet ds({"NAME"}, {{T("Pecuarista Um")}, {T("Fazenda Dois")}, {T("Cidade Três")}, {T("Lote Quatro")}});
+  ds.Open();
+  renderer.SetRows("plRows", ds.ReleaseData());
+  ASSERT_EQ(renderer.Generate(), 4);
+  const QString whole = dir.filePath("whole.pdf");
+  PdfDevice::Write(t.report.Pages(), whole, t.report.DocumentName);
+
+  // The user picks pages 2 to 3 and printing to a file, as the dialog
+  // leaves them on the printer.
+  const QString printed = dir.filePath("printed.pdf");
+  r01::ui::SeamOverride<PrintDialog> dialog([&](QPrinter& printer, int, QWidget*) {
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    printer.setOutputFileName(printed);
+    return true;
+  });
+  CancelBoxWatch watch;
+  EXPECT_TRUE(ReportPrinting::PrintWithDialog(t.report.Pages(), t.report.DocumentName, nullptr));
+  EXPECT_EQ(watch.shown, QStringList{"Imprimindo Device test"});
+
+  const PdfProbe probe(printed), reference(whole);
+  const QString wholeText = reference.Text();
+  ASSERT_FALSE(wholeText.isNull()) << "pdftotext is needed";
+  EXPECT_EQ(probe.PageCount(), 2);
+  const QStringList wholePages = wholeText.split('\f');
+  ASSERT_GE(wholePages.size(), 4);
+  EXPECT_EQ(probe.Text().toStdString(), (wholePages[1] + '\f' + wholePages[2] + '\f').toStdString());
+  const QStringList fonts = fontRows(probe.Fonts());
+  ASSERT_FALSE(fonts.isEmpty());
+  for (const QString& f : fonts) EXPECT_TRUE(f.endsWith("emb=yes sub=yes")) << f.toStdString();
+  EXPECT_EQ(fonts.join("; ").toStdString(), fontRows(reference.Fonts()).join("; ").toStdString());
+  EXPECT_TRUE(probe.Errors().isEmpty()) << probe.Errors().toStdString();
+  EXPECT_TRUE(QDir(dir.path()).entryList({"*.pdf*"}, QDir::Files) == QStringList({"printed.pdf", "whole.pdf"}))
+      << "no temporary file is left beside the document";
 }
 
 TEST(Printing, AnInstalledReportPrintingTakesTheDialogRoadFromTheViewersWindow) {
