@@ -7,6 +7,7 @@
 #include "platform/report/PdfDevice.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportObserver.h"
+#include "platform/ui/MessageBoxes.h"
 
 #include <QDir>
 #include <QPrinter>
@@ -79,6 +80,7 @@ bool printInteractively(const PageCache& pages, const QString& title, QWidget* p
   }
   QProgressDialog progress(QStringLiteral("Imprimindo %1").arg(title), QStringLiteral("Cancelar"), 0, last - first + 1,
                            parent);
+  progress.setWindowTitle(ui::MessageBoxes::Caption(parent));
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(0);
   progress.show();  // at once, not after a guess of how long the job takes

@@ -22,16 +22,35 @@ QString summary(const QString& message) {
   if (first.size() > kSummaryLength) first = first.left(kSummaryLength - 1).trimmed() + QChar(0x2026);
   return first;
 }
+
+// The line with which the data layer's statement errors (data::StatementError)
+// put the failed statement under the engine's message.
+constexpr QStringView kStatementLine = u"\nStatement:\n";
+
+void showErrorBox(const QString& message) {
+  if (const qsizetype at = message.indexOf(kStatementLine); at >= 0) {
+    // A database error: the engine's own message, introduced for the user,
+    // and the statement behind the details button.
+    // An engine message too long for the box is whole in the details.
+    const QString engine = message.left(at);
+    const QString shown = summary(engine);
+    QString details = QStringLiteral("Comando:\n") + message.mid(at + kStatementLine.size());
+    if (shown != engine.trimmed()) details = engine + QStringLiteral("\n\n") + details;
+    MessageBoxes::Error(QStringLiteral("Erro do banco de dados: ") + shown, nullptr, details);
+  } else if (const QString shown = summary(message); shown == message) {
+    MessageBoxes::Error(message);
+  } else {
+    MessageBoxes::Error(shown, nullptr, message);
+  }
+}
 }  // namespace
 
 void ErrorDisplay::Show(const QString& message) noexcept {
   try {
     if (const Handler& handler = errorDisplayHandler())
       handler(message);
-    else if (const QString shown = summary(message); shown == message)
-      MessageBoxes::Error(message);
     else
-      MessageBoxes::Error(shown, nullptr, message);
+      showErrorBox(message);
   } catch (...) {
     qWarning().noquote() << "error display failed:" << message;
   }

@@ -1,11 +1,13 @@
 #pragma once
 // The application's error display: where an exception ends up when a handler
 // run by the dispatcher raises one (other than the silent abort). By default
-// it shows an error box (MessageBoxes::Error) that stays within the screen:
-// the message's first line — for a database error the driver's message —
-// and, behind the box's details button, the whole message (the statement
-// that failed, for instance). Tests install a handler that records the
-// messages instead.
+// it shows an error box (MessageBoxes::Error) that stays within the screen,
+// captioned as the window it appears over: the message's first line and,
+// behind the box's details button, the whole message. A failed statement
+// (the data layer's message, the engine's text then a "Statement:" line and
+// the statement) shows as "Erro do banco de dados: <the engine's text>",
+// its details as "Comando:" and the statement. Tests install a handler that
+// records the messages instead.
 
 #include <QString>
 

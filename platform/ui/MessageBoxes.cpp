@@ -51,9 +51,19 @@ bool MessageBoxes::Question(const QString& text, QWidget* parent) {
 }
 
 bool MessageBoxes::Show(Request request) {
-  if (request.title.isEmpty()) request.title = QGuiApplication::applicationDisplayName();
+  if (request.title.isEmpty()) request.title = Caption(request.parent);
   if (const Handler& handler = messageBoxHandler()) return handler(request);
   return showModalBox(request);
+}
+
+QString MessageBoxes::Caption(QWidget* parent) {
+  QWidget* window = parent ? parent->window() : nullptr;
+  if (!window && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    window = QApplication::activeModalWidget();
+    if (!window) window = QApplication::activeWindow();
+  }
+  if (window && !window->windowTitle().isEmpty()) return window->windowTitle();
+  return QGuiApplication::applicationDisplayName();
 }
 
 MessageBoxes::Handler MessageBoxes::SetHandler(Handler handler) {

@@ -47,8 +47,13 @@ class MessageBoxes {
   /// A question with Yes and No buttons; true when the answer is Yes.
   static bool Question(const QString& text, QWidget* parent = nullptr);
   /// Shows request through the installed handler and returns its answer. An
-  /// empty title becomes the application's display name.
+  /// empty title becomes Caption(request.parent).
   static bool Show(Request request);
+  /// The caption of a box that belongs to parent (may be null): the caption
+  /// of parent's window, else of the application's modal or active window,
+  /// as the module captions its windows; the application's display name
+  /// when none of them has one.
+  static QString Caption(QWidget* parent);
 
   /// Installs handler (an empty one restores the default) and returns the
   /// handler that was installed before.

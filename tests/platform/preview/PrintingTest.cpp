@@ -39,11 +39,14 @@ struct CancelBoxWatch : QObject {
   CancelBoxWatch() { qApp->installEventFilter(this); }
   ~CancelBoxWatch() override { qApp->removeEventFilter(this); }
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (auto* box = qobject_cast<QProgressDialog*>(watched); box && event->type() == QEvent::Show)
+    if (auto* box = qobject_cast<QProgressDialog*>(watched); box && event->type() == QEvent::Show) {
       shown << box->labelText();
+      captions << box->windowTitle();
+    }
     return false;
   }
   QStringList shown;
+  QStringList captions;
 };
 
 TEST(Printing, PrinterPrintsTheSamePagesAndItsCancelBoxAppearsAtOnce) {
@@ -187,8 +190,11 @@ TEST(Printing, PrintingAPageRangeToAFileWritesWhatThePdfDeviceWritesForThosePage
     return true;
   });
   CancelBoxWatch watch;
-  EXPECT_TRUE(ReportPrinting::PrintWithDialog(t.report.Pages(), t.report.DocumentName, nullptr));
+  QWidget preview;  // the window printing starts from
+  preview.setWindowTitle("Visualização");
+  EXPECT_TRUE(ReportPrinting::PrintWithDialog(t.report.Pages(), t.report.DocumentName, &preview));
   EXPECT_EQ(watch.shown, QStringList{"Imprimindo Device test"});
+  EXPECT_EQ(watch.captions, QStringList{"Visualização"}) << "the cancel box is captioned as its window";
 
   const PdfProbe probe(printed), reference(whole);
   const QString wholeText = reference.Text();

@@ -2,6 +2,7 @@
 // handlers of buttons and menu items, the seams (beep, error display, message
 // boxes), the hourglass cursor and moving the focus to the next control.
 
+#include "platform/data/DataError.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/EAbort.h"
@@ -29,6 +30,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -227,7 +229,8 @@ TEST_F(UiLayerTest, ErrorBoxShowsTheFirstLineAndKeepsTheStatementInItsDetails) {
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
     seen = true;
-    EXPECT_EQ(box->text(), first);
+    EXPECT_EQ(box->text(), "Erro do banco de dados: " + first);
+    EXPECT_TRUE(box->detailedText().startsWith("Comando:\nselect\n")) << box->detailedText().left(40).toStdString();
     EXPECT_TRUE(box->detailedText().contains("L.COLUNA_400 as COLUNA_400"));
     const QRect screen = box->screen()->availableGeometry();
     QAbstractButton* ok = box->button(QMessageBox::Ok);
@@ -248,6 +251,56 @@ TEST_F(UiLayerTest, ErrorBoxShowsTheFirstLineAndKeepsTheStatementInItsDetails) {
   });
   ErrorDisplay::Show(message);
   EXPECT_TRUE(seen);
+}
+
+TEST_F(UiLayerTest, ErrorBoxesIntroduceDatabaseErrorsInPortugueseUnderTheirWindowsCaption) {
+  QApplication::setApplicationDisplayName("R01");
+  SeamOverride<ErrorDisplay> defaultDisplay{{}};
+  const QString longMessage = QString("ORA-00942: a tabela ou view não existe ") + QString(400, u'x');
+  struct Case {
+    const char* what;
+    std::function<void()> fail;  // what the handler throws
+    const char* window;          // caption of the active window, or nullptr for none
+    QString text;                // the box's message
+    QString details;             // its details
+    const char* title;           // its caption
+  };
+  const Case cases[] = {
+      {"a failed statement over the preview",
+       [] { throw r01::data::StatementError("no such table: LOTE", 1, "select *\n  from LOTE", 16); }, "Visualização",
+       "Erro do banco de dados: no such table: LOTE (code 1) at line 2, column 8", "Comando:\nselect *\n  from LOTE",
+       "Visualização"},
+      {"a server's statement error over the report window",
+       [] { throw r01::data::StatementError("relation \"lote\" does not exist", "42P01", "select 1 from LOTE"); },
+       "R01 - Monitoramento Diário de Animais - Ocorrências Etapa Curral",
+       "Erro do banco de dados: relation \"lote\" does not exist (SQLSTATE 42P01)", "Comando:\nselect 1 from LOTE",
+       "R01 - Monitoramento Diário de Animais - Ocorrências Etapa Curral"},
+      {"an engine message too long for the box is whole in the details",
+       [&] { throw r01::data::StatementError(longMessage, 942, "select 1 from LOTE"); }, "Visualização",
+       "Erro do banco de dados: " + (longMessage + " (code 942)").left(299) + QChar(0x2026),
+       longMessage + " (code 942)\n\nComando:\nselect 1 from LOTE", "Visualização"},
+      {"another error keeps its own text", [] { throw std::runtime_error("Falha ao gerar o relatório"); },
+       "Visualização", "Falha ao gerar o relatório", "", "Visualização"},
+      {"no window: the application's name", [] { throw std::runtime_error("Falha"); }, nullptr, "Falha", "", "R01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes.clear();
+    std::unique_ptr<QWidget> window;
+    if (c.window) {
+      window = std::make_unique<QWidget>();
+      window->setWindowTitle(QString::fromUtf8(c.window));
+      showActive(*window);
+    }
+    SpeedButton button;
+    button.OnClick = [&](QObject*) { c.fail(); };
+    QTest::mouseClick(&button, Qt::LeftButton);  // through the dispatcher, as a user clicks
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, MessageBoxes::Kind::Error);
+    EXPECT_EQ(boxes[0].text.toStdString(), c.text.toStdString());
+    EXPECT_EQ(boxes[0].details.toStdString(), c.details.toStdString());
+    EXPECT_EQ(boxes[0].title.toStdString(), QString::fromUtf8(c.title).toStdString());
+  }
 }
 
 TEST_F(UiLayerTest, JoiningTheApplicationTranslatesQtsDialogsOnce) {
