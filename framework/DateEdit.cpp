@@ -3,6 +3,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/ModuleApplication.h"
 
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -20,6 +21,10 @@ TDateEdit::TDateEdit(QWidget* parent) : QDateEdit(parent) {
   // The date is taken when its text is whole (takeTyped), not on every key.
   setKeyboardTracking(false);
   lineEdit()->installEventFilter(this);
+  // The calendar takes its first weekday from the machine's locale, and
+  // again on every locale change: it is watched for that.
+  calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+  calendarWidget()->installEventFilter(this);
 }
 
 bool TDateEdit::focusNextPrevChild(bool next) {
@@ -56,6 +61,12 @@ bool TDateEdit::eventFilter(QObject* watched, QEvent* event) {
     // the day. The double click that follows still selects one part.
     setFocus(Qt::MouseFocusReason);
     lineEdit()->selectAll();
+    return true;
+  }
+  if (event->type() == QEvent::LocaleChange && watched == calendarWidget()) {
+    // The calendar's own handling first, which takes the locale's first day.
+    watched->event(event);
+    calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
     return true;
   }
   return QDateEdit::eventFilter(watched, event);

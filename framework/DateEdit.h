@@ -17,8 +17,8 @@
 // year under the caret, and the calendar: a click on the frame only focuses
 // the field, and the mouse wheel scrolls whatever holds it. Tab and
 // Shift+Tab leave the field in one press, as they leave every other control.
-// The calendar's month and day names are Brazilian Portuguese, whatever the
-// machine's locale.
+// The calendar's month and day names are Brazilian Portuguese and its weeks
+// start on Sunday, whatever the machine's locale.
 
 #include <QDateEdit>
 
@@ -51,7 +51,8 @@ class TDateEdit : public QDateEdit {
   QValidator::State validate(QString& input, int& pos) const override;
   /// Leaves the text as typed.
   void fixup(QString& input) const override;
-  /// A click on the text selects the whole date.
+  /// A click on the text selects the whole date; the calendar's week keeps
+  /// starting on Sunday when the locale changes.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -2,7 +2,7 @@
 // through the keyboard and the calendar, eight digits typed after a click,
 // Home or Ctrl+A replace the date (an impossible one is refused with a
 // beep), Tab leaves the field in one press, and the calendar names months in
-// Portuguese on any machine.
+// Portuguese and starts its weeks on Sunday on any machine.
 
 #include "framework/DateEdit.h"
 
@@ -201,6 +201,20 @@ TEST_F(DateEditTest, APartTypedAloneIsTakenOnLeavingOrRefused) {
     EXPECT_EQ(beeps > 0, c.beeped) << c.typed;
     EXPECT_EQ(date->text().toStdString(), shown(c.expected)) << c.typed;
   }
+}
+
+// Brazilian calendars start the week on Sunday, whatever the machine says.
+TEST(DateEditCalendar, WeekStartsOnSundayWhateverTheLocale) {
+  const QLocale before;
+  for (const QLocale& machine :
+       {QLocale::c(), QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::Portuguese, QLocale::Brazil)}) {
+    QLocale::setDefault(machine);
+    TDateEdit date;
+    EXPECT_EQ(date.calendarWidget()->firstDayOfWeek(), Qt::Sunday) << machine.name().toStdString();
+    date.setLocale(machine);  // a locale set later keeps the week too
+    EXPECT_EQ(date.calendarWidget()->firstDayOfWeek(), Qt::Sunday) << machine.name().toStdString();
+  }
+  QLocale::setDefault(before);
 }
 
 }  // namespace
