@@ -15,7 +15,8 @@
 // mirrors the page in view; leaving it, or Enter in it, goes to the page
 // typed. Keys in the page field scroll the page and move across pages
 // (NumEdit1KeyDown). The pop-up menu's shortcuts act wherever the focus is,
-// ahead of the focused control's own key bindings.
+// ahead of the focused control's own key bindings, except in the zoom list's
+// open drop-down, which keeps its keys (Esc closes the list only).
 
 #include "platform/ui/Events.h"
 
@@ -147,7 +148,8 @@ class TCF_Preview7 : public QWidget {
   /// Runs FormShow through the dispatcher.
   void showEvent(QShowEvent* event) override;
   /// Lets the menu's shortcuts win over the controls' own (Ctrl+Z is not
-  /// the page field's undo here).
+  /// the page field's undo here); an open drop-down list keeps every key,
+  /// so Esc closes the list, not the window.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

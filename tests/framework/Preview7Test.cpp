@@ -17,6 +17,7 @@
 #include "platform/ui/SeamOverride.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -314,6 +315,29 @@ TEST_F(Preview7Test, CtrlPPrintsAndEscClosesFromAnyControl) {
     EXPECT_EQ(title, "Six pages");
     key(preview, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(QApplication::focusWidget(), preview.AdrockComboBox1());
+    key(preview, Qt::Key_Escape);
+    EXPECT_FALSE(preview.isVisible());
+  });
+  EXPECT_EQ(fixture.generations, 1);
+}
+
+// Esc while the zoom list is open closes the list only: the preview stays
+// with its page and zoom; a second Esc, with the list closed, closes it.
+TEST_F(Preview7Test, EscClosesTheOpenZoomListFirstAndThenTheWindow) {
+  runPreview(preview, fixture.report, [&] {
+    QComboBox* zoom = preview.AdrockComboBox1();
+    preview.ppViewer1()->GotoPage(3);
+    key(preview, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), zoom);
+    key(preview, Qt::Key_F4);  // opens the list
+    QWidget* list = zoom->view()->window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
+    key(preview, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
+    EXPECT_TRUE(preview.isVisible());
+    EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), 3);
+    EXPECT_EQ(zoom->currentIndex(), 0);
+    EXPECT_EQ(preview.ppViewer1()->Zoom(), ZoomSetting::PageWidth);
     key(preview, Qt::Key_Escape);
     EXPECT_FALSE(preview.isVisible());
   });
