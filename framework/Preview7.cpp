@@ -102,6 +102,7 @@ TCF_Preview7::TCF_Preview7(QWidget* owner) : QWidget(owner, Qt::Window), ui_(std
   page->OnKeyDown = [this](QObject* s, int& key, Qt::KeyboardModifiers shift) { NumEdit1KeyDown(s, key, shift); };
   viewer->OnPageChange = [this](QObject* s) { ppViewer1PageChange(s); };
   viewer->OnStatusChange = [this](QObject* s) { ppViewer1StatusChange(s); };
+  viewer->OnClick = [this](QObject* s) { ppViewer1Click(s); };
   QComboBox* zoom = ui_->AdrockComboBox1;
   ui::Dispatcher::Connect(zoom, &QComboBox::activated, this, [this, zoom] { AdrockComboBox1Change(zoom); });
 
@@ -244,6 +245,8 @@ void TCF_Preview7::ppViewer1PageChange(QObject* /*Sender*/) {
 }
 
 void TCF_Preview7::ppViewer1StatusChange(QObject* /*Sender*/) { ui_->L_Status->setText(ui_->ppViewer1->Status()); }
+
+void TCF_Preview7::ppViewer1Click(QObject* /*Sender*/) { ui_->NumEdit1->setFocus(Qt::MouseFocusReason); }
 
 void TCF_Preview7::AdrockComboBox1Change(QObject* /*Sender*/) {
   const QString text = ui_->AdrockComboBox1->currentText();
