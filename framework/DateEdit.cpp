@@ -12,6 +12,8 @@
 #include <QStyleOptionComboBox>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace r01::framework {
 
 TDateEdit::TDateEdit(QWidget* parent) : QDateEdit(parent) {
