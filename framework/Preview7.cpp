@@ -12,6 +12,7 @@
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -101,6 +102,7 @@ TCF_Preview7::TCF_Preview7(QWidget* owner) : QWidget(owner, Qt::Window), ui_(std
   page->OnKeyDown = [this](QObject* s, int& key, Qt::KeyboardModifiers shift) { NumEdit1KeyDown(s, key, shift); };
   viewer->OnPageChange = [this](QObject* s) { ppViewer1PageChange(s); };
   viewer->OnStatusChange = [this](QObject* s) { ppViewer1StatusChange(s); };
+  viewer->OnClick = [this](QObject* s) { ppViewer1Click(s); };
   QComboBox* zoom = ui_->AdrockComboBox1;
   ui::Dispatcher::Connect(zoom, &QComboBox::activated, this, [this, zoom] { AdrockComboBox1Change(zoom); });
 
@@ -118,6 +120,9 @@ TCF_Preview7::TCF_Preview7(QWidget* owner) : QWidget(owner, Qt::Window), ui_(std
     addAction(action);
   }
   for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(this);
+  // The zoom list's drop-down is made on first use; it is watched too, so
+  // that while it is open it keeps its keys (Esc closes the list only).
+  zoom->view()->installEventFilter(this);
   ui::Dispatcher::Connect(this, &QWidget::customContextMenuRequested, this,
                           [this](const QPoint& pos) { ui_->PopupMenu1->popup(mapToGlobal(pos)); });
 }
@@ -149,6 +154,11 @@ void TCF_Preview7::showEvent(QShowEvent* event) {
 
 bool TCF_Preview7::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (control && control->window()->windowType() == Qt::Popup) {
+      event->accept();  // an open list keeps its keys: Esc closes the list only
+      return true;
+    }
     const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
     for (QAction* action : actions())
       if (action->shortcut() == pressed) {
@@ -235,6 +245,8 @@ void TCF_Preview7::ppViewer1PageChange(QObject* /*Sender*/) {
 }
 
 void TCF_Preview7::ppViewer1StatusChange(QObject* /*Sender*/) { ui_->L_Status->setText(ui_->ppViewer1->Status()); }
+
+void TCF_Preview7::ppViewer1Click(QObject* /*Sender*/) { ui_->NumEdit1->setFocus(Qt::MouseFocusReason); }
 
 void TCF_Preview7::AdrockComboBox1Change(QObject* /*Sender*/) {
   const QString text = ui_->AdrockComboBox1->currentText();

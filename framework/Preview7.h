@@ -14,8 +14,11 @@
 // leaves Executed false, so the next focus tries again. The page field
 // mirrors the page in view; leaving it, or Enter in it, goes to the page
 // typed. Keys in the page field scroll the page and move across pages
-// (NumEdit1KeyDown). The pop-up menu's shortcuts act wherever the focus is,
-// ahead of the focused control's own key bindings.
+// (NumEdit1KeyDown); a zoom choice, the menu's "Ir para página ..." and a
+// click on the page return the focus to it. The pop-up menu's shortcuts act
+// wherever the focus is, ahead of the focused control's own key bindings,
+// except in the zoom list's open drop-down, which keeps its keys (Esc closes
+// the list only).
 
 #include "platform/ui/Events.h"
 
@@ -99,6 +102,9 @@ class TCF_Preview7 : public QWidget {
   void ppViewer1PageChange(QObject* Sender);
   /// The viewer's status changed: the status line shows it.
   void ppViewer1StatusChange(QObject* Sender);
+  /// The page was clicked: the focus goes back to the page field, whose
+  /// keys move the page.
+  void ppViewer1Click(QObject* Sender);
   /// The user chose a zoom: applies it and returns the focus to the page field.
   void AdrockComboBox1Change(QObject* Sender);
   /// Menu "Imprime" (Ctrl+P): clicks B_Imprime.
@@ -147,7 +153,8 @@ class TCF_Preview7 : public QWidget {
   /// Runs FormShow through the dispatcher.
   void showEvent(QShowEvent* event) override;
   /// Lets the menu's shortcuts win over the controls' own (Ctrl+Z is not
-  /// the page field's undo here).
+  /// the page field's undo here); an open drop-down list keeps every key,
+  /// so Esc closes the list, not the window.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -3,8 +3,10 @@
 #include "platform/preview/ReportPrinting.h"
 #include "platform/preview/ViewerCanvas_p.h"
 #include "platform/report/TppReport.h"
+#include "platform/ui/Dispatcher.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -24,6 +26,8 @@ TppViewer::TppViewer(QWidget* parent) : QWidget(parent) {
   scrollBox_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   scrollBox_->setWidgetResizable(false);
   scrollBox_->setBackgroundRole(QPalette::Dark);
+  scrollBox_->setFocusPolicy(Qt::NoFocus);  // the keys stay with the window's controls
+  scrollBox_->viewport()->installEventFilter(this);
   canvas_ = new ViewerCanvas;
   canvas_->setBackgroundRole(QPalette::Dark);
   scrollBox_->setWidget(canvas_);
@@ -148,6 +152,14 @@ void TppViewer::Print() {
   if (!report_) return;
   if (!report_->PagesReady() && !report_->Generate()) return;
   ReportPrinting::PrintWithDialog(report_->Pages(), report_->DocumentName, window());
+}
+
+bool TppViewer::eventFilter(QObject* watched, QEvent* event) {
+  // A press on the page reaches the viewport too: the page passes it on.
+  if (watched == scrollBox_->viewport() && event->type() == QEvent::MouseButtonPress &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+    ui::Dispatcher::Fire(OnClick, this);
+  return QWidget::eventFilter(watched, event);
 }
 
 void TppViewer::resizeEvent(QResizeEvent* event) {

@@ -16,8 +16,12 @@
 //
 // Costs. The page in view is painted once per page and scale into a pixmap
 // and blitted on scrolling; a page change or a new zoom repaints it once.
-// Events are plain notify events called directly (the viewer only changes
-// pages when code asks), so an exception in a handler goes to that code.
+// OnPageChange and OnStatusChange are plain notify events called directly
+// (the viewer only changes pages when code asks), so an exception in a
+// handler goes to that code. OnClick comes from the user's mouse and runs
+// through ui::Dispatcher. The viewer takes no keyboard focus itself: a
+// click on the page, its margin or a scroll bar leaves the focus where it
+// was, and the window's own controls carry the keys that move the page.
 
 #include "platform/report/ReportObserver.h"
 #include "platform/report/ReportTypes.h"
@@ -116,6 +120,9 @@ class TppViewer : public QWidget, public report::ReportObserver {
   ui::NotifyEvent OnPageChange;
   /// Fired after Status changed (Sender: this viewer).
   ui::NotifyEvent OnStatusChange;
+  /// Fired through ui::Dispatcher when the left button is pressed on the
+  /// page or the margin around it (Sender: this viewer).
+  ui::NotifyEvent OnClick;
 
   /// Called by the report when its screen pages are ready (or were
   /// dropped): shows the first page (none without pages).
@@ -127,6 +134,9 @@ class TppViewer : public QWidget, public report::ReportObserver {
  protected:
   /// Recomputes a fitting zoom for the new size.
   void resizeEvent(QResizeEvent* event) override;
+  /// Fires OnClick for a left press on the scroll box's viewport (the page
+  /// lies on it); the press goes on as before.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void showPage(int pageNo, bool clamped = false);

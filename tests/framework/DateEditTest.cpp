@@ -1,8 +1,13 @@
 // TDateEdit under real keys, clicks and the wheel: the date changes only
-// through the keyboard and the calendar, Tab leaves the field in one press,
-// and the calendar names months in Portuguese on any machine.
+// through the keyboard and the calendar, eight digits typed after a click,
+// Home or Ctrl+A replace the date (an impossible one is refused with a
+// beep), Tab leaves the field in one press, and the calendar names months in
+// Portuguese and starts its weeks on Sunday on any machine.
 
 #include "framework/DateEdit.h"
+
+#include "platform/ui/Beep.h"
+#include "platform/ui/SeamOverride.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -14,9 +19,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 using r01::framework::TDateEdit;
+namespace ui = r01::ui;
 
 namespace {
+
+std::string iso(const QDate& d) { return d.toString(Qt::ISODate).toStdString(); }
+std::string shown(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")).toStdString(); }
 
 class DateEditTest : public ::testing::Test {
  protected:
@@ -39,7 +51,26 @@ class DateEditTest : public ::testing::Test {
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(date, p));
   }
 
+  // Where the caret stands before character index of the text (-1: well
+  // after the text), in the field's coordinates.
+  QPoint charAt(int index) const {
+    auto* edit = date->findChild<QLineEdit*>();
+    const int y = edit->height() / 2;
+    if (index < 0) return edit->mapTo(date, QPoint(edit->width() - 8, y));
+    for (int x = 0; x < edit->width(); ++x)
+      if (edit->cursorPositionAt(QPoint(x, y)) == index) return edit->mapTo(date, QPoint(x, y));
+    ADD_FAILURE() << "no place for index " << index;
+    return {};
+  }
+
+  // Types text key by key into the focused control.
+  static void type(const char* text) {
+    for (const char* c = text; *c; ++c) QTest::keyClick(QApplication::focusWidget(), *c);
+  }
+
   const QDate kDate{2024, 3, 15};
+  int beeps = 0;
+  ui::SeamOverride<ui::Beep> beepSeam{[this] { ++beeps; }};
   QWidget window;
   TDateEdit* date = nullptr;
   QLineEdit* next = nullptr;
@@ -90,6 +121,105 @@ TEST_F(DateEditTest, OnlyTheKeyboardAndTheCalendarChangeTheDate) {
   QTest::keyClick(days, Qt::Key_Right);  // a day on in the calendar
   QTest::keyClick(days, Qt::Key_Return);
   EXPECT_EQ(date->date(), kDate.addDays(2));
+}
+
+// The operator clicks into the field (or presses Home or Ctrl+A) and types
+// the eight digits of a date; the separators are the field's own. A date
+// that cannot be is refused with a beep and the field keeps its date.
+TEST_F(DateEditTest, TypingTheEightDigitsSetsTheDate) {
+  struct Case {
+    const char* name;
+    std::function<void(TDateEdit*)> start;  // how the caret gets into the field
+    const char* typed;
+    QDate expected;
+    bool beeped;
+  };
+  auto clickText = [this](int index) {
+    return [this, index](TDateEdit*) {
+      next->setFocus();
+      clickAt(charAt(index));
+    };
+  };
+  auto focusThen = [](Qt::Key k, Qt::KeyboardModifiers mods) {
+    return [k, mods](TDateEdit* d) {
+      d->setFocus(Qt::TabFocusReason);
+      d->setCurrentSection(QDateTimeEdit::YearSection);
+      QTest::keyClick(QApplication::focusWidget(), k, mods);
+    };
+  };
+  const Case cases[] = {
+      {"click on the day", clickText(1), "15122026", {2026, 12, 15}, false},
+      {"click on the month", clickText(4), "15122026", {2026, 12, 15}, false},
+      {"click on the year", clickText(8), "15122026", {2026, 12, 15}, false},
+      {"click after the text", clickText(-1), "15122026", {2026, 12, 15}, false},
+      {"Home", focusThen(Qt::Key_Home, Qt::NoModifier), "15122026", {2026, 12, 15}, false},
+      {"Ctrl+A", focusThen(Qt::Key_A, Qt::ControlModifier), "15122026", {2026, 12, 15}, false},
+      {"Backspace steps back over the mask",
+       focusThen(Qt::Key_Home, Qt::NoModifier),
+       "3\b15122026",
+       {2026, 12, 15},
+       false},
+      {"separators typed too", focusThen(Qt::Key_Home, Qt::NoModifier), "01/02/2025", {2025, 2, 1}, false},
+      {"a leap day", clickText(1), "29022028", {2028, 2, 29}, false},
+      {"impossible day", clickText(1), "31022026", kDate, true},
+      {"impossible month", focusThen(Qt::Key_A, Qt::ControlModifier), "15132026", kDate, true},
+      {"no leap day", focusThen(Qt::Key_Home, Qt::NoModifier), "29022026", kDate, true},
+  };
+  for (const Case& c : cases) {
+    date->setDate(kDate);
+    beeps = 0;
+    c.start(date);
+    ASSERT_TRUE(date->hasFocus()) << c.name;
+    type(c.typed);
+    EXPECT_EQ(iso(date->date()), iso(c.expected)) << c.name;
+    EXPECT_EQ(beeps > 0, c.beeped) << c.name;
+    // What the field shows is the date it holds, also after leaving it.
+    EXPECT_EQ(date->text().toStdString(), shown(c.expected)) << c.name;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(next->hasFocus()) << c.name;
+    EXPECT_EQ(iso(date->date()), iso(c.expected)) << c.name;
+    EXPECT_EQ(date->text().toStdString(), shown(c.expected)) << c.name;
+  }
+}
+
+// A part typed alone (double click on the month) is taken when the field is
+// left; an impossible result is refused there with a beep.
+TEST_F(DateEditTest, APartTypedAloneIsTakenOnLeavingOrRefused) {
+  struct Case {
+    const char* typed;
+    QDate expected;
+    bool beeped;
+  };
+  const Case cases[] = {{"07", {2024, 7, 15}, false}, {"13", kDate, true}};
+  for (const Case& c : cases) {
+    date->setDate(kDate);
+    beeps = 0;
+    next->setFocus();
+    const QPoint month = charAt(4);
+    clickAt(month);
+    QWidget* target = date->childAt(month);
+    ASSERT_NE(target, nullptr);
+    QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(date, month));
+    type(c.typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(iso(date->date()), iso(c.expected)) << c.typed;
+    EXPECT_EQ(beeps > 0, c.beeped) << c.typed;
+    EXPECT_EQ(date->text().toStdString(), shown(c.expected)) << c.typed;
+  }
+}
+
+// Brazilian calendars start the week on Sunday, whatever the machine says.
+TEST(DateEditCalendar, WeekStartsOnSundayWhateverTheLocale) {
+  const QLocale before;
+  for (const QLocale& machine :
+       {QLocale::c(), QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::Portuguese, QLocale::Brazil)}) {
+    QLocale::setDefault(machine);
+    TDateEdit date;
+    EXPECT_EQ(date.calendarWidget()->firstDayOfWeek(), Qt::Sunday) << machine.name().toStdString();
+    date.setLocale(machine);  // a locale set later keeps the week too
+    EXPECT_EQ(date.calendarWidget()->firstDayOfWeek(), Qt::Sunday) << machine.name().toStdString();
+  }
+  QLocale::setDefault(before);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/ui/SeamOverride.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -316,6 +317,69 @@ TEST_F(Preview7Test, CtrlPPrintsAndEscClosesFromAnyControl) {
     ASSERT_EQ(QApplication::focusWidget(), preview.AdrockComboBox1());
     key(preview, Qt::Key_Escape);
     EXPECT_FALSE(preview.isVisible());
+  });
+  EXPECT_EQ(fixture.generations, 1);
+}
+
+// Esc while the zoom list is open closes the list only: the preview stays
+// with its page and zoom; a second Esc, with the list closed, closes it.
+TEST_F(Preview7Test, EscClosesTheOpenZoomListFirstAndThenTheWindow) {
+  runPreview(preview, fixture.report, [&] {
+    QComboBox* zoom = preview.AdrockComboBox1();
+    preview.ppViewer1()->GotoPage(3);
+    key(preview, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), zoom);
+    key(preview, Qt::Key_F4);  // opens the list
+    QWidget* list = zoom->view()->window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
+    key(preview, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
+    EXPECT_TRUE(preview.isVisible());
+    EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), 3);
+    EXPECT_EQ(zoom->currentIndex(), 0);
+    EXPECT_EQ(preview.ppViewer1()->Zoom(), ZoomSetting::PageWidth);
+    key(preview, Qt::Key_Escape);
+    EXPECT_FALSE(preview.isVisible());
+  });
+  EXPECT_EQ(fixture.generations, 1);
+}
+
+// A click on the page, or on the margin around it, leaves the keys with the
+// page field: Page Down at the bottom turns the page, Ctrl+Home goes to the
+// first. A click on a scroll bar does not take the focus either.
+TEST_F(Preview7Test, ClickOnThePageKeepsThePageFieldKeys) {
+  struct Case {
+    const char* name;
+    bool fromZoomList;  // the focus was in the zoom list before the click
+    std::function<QWidget*(TppViewer*)> target;
+    std::function<QPoint(QWidget*)> at;
+  };
+  auto centre = [](QWidget* w) { return w->rect().center(); };
+  auto corner = [](QWidget*) { return QPoint(5, 5); };
+  auto canvas = [](TppViewer* v) { return v->ScrollBox()->widget(); };
+  auto margin = [](TppViewer* v) { return v->ScrollBox()->viewport(); };
+  auto scrollBar = [](TppViewer* v) -> QWidget* { return v->ScrollBox()->verticalScrollBar(); };
+  const Case cases[] = {
+      {"page", false, canvas, centre},
+      {"page after the zoom list", true, canvas, centre},
+      {"margin", false, margin, corner},
+      {"scroll bar", false, scrollBar, centre},
+  };
+  runPreview(preview, fixture.report, [&] {
+    QScrollBar* v = vertical(preview);
+    for (const Case& c : cases) {
+      preview.ppViewer1()->GotoPage(2);
+      if (c.fromZoomList) key(preview, Qt::Key_Z, Qt::ControlModifier);
+      QWidget* target = c.target(preview.ppViewer1());
+      QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, c.at(target));
+      EXPECT_EQ(QApplication::focusWidget(), preview.NumEdit1()) << c.name;
+      v->setValue(v->maximum());
+      key(preview, Qt::Key_PageDown);
+      EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), 3) << c.name;
+      EXPECT_EQ(v->value(), 0) << c.name;
+      key(preview, Qt::Key_Home, Qt::ControlModifier);
+      EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), 1) << c.name;
+    }
   });
   EXPECT_EQ(fixture.generations, 1);
 }

@@ -1,13 +1,18 @@
 // The page viewer over a generated report: paging clamps and reports what
-// it shows, fitting zooms follow the viewer's size, and the report and the
-// viewer let go of each other whichever goes first.
+// it shows, fitting zooms follow the viewer's size, the report and the
+// viewer let go of each other whichever goes first, and a click on the page
+// is reported without taking the keyboard focus.
 
 #include "platform/preview/TppViewer.h"
 #include "platform/report/TppReport.h"
 #include "tests/platform/report/ReportTestSupport.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +93,54 @@ TEST(TppViewer, ReportAndViewerLetGoOfEachOther) {
   viewer.SetReport(nullptr);
   EXPECT_EQ(f.report.Observer(), nullptr);
   EXPECT_EQ(viewer.AbsolutePageNo(), 0);
+}
+
+// A press on the page or its margin fires OnClick; a press on a scroll bar
+// does not. None of them takes the focus from the control that has it.
+TEST(TppViewer, ClicksAreReportedAndLeaveTheFocusAlone) {
+  ThreePages f;
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* field = new QLineEdit(&window);
+  auto* viewer = new TppViewer(&window);
+  layout->addWidget(field);
+  layout->addWidget(viewer);
+  viewer->SetReport(&f.report);
+  f.report.PrintToDevices();
+  window.resize(600, 400);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(viewer->ScrollBox()->verticalScrollBar()->isVisible()) << "the page must be taller than the view";
+
+  int clicks = 0;
+  viewer->OnClick = [&](QObject* sender) {
+    EXPECT_EQ(sender, viewer);
+    ++clicks;
+  };
+  struct Case {
+    const char* name;
+    QWidget* target;
+    QPoint at;
+    int clicks;  // OnClick calls it adds
+  };
+  QWidget* page = viewer->ScrollBox()->widget();
+  QWidget* margin = viewer->ScrollBox()->viewport();
+  QScrollBar* bar = viewer->ScrollBox()->verticalScrollBar();
+  const Case cases[] = {
+      {"page", page, page->rect().center(), 1},
+      {"margin", margin, {3, 3}, 1},
+      {"scroll bar", bar, bar->rect().center(), 0},
+  };
+  for (const Case& c : cases) {
+    field->setFocus();
+    const int before = clicks;
+    QTest::mouseClick(c.target, Qt::LeftButton, Qt::NoModifier, c.at);
+    EXPECT_EQ(clicks - before, c.clicks) << c.name;
+    EXPECT_EQ(QApplication::focusWidget(), field) << c.name;
+  }
+  QTest::mouseClick(page, Qt::RightButton, Qt::NoModifier, page->rect().center());
+  EXPECT_EQ(clicks, 2) << "only the left button";
 }
 
 }  // namespace
