@@ -75,7 +75,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "daily corral-stage monitoring report modu
 set(CPACK_PACKAGE_DESCRIPTION
   "libr01 is the report module a slaughterhouse ERP loads to show its daily corral-stage
 monitoring report; r01 hosts it from the command line and carries its tools: a demo
-database, the report exported to PDF or PNG without a screen, an SQL console.")
+database, the report exported to PDF, PNG or a spreadsheet without a screen, an SQL console.")
 set(CPACK_PACKAGE_CONTACT "Seed 754d6ba9 maintainers <maintainers@users.noreply.c-seed-754d6ba9.example>")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)

@@ -27,7 +27,7 @@ namespace {
 constexpr int kProgressEvery = 10;
 
 // Where --out goes, checked before any work: a stream as it is; a file (or
-// a link's target) must be named .pdf or .png and lie in an existing folder.
+// a link's target) must be named .pdf, .png or .xlsx and lie in an existing folder.
 report::OutputTarget outputTarget(const CommandLine& cl, const QString& out) {
   report::OutputTarget target;
   try {
@@ -37,8 +37,8 @@ report::OutputTarget outputTarget(const CommandLine& cl, const QString& out) {
   }
   if (target.IsStream()) return target;
   const QString suffix = QFileInfo(out).suffix().toLower();
-  if (suffix != u"pdf" && suffix != u"png")
-    throw cl.error(QStringLiteral("--out must end in .pdf or .png, not '%1'").arg(out));
+  if (suffix != u"pdf" && suffix != u"png" && suffix != u"xlsx")
+    throw cl.error(QStringLiteral("--out must end in .pdf, .png or .xlsx, not '%1'").arg(out));
   const QFileInfo path(target.Path());
   if (!path.absoluteDir().exists()) {
     if (target.Path() != out)
@@ -54,23 +54,26 @@ report::OutputTarget outputTarget(const CommandLine& cl, const QString& out) {
 QString RenderCommand::name() const { return QStringLiteral("render"); }
 
 QString RenderCommand::summary() const {
-  return QStringLiteral("Export the report of a line and a slaughter date to PDF or PNG");
+  return QStringLiteral("Export the report of a line and a slaughter date to PDF, PNG or a spreadsheet");
 }
 
 int RenderCommand::run(const QStringList& args, CommandIo& io) {
   CommandLine cl(
-      name(), QStringLiteral("--db FILE --line ID --date YYYY-MM-DD [--gta-mode 0|1] --out FILE.pdf|FILE.png"),
+      name(),
+      QStringLiteral("--db FILE --line ID --date YYYY-MM-DD [--gta-mode 0|1] --out FILE.pdf|FILE.png|FILE.xlsx"),
       QStringLiteral("Runs the report window's run without a screen: a module session, the window's line,\n"
                      "date and permit listing, then the report to a PDF file or PNG pages (a one-page\n"
-                     "report to FILE.png, longer ones to FILE-1.png, FILE-2.png, ...). Prints the files written.\n"
+                     "report to FILE.png, longer ones to FILE-1.png, FILE-2.png, ...), or the report's rows\n"
+                     "and both legends as a spreadsheet workbook (FILE.xlsx: sheets \"Relatório\",\n"
+                     "\"Motivos de Desclassificação\", \"Habilitações\"). Prints the files written.\n"
                      "A symbolic link keeps being a link: its target gets the new file. '-', a device or a FIFO\n"
-                     "is written as a stream: PDF unless its name ends in .png (one page only); nothing else\n"
+                     "is written as a stream: PDF unless its name ends in .png (one page only) or .xlsx; nothing else\n"
                      "goes to standard output when the report does."));
   HostSession::AddOptions(cl);
   HostSession::AddLimitOptions(cl);
   ReportRequest::AddOptions(cl);
   cl.addOption(QStringLiteral("out"), QStringLiteral("FILE"),
-               QStringLiteral("the file to write, ending in .pdf or .png; - for standard output (PDF)"));
+               QStringLiteral("the file to write, ending in .pdf, .png or .xlsx; - for standard output (PDF)"));
   cl.parse(args);
   if (cl.helpRequested()) {
     io.out << cl.helpText();
@@ -78,7 +81,7 @@ int RenderCommand::run(const QStringList& args, CommandIo& io) {
   }
   const ReportRequest request = ReportRequest::FromCommandLine(cl);
   if (!cl.isSet(QStringLiteral("out")) || cl.value(QStringLiteral("out")).isEmpty())
-    throw cl.error(QStringLiteral("--out FILE.pdf|FILE.png is required"));
+    throw cl.error(QStringLiteral("--out FILE.pdf|FILE.png|FILE.xlsx is required"));
   const QString out = cl.value(QStringLiteral("out"));
   const report::OutputTarget target = outputTarget(cl, out);
 

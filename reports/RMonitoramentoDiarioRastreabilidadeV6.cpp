@@ -17,10 +17,12 @@
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/SpeedButton.h"
 #include "reports/ReportLayout.h"
+#include "reports/ReportWorkbook.h"
 #include "session/GlobalLibrary.h"
 #include "session/GlobalRoutines.h"
 
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QRadioButton>
 #include <QShowEvent>
 
@@ -133,6 +135,12 @@ void TF_RMonitoramentoDiarioRastreabilidadeV6::B_VisualizaClick(QObject* Sender)
 }
 
 QStringList TF_RMonitoramentoDiarioRastreabilidadeV6::Exporta(const QString& fileName) {
+  if (QFileInfo(fileName).suffix().compare(u"xlsx", Qt::CaseInsensitive) == 0) {
+    runSteps(this);
+    data_->ReabreLegendas(lineKey(), dateAbate());
+    ReportWorkbook::Write(*data_, fileName);
+    return {fileName};
+  }
   report::DeviceType device;
   switch (report::OutputTarget::FormatOf(fileName)) {
     case report::OutputTarget::Format::Pdf: device = report::DeviceType::Pdf; break;

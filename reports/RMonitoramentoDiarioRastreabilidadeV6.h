@@ -16,7 +16,9 @@
 //      and is released on every path; or
 //   8. print: the report goes to the printer through the print dialog.
 // Exporta runs steps 1 to 6 and sends the same report to a PDF or PNG file,
-// so an exported file is exactly what the preview shows.
+// so an exported file is exactly what the preview shows; for a ".xlsx" name
+// it reopens both legends after the steps, as the summary does, and writes
+// the report rows and legends as a workbook (ReportWorkbook).
 //
 // The report's three events are bound to this window: the report start
 // loads the logo once per window (errors swallowed), each page header shows
@@ -113,8 +115,9 @@ class TF_RMonitoramentoDiarioRastreabilidadeV6 : public framework::TCF_Print_For
   /// to fileName: PDF for a ".pdf" name, PNG pages for ".png" (a one-page
   /// report as named, a longer one as "<name>-1.png" ... "<name>-N.png"); a
   /// stream ("-" for standard output, a device, a FIFO) takes PDF unless
-  /// its name ends in ".png" (see report::OutputTarget).
-  /// Returns the files written. Throws
+  /// its name ends in ".png" (see report::OutputTarget). A ".xlsx" name
+  /// (a file, a link or a stream) takes the report rows and both legends as
+  /// a workbook (ReportWorkbook). Returns the files written. Throws
   /// report::ReportError for another extension, and whatever a step throws.
   QStringList Exporta(const QString& fileName);
 

@@ -32,7 +32,7 @@ esac
 packages=(
   g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-translations-l10n libgl-dev
-  libsqlite3-dev libpq-dev libssl-dev
+  libsqlite3-dev libpq-dev libssl-dev libxlsxwriter-dev
   fonts-liberation fonts-dejavu-core
 )
 $demo || packages+=(postgresql postgresql-contrib libgtest-dev libgmock-dev libbenchmark-dev poppler-utils clang-format git)

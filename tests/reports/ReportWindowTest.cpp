@@ -233,7 +233,7 @@ TEST_F(ReportWindowTest, ExportWritesThePreviewedReportToPdf) {
   const QString txt = fixture.FilePath("r01.txt");
   EXPECT_THAT([&] { window->Exporta(txt); },
               ::testing::ThrowsMessage<report::ReportError>(
-                  QString("Cannot export to '%1': the file name must end in .pdf or .png").arg(txt).toStdString()));
+                  QString("Cannot export to '%1': the file name must end in .pdf, .png or .xlsx").arg(txt).toStdString()));
   EXPECT_FALSE(QFileInfo::exists(txt));
 }
 
