@@ -231,9 +231,10 @@ TEST_F(ReportWindowTest, ExportWritesThePreviewedReportToPdf) {
   EXPECT_EQ(count("select count(*) from NORVA.CLAUSULA_IN where CHAVE = 4"),
             window->Data().cds_Relatorio.RecordCount());
   const QString txt = fixture.FilePath("r01.txt");
-  EXPECT_THAT([&] { window->Exporta(txt); },
-              ::testing::ThrowsMessage<report::ReportError>(
-                  QString("Cannot export to '%1': the file name must end in .pdf, .png or .xlsx").arg(txt).toStdString()));
+  EXPECT_THAT(
+      [&] { window->Exporta(txt); },
+      ::testing::ThrowsMessage<report::ReportError>(
+          QString("Cannot export to '%1': the file name must end in .pdf, .png or .xlsx").arg(txt).toStdString()));
   EXPECT_FALSE(QFileInfo::exists(txt));
 }
 
