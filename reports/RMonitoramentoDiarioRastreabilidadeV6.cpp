@@ -148,7 +148,7 @@ QStringList TF_RMonitoramentoDiarioRastreabilidadeV6::Exporta(const QString& fil
     case report::OutputTarget::Format::None:
     default:
       throw report::ReportError(
-          QStringLiteral("Cannot export to '%1': the file name must end in .pdf or .png").arg(fileName));
+          QStringLiteral("Cannot export to '%1': the file name must end in .pdf, .png or .xlsx").arg(fileName));
   }
   runSteps(this);
   ppRelatorio_->Device = device;
