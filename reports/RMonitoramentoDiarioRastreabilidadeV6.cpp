@@ -64,8 +64,13 @@ void TF_RMonitoramentoDiarioRastreabilidadeV6::build() {
 
   ReportLayout::ConnectPipelines(*ppRelatorio_, *data_);
   // "&Imprime" prints to the printer: through the print dialog and the
-  // chosen printer of the print library.
-  ppRelatorio_->SetPrinterRoad(std::make_shared<preview::ReportPrinting>());
+  // chosen printer of the print library. Printing to a file offers the
+  // report's rows as a spreadsheet beside PDF: the row sets the run and
+  // the summary's legends left open are the ones the pages show.
+  auto road = std::make_shared<preview::ReportPrinting>();
+  road->AddFileType({QStringLiteral("Planilha (XLSX)"), QStringLiteral("xlsx"),
+                     [this](const QString& fileName) { ReportWorkbook::Write(*data_, fileName); }});
+  ppRelatorio_->SetPrinterRoad(std::move(road));
   ppRelatorio_->BindHandler(QStringLiteral("ppRelatorioBeforePrint"),
                             [this](report::TppComponent& s) { ppRelatorioBeforePrint(s); });
   ppRelatorio_->BindHandler(QStringLiteral("ppHeaderBand1BeforePrint"),

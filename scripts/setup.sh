@@ -6,6 +6,7 @@
 #   setup.sh          everything: the program, the module, the tests and the
 #                     benchmarks, with the packages the tests need (the
 #                     PostgreSQL server, GoogleTest, Google Benchmark, poppler,
+#                     unzip (the workbook tests read .xlsx files back),
 #                     clang-format and git for the format check)
 #   setup.sh --demo   only what "r01 demo" needs: the program r01, the module
 #                     libr01 and the libraries they link, with the packages
@@ -35,7 +36,7 @@ packages=(
   libsqlite3-dev libpq-dev libssl-dev libxlsxwriter-dev
   fonts-liberation fonts-dejavu-core
 )
-$demo || packages+=(postgresql postgresql-contrib libgtest-dev libgmock-dev libbenchmark-dev poppler-utils clang-format git)
+$demo || packages+=(postgresql postgresql-contrib libgtest-dev libgmock-dev libbenchmark-dev poppler-utils unzip clang-format git)
 
 source scripts/packages.sh
 install_packages "${packages[@]}"

@@ -4,8 +4,19 @@
 // leaves the user's choices on it. The step sits behind a replaceable
 // handler so tests can read what is offered and answer as a user would,
 // without a dialog on screen.
+//
+// File types. When the road offers file types beside PDF, the dialog gains
+// a tab "Arquivo" with the list "Tipo do arquivo:" ("PDF" first, then the
+// road's types by name). The choice travels as the file name's ending:
+// choosing a type gives the file name that type's ending, and typing a name
+// with a type's ending chooses that type in the list. On acceptance a name
+// with no ending, or with the ending of another type than the one chosen,
+// gets the chosen type's ending.
+
+#include "platform/preview/ReportPrinting.h"
 
 #include <functional>
+#include <vector>
 
 class QPrinter;
 class QWidget;
@@ -21,11 +32,18 @@ class PrintDialog {
   using Handler = std::function<bool(QPrinter& printer, int pageCount, QWidget* parent)>;
 
   /// Runs the installed handler (by default: Qt's print dialog, page range
-  /// offered, modal to parent).
-  static bool Exec(QPrinter& printer, int pageCount, QWidget* parent);
+  /// offered, modal to parent, with the file types of types offered beside
+  /// PDF as the overview tells).
+  static bool Exec(QPrinter& printer, int pageCount, const std::vector<ReportPrinting::FileType>& types,
+                   QWidget* parent);
   /// Installs handler (an empty one restores the default) and returns the
   /// handler that was installed before.
   static Handler SetHandler(Handler handler);
+
+  /// The name of the tab the file types are chosen on.
+  static constexpr const char* kFileTab = "Arquivo";
+  /// The object name of the list of file types (for tests and accessibility).
+  static constexpr const char* kFileTypeList = "tipoArquivo";
 };
 
 }  // namespace r01::preview

@@ -7,9 +7,11 @@
 #include "platform/report/PdfDevice.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportObserver.h"
+#include "platform/report/TppReport.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QStandardPaths>
@@ -64,13 +66,25 @@ bool printsToFile(const QPrinter& printer) {
   return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
 }
 
-bool printInteractively(const PageCache& pages, const QString& title, QWidget* parent) {
-  if (pages.PageCount() == 0) throw ReportError(QStringLiteral("Printing '%1': the report has no page").arg(title));
+// The file type among types that fileName's ending chooses, or nullptr
+// for PDF.
+const ReportPrinting::FileType* fileTypeOf(const QString& fileName,
+                                           const std::vector<ReportPrinting::FileType>& types) {
+  const QString suffix = QFileInfo(fileName).suffix();
+  for (const ReportPrinting::FileType& type : types)
+    if (suffix.compare(type.suffix, Qt::CaseInsensitive) == 0) return &type;
+  return nullptr;
+}
+
+// The dialog road: jobName names the printer's job, fileTitle the PDF file.
+bool printInteractively(const PageCache& pages, const QString& jobName, const QString& fileTitle,
+                        const std::vector<ReportPrinting::FileType>& types, QWidget* parent) {
+  if (pages.PageCount() == 0) throw ReportError(QStringLiteral("Printing '%1': the report has no page").arg(jobName));
   QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(title);
+  printer.setDocName(jobName);
   printer.setFromTo(1, pages.PageCount());
   offerFile(printer, offeredFileName());
-  if (!PrintDialog::Exec(printer, pages.PageCount(), parent)) return false;
+  if (!PrintDialog::Exec(printer, pages.PageCount(), types, parent)) return false;
 
   int first = 1;
   int last = pages.PageCount();
@@ -78,22 +92,32 @@ bool printInteractively(const PageCache& pages, const QString& title, QWidget* p
     first = std::max(1, printer.fromPage());
     last = std::min(pages.PageCount(), std::max(first, printer.toPage()));
   }
-  QProgressDialog progress(QStringLiteral("Imprimindo %1").arg(title), QStringLiteral("Cancelar"), 0, last - first + 1,
-                           parent);
+  const int count = last - first + 1;
+  const bool toFile = printsToFile(printer);
+  const QString printing = QStringLiteral("Imprimindo página %1 de %2");
+  QProgressDialog progress(toFile ? QStringLiteral("Gravando %1").arg(QFileInfo(printer.outputFileName()).fileName())
+                                  : printing.arg(1).arg(count),
+                           QStringLiteral("Cancelar"), 0, count, parent);
   progress.setWindowTitle(ui::MessageBoxes::Caption(parent));
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(0);
   progress.show();  // at once, not after a guess of how long the job takes
-  if (printsToFile(printer)) {
-    // The file is the one the PDF device writes for those pages, replaced
-    // whole when complete; the printer's own PDF engine is not used.
-    report::PdfDevice::Write(pageRange(pages, first - 1, last - 1), printer.outputFileName(), title);
-    progress.setValue(last - first + 1);
+  if (toFile) {
+    const QString file = printer.outputFileName();
+    if (const ReportPrinting::FileType* type = fileTypeOf(file, types)) {
+      type->write(file);  // the report's data, not its pages
+    } else {
+      // The file is the one the PDF device writes for those pages, replaced
+      // whole when complete; the printer's own PDF engine is not used.
+      report::PdfDevice::Write(pageRange(pages, first - 1, last - 1), file, fileTitle);
+    }
+    progress.setValue(count);
     return true;
   }
   printer.setOutputFileName(QString());  // a printer chosen: the offered file is not wanted
-  return PrinterDevice::Print(pages, printer, title, first - 1, last - 1, [&](int done) {
+  return PrinterDevice::Print(pages, printer, jobName, first - 1, last - 1, [&](int done) {
     progress.setValue(done);
+    if (done < count) progress.setLabelText(printing.arg(done + 1).arg(count));
     return !progress.wasCanceled();
   });
 }
@@ -107,7 +131,7 @@ ReportPrinting::Handler& printingHandler() {
 
 bool ReportPrinting::PrintWithDialog(const PageCache& pages, const QString& title, QWidget* parent) {
   if (const Handler& h = printingHandler()) return h(pages, title, parent);
-  return printInteractively(pages, title, parent);
+  return printInteractively(pages, title, title, {}, parent);
 }
 
 ReportPrinting::Handler ReportPrinting::SetHandler(Handler handler) {
@@ -116,14 +140,17 @@ ReportPrinting::Handler ReportPrinting::SetHandler(Handler handler) {
   return previous;
 }
 
-bool ReportPrinting::Print(const PageCache& pages, const QString& title, bool withDialog,
-                           report::ReportObserver* observer) {
-  if (withDialog) {
-    auto* widget = dynamic_cast<QWidget*>(observer);
-    return PrintWithDialog(pages, title, widget ? widget->window() : nullptr);
+bool ReportPrinting::Print(const report::TppReport& report, bool withDialog, report::ReportObserver* observer) {
+  if (!withDialog) {
+    PrinterDevice::PrintToDefault(report.Pages(), report.DocumentName);
+    return true;
   }
-  PrinterDevice::PrintToDefault(pages, title);
-  return true;
+  auto* widget = dynamic_cast<QWidget*>(observer);
+  QWidget* parent = widget ? widget->window() : nullptr;
+  if (const Handler& h = printingHandler()) return h(report.Pages(), report.DocumentName, parent);
+  return printInteractively(report.Pages(), report.DocumentName, report.PdfTitle(), fileTypes_, parent);
 }
+
+void ReportPrinting::AddFileType(FileType type) { fileTypes_.push_back(std::move(type)); }
 
 }  // namespace r01::preview

@@ -151,7 +151,10 @@ void TppViewer::SetBackgroundColor(const QColor& color) {
 void TppViewer::Print() {
   if (!report_) return;
   if (!report_->PagesReady() && !report_->Generate()) return;
-  ReportPrinting::PrintWithDialog(report_->Pages(), report_->DocumentName, window());
+  if (report::PrinterRoad* road = report_->InstalledPrinterRoad())
+    road->Print(*report_, true, this);  // the road the report's owner set up, with its file types
+  else
+    ReportPrinting::PrintWithDialog(report_->Pages(), report_->DocumentName, window());
 }
 
 bool TppViewer::eventFilter(QObject* watched, QEvent* event) {

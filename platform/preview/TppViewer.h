@@ -111,9 +111,10 @@ class TppViewer : public QWidget, public report::ReportObserver {
   QScrollArea* ScrollBox() const { return scrollBox_; }
 
   /// Prints the report's pages: generates them when not there yet, shows
-  /// the print dialog, then prints on the chosen printer (ReportPrinting,
-  /// whatever the report's device and printer road). Does nothing without
-  /// a report.
+  /// the print dialog, then prints on the chosen printer or file, whatever
+  /// the report's device: through the report's printer road with the
+  /// dialog when one is installed (its file types offered), else through
+  /// ReportPrinting. Does nothing without a report.
   void Print();
 
   /// Fired after the page in view changed (Sender: this viewer).

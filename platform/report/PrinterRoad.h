@@ -7,12 +7,10 @@
 // cancel box). A report without a road refuses to print to the printer with
 // a ReportError; nothing is generated for it.
 
-#include <QString>
-
 namespace r01::report {
 
-class PageCache;
 class ReportObserver;
+class TppReport;
 
 /// Sends a report's pages to a printer (implemented by the print library).
 class PrinterRoad {
@@ -20,12 +18,14 @@ class PrinterRoad {
   /// Nothing to release.
   virtual ~PrinterRoad() = default;
 
-  /// Prints pages as a job named title. withDialog: the print dialog asks
-  /// first (printer, page range; the user may cancel); otherwise the pages
-  /// go to the default printer. observer is the report's observer (the
-  /// viewer, whose window the dialogs belong to) or nullptr. Returns false
-  /// when the user cancelled; throws ReportError when printing fails.
-  virtual bool Print(const PageCache& pages, const QString& title, bool withDialog, ReportObserver* observer) = 0;
+  /// Prints the cached pages of report (TppReport::Pages) as a job named
+  /// its DocumentName; a file printed to is titled TppReport::PdfTitle.
+  /// withDialog: the print dialog asks first (printer or file, page range;
+  /// the user may cancel); otherwise the pages go to the default printer.
+  /// observer is the report's observer (the viewer, whose window the
+  /// dialogs belong to) or nullptr. Returns false when the user cancelled;
+  /// throws ReportError when printing fails.
+  virtual bool Print(const TppReport& report, bool withDialog, ReportObserver* observer) = 0;
 };
 
 }  // namespace r01::report

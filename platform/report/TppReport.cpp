@@ -158,7 +158,7 @@ QStringList TppReport::Print() {
     case DeviceType::Screen:
       if (observer_) observer_->PagesChanged();
       return {};
-    case DeviceType::Printer: printerRoad_->Print(pages_, DocumentName, ShowPrintDialog, observer_); return {};
+    case DeviceType::Printer: printerRoad_->Print(*this, ShowPrintDialog, observer_); return {};
     case DeviceType::Pdf: PdfDevice::Write(pages_, OutputFileName, PdfTitle()); return {OutputFileName};
     case DeviceType::Png: return PngDevice::Write(pages_, OutputFileName, PngDpi);
   }

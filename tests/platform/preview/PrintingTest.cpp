@@ -13,17 +13,22 @@
 #include "tests/support/PdfProbe.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -73,7 +78,7 @@ TEST(Printing, PrinterPrintsTheSamePagesAndItsCancelBoxAppearsAtOnce) {
     dialog->done(QDialog::Accepted);
   });
   EXPECT_TRUE(ReportPrinting::PrintWithDialog(t.report.Pages(), t.report.DocumentName, nullptr));
-  EXPECT_EQ(watch.shown, QStringList{"Imprimindo Device test"});
+  EXPECT_EQ(watch.shown, QStringList{"Gravando dialog.pdf"});
   EXPECT_EQ(PdfProbe(dir.filePath("dialog.pdf")).PageCount(), 2);
 }
 
@@ -193,7 +198,7 @@ TEST(Printing, PrintingAPageRangeToAFileWritesWhatThePdfDeviceWritesForThosePage
   QWidget preview;  // the window printing starts from
   preview.setWindowTitle("Visualização");
   EXPECT_TRUE(ReportPrinting::PrintWithDialog(t.report.Pages(), t.report.DocumentName, &preview));
-  EXPECT_EQ(watch.shown, QStringList{"Imprimindo Device test"});
+  EXPECT_EQ(watch.shown, QStringList{"Gravando printed.pdf"});
   EXPECT_EQ(watch.captions, QStringList{"Visualização"}) << "the cancel box is captioned as its window";
 
   const PdfProbe probe(printed), reference(whole);
@@ -237,6 +242,140 @@ TEST(Printing, AnInstalledReportPrintingTakesTheDialogRoadFromTheViewersWindow) 
   EXPECT_EQ(title, "Device test");
   EXPECT_EQ(parent, &window);
   EXPECT_EQ(viewer->AbsolutePageNo(), 0) << "pages sent to the printer are not shown";
+}
+
+// A road offering a file type beside PDF, whose writer writes down the
+// files it was asked for.
+struct SpreadsheetRoad {
+  SpreadsheetRoad() {
+    road->AddFileType({"Planilha (XLSX)", "xlsx", [this](const QString& fileName) {
+                         written << QFileInfo(fileName).fileName();
+                         QFile file(fileName);
+                         if (file.open(QIODevice::WriteOnly)) file.write("workbook");
+                       }});
+  }
+  std::shared_ptr<ReportPrinting> road = std::make_shared<ReportPrinting>();
+  QStringList written;
+};
+
+TEST(Printing, PrintingToAFileWhoseEndingNamesAnOfferedTypeWritesThatTypeAndElsePdf) {
+  struct Case {
+    const char* file;     // as the dialog leaves it
+    const char* written;  // by the type's writer, or nullptr for the PDF device
+  };
+  const Case cases[] = {{"dia.xlsx", "dia.xlsx"}, {"DIA.XLSX", "DIA.XLSX"}, {"dia.pdf", nullptr}, {"dia", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TwoPages t;
+    t.report.Title = "Monitoramento Diário de Animais";
+    ReportRenderer renderer(t.report);
+    renderer.SetRows("plRows", t.rows());
+    SpreadsheetRoad spreadsheet;
+    t.report.SetPrinterRoad(spreadsheet.road);
+    t.report.Device = DeviceType::Printer;
+    t.report.ShowPrintDialog = true;
+    const QString file = dir.filePath(c.file);
+    r01::ui::SeamOverride<PrintDialog> dialog([&](QPrinter& printer, int, QWidget*) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(file);
+      return true;
+    });
+    CancelBoxWatch watch;
+    t.report.PrintToDevices();
+    EXPECT_EQ(watch.shown, QStringList{QStringLiteral("Gravando %1").arg(c.file)});
+    if (c.written) {
+      EXPECT_EQ(spreadsheet.written, QStringList{c.written});
+    } else {
+      EXPECT_TRUE(spreadsheet.written.isEmpty()) << spreadsheet.written.join(", ").toStdString();
+      const PdfProbe probe(file);
+      EXPECT_EQ(probe.PageCount(), 2);
+      EXPECT_TRUE(probe.Info().contains("Title:           Monitoramento Diário de Animais"))
+          << "a printed file is titled as the report's exported files are:\n"
+          << probe.Info().toStdString();
+    }
+  }
+}
+
+// Runs step on the print dialog once it is open (the pages may be
+// generated first), then accepts it.
+void onThePrintDialog(std::function<void(QPrintDialog&)> step) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, step, tries = 0]() mutable {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    if (!dialog && ++tries < 500) return;
+    poll->stop();
+    poll->deleteLater();
+    if (!dialog) {
+      ADD_FAILURE() << "no print dialog opened";
+      return;
+    }
+    step(*dialog);
+    dialog->accept();
+  });
+  poll->start();
+}
+
+TEST(Printing, ThePrintDialogOffersTheRoadsFileTypesAndKeepsTheFileNameInStep) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ScopedVariable home("HOME", dir.path());  // "Report.pdf" offered in the home folder
+  TwoPages t;
+  ReportRenderer renderer(t.report);
+  renderer.SetRows("plRows", t.rows());
+  QWidget window;
+  auto* viewer = new TppViewer;
+  (new QVBoxLayout(&window))->addWidget(viewer);
+  viewer->SetReport(&t.report);
+  SpreadsheetRoad spreadsheet;
+  t.report.SetPrinterRoad(spreadsheet.road);
+
+  // The user picks the spreadsheet in the list: the file name follows.
+  QStringList items;
+  QString nameAfterChoice;
+  onThePrintDialog([&](QPrintDialog& dialog) {
+    auto* list = dialog.findChild<QComboBox*>(PrintDialog::kFileTypeList);
+    auto* field = dialog.findChild<QLineEdit*>("filename");
+    ASSERT_TRUE(list && field);
+    for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    nameAfterChoice = QFileInfo(field->text()).fileName();
+  });
+  viewer->Print();
+  EXPECT_EQ(items, QStringList({"PDF", "Planilha (XLSX)"}));
+  EXPECT_EQ(nameAfterChoice, "Report.xlsx");
+  EXPECT_EQ(spreadsheet.written, QStringList{"Report.xlsx"});
+
+  // The user types a name with the spreadsheet's ending: the list follows.
+  QString typeAfterName;
+  onThePrintDialog([&](QPrintDialog& dialog) {
+    auto* list = dialog.findChild<QComboBox*>(PrintDialog::kFileTypeList);
+    auto* field = dialog.findChild<QLineEdit*>("filename");
+    ASSERT_TRUE(list && field);
+    field->selectAll();
+    QTest::keyClicks(field, dir.filePath("dia.XLSX"));
+    typeAfterName = list->currentText();
+  });
+  viewer->Print();
+  EXPECT_EQ(typeAfterName, "Planilha (XLSX)");
+  EXPECT_EQ(spreadsheet.written, QStringList({"Report.xlsx", "dia.XLSX"}));
+
+  // PDF chosen back in the list: the PDF device writes "Report.pdf".
+  onThePrintDialog([&](QPrintDialog& dialog) {
+    auto* list = dialog.findChild<QComboBox*>(PrintDialog::kFileTypeList);
+    auto* field = dialog.findChild<QLineEdit*>("filename");
+    ASSERT_TRUE(list && field);
+    field->selectAll();
+    QTest::keyClicks(field, dir.filePath("dia.xlsx"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up);
+  });
+  viewer->Print();
+  EXPECT_EQ(spreadsheet.written.size(), 2) << "no spreadsheet for PDF";
+  EXPECT_EQ(PdfProbe(dir.filePath("dia.pdf")).PageCount(), 2);
 }
 
 }  // namespace

@@ -36,8 +36,10 @@ struct RecordingObserver : ReportObserver {
 
 // Writes down what it was asked to print.
 struct RecordingRoad : PrinterRoad {
-  bool Print(const PageCache& pages, const QString& title, bool withDialog, ReportObserver* observer) override {
-    jobs << QStringLiteral("%1 page(s) of '%2'%3").arg(pages.PageCount()).arg(title, withDialog ? " (dialog)" : "");
+  bool Print(const TppReport& report, bool withDialog, ReportObserver* observer) override {
+    jobs << QStringLiteral("%1 page(s) of '%2'%3")
+                .arg(report.Pages().PageCount())
+                .arg(report.DocumentName, withDialog ? " (dialog)" : "");
     observers.push_back(observer);
     return true;
   }
