@@ -21,10 +21,13 @@
 #include "platform/ui/SpeedButton.h"
 #include "session/GlobalLibrary.h"
 #include "tests/support/HostDatabaseFixture.h"
+#include "tests/support/XlsxProbe.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -236,6 +239,54 @@ TEST_F(ReportWindowTest, ExportWritesThePreviewedReportToPdf) {
       ::testing::ThrowsMessage<report::ReportError>(
           QString("Cannot export to '%1': the file name must end in .pdf, .png or .xlsx").arg(txt).toStdString()));
   EXPECT_FALSE(QFileInfo::exists(txt));
+}
+
+// Every cell of a workbook as "<sheet>!<row>,<column> <type> <value> <format>".
+QStringList workbookCells(const QString& path) {
+  const r01::testing::XlsxProbe probe(path);
+  if (!probe.Error().isEmpty()) return {probe.Error()};
+  QStringList cells;
+  for (const auto& sheet : probe.Sheets())
+    for (const auto& [at, cell] : sheet.cells)
+      cells << QStringLiteral("%1!%2,%3 %4 %5")
+                   .arg(sheet.name)
+                   .arg(at.first)
+                   .arg(at.second)
+                   .arg(cell.type == r01::testing::XlsxProbe::Cell::Type::Number ? QString::number(cell.number, 'g', 17)
+                                                                                 : cell.text,
+                        cell.numberFormat);
+  return cells;
+}
+
+// Printing to a file from the preview with the spreadsheet's ending writes
+// the workbook an export of the same run writes.
+TEST_F(ReportWindowTest, PrintingToASpreadsheetFromThePreviewWritesTheExportedWorkbook) {
+  const QString printed = fixture.FilePath("impresso.xlsx");
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(framework::CF_Preview7);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return framework::CF_Preview7->Executed(); }, 10000));
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, &printed] {
+      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      poll->deleteLater();
+      poll->stop();
+      if (auto* field = dialog->findChild<QLineEdit*>("filename")) field->setText(printed);
+      dialog->accept();
+    });
+    poll->start();
+    framework::CF_Preview7->ppViewer1()->Print();
+    framework::CF_Preview7->close();
+  });
+  window->B_Visualiza()->Click();
+  EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+
+  const QString exported = fixture.FilePath("exportado.xlsx");
+  ASSERT_EQ(window->Exporta(exported), QStringList{exported});
+  const QStringList want = workbookCells(exported);
+  ASSERT_GT(want.size(), 20) << want.join('\n').toStdString();
+  EXPECT_EQ(workbookCells(printed).join('\n').toStdString(), want.join('\n').toStdString());
 }
 
 // The window's scratch routines act on the session's scratch table: one row
