@@ -205,20 +205,16 @@ void TCF_Preview7::NumEdit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifi
     case Qt::Key_Return:
     case Qt::Key_Enter: NumEdit1Exit(Sender); break;
     case Qt::Key_PageUp:
-      if (vertical->value() != 0) {
+      if (vertical->value() != 0)
         vertical->setValue(vertical->value() - 10 * vertical->singleStep());
-      } else {
-        ui_->ppViewer1->PriorPage();
-        vertical->setValue(bottom());
-      }
+      else
+        ui_->ppViewer1->PriorPageFromBottom();  // the wheel's road past the top
       break;
     case Qt::Key_PageDown:
-      if (vertical->value() == bottom()) {
-        ui_->ppViewer1->NextPage();
-        vertical->setValue(0);
-      } else {
+      if (vertical->value() == bottom())
+        ui_->ppViewer1->NextPageFromTop();  // the wheel's road past the bottom
+      else
         vertical->setValue(vertical->value() + 10 * vertical->singleStep());
-      }
       break;
     case Qt::Key_End:
       if (exactlyCtrl)
