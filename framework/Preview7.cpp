@@ -6,6 +6,7 @@
 #include "platform/data/DataError.h"
 #include "platform/preview/TppViewer.h"
 #include "platform/report/TppReport.h"
+#include "platform/ui/CompactComboStyle.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/Glyphs.h"
 #include "platform/ui/MenuItem.h"
@@ -104,6 +105,9 @@ TCF_Preview7::TCF_Preview7(QWidget* owner) : QWidget(owner, Qt::Window), ui_(std
   viewer->OnStatusChange = [this](QObject* s) { ppViewer1StatusChange(s); };
   viewer->OnClick = [this](QObject* s) { ppViewer1Click(s); };
   QComboBox* zoom = ui_->AdrockComboBox1;
+  // At its 124 pixels the list shows "Largura da Página" whole only with a
+  // drop-down button no wider than a scroll bar.
+  ui::CompactComboStyle::SetOn(zoom);
   ui::Dispatcher::Connect(zoom, &QComboBox::activated, this, [this, zoom] { AdrockComboBox1Change(zoom); });
 
   // The pop-up menu: the window's own, its shortcuts alive wherever the focus is.

@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -151,6 +153,32 @@ TEST_F(Preview7Test, PageAndZoomGroupsKeepTheirPlacesAndSizes) {
     ASSERT_NE(control, nullptr) << c.name;
     EXPECT_EQ(control->geometry(), c.geometry) << c.name;
   }
+}
+
+// The zoom list keeps its width, and each of its texts, the longest
+// ("Largura da Página") included, fits whole in the room the list's style
+// gives the text of the closed list: the field left of the drop-down
+// button, less the pixel the label keeps from each side of it.
+TEST_F(Preview7Test, ZoomListShowsEachTextWholeAtItsWidth) {
+  runPreview(preview, fixture.report, [&] {
+    QComboBox* zoom = preview.AdrockComboBox1();
+    EXPECT_EQ(zoom->width(), 124);
+    QStyleOptionComboBox option;  // as the list paints itself closed
+    option.initFrom(zoom);
+    option.editable = zoom->isEditable();
+    option.frame = zoom->hasFrame();
+    option.subControls = QStyle::SC_All;
+    const QRect field = zoom->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, zoom);
+    const QRect arrow = zoom->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, zoom);
+    EXPECT_LE(field.right(), arrow.left()) << "the text stays clear of the drop-down button";
+    EXPECT_GE(field.left(), 0);
+    ASSERT_EQ(zoom->count(), 9);
+    for (int i = 0; i < zoom->count(); ++i) {
+      const QString text = zoom->itemText(i);
+      EXPECT_LE(zoom->fontMetrics().horizontalAdvance(text) + 2, field.width()) << text.toStdString();
+    }
+    EXPECT_EQ(zoom->font(), preview.font()) << "the window's own font";
+  });
 }
 
 TEST_F(Preview7Test, StatusLineSpeaksPortugueseWhileGeneratingAndAfter) {
