@@ -6,6 +6,7 @@
 #include "platform/data/DataError.h"
 #include "platform/preview/TppViewer.h"
 #include "platform/report/TppReport.h"
+#include "platform/ui/CompactComboStyle.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/Glyphs.h"
 #include "platform/ui/MenuItem.h"
@@ -104,6 +105,9 @@ TCF_Preview7::TCF_Preview7(QWidget* owner) : QWidget(owner, Qt::Window), ui_(std
   viewer->OnStatusChange = [this](QObject* s) { ppViewer1StatusChange(s); };
   viewer->OnClick = [this](QObject* s) { ppViewer1Click(s); };
   QComboBox* zoom = ui_->AdrockComboBox1;
+  // At its 124 pixels the list shows "Largura da Página" whole only with a
+  // drop-down button no wider than a scroll bar.
+  ui::CompactComboStyle::SetOn(zoom);
   ui::Dispatcher::Connect(zoom, &QComboBox::activated, this, [this, zoom] { AdrockComboBox1Change(zoom); });
 
   // The pop-up menu: the window's own, its shortcuts alive wherever the focus is.
@@ -205,20 +209,16 @@ void TCF_Preview7::NumEdit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifi
     case Qt::Key_Return:
     case Qt::Key_Enter: NumEdit1Exit(Sender); break;
     case Qt::Key_PageUp:
-      if (vertical->value() != 0) {
+      if (vertical->value() != 0)
         vertical->setValue(vertical->value() - 10 * vertical->singleStep());
-      } else {
-        ui_->ppViewer1->PriorPage();
-        vertical->setValue(bottom());
-      }
+      else
+        ui_->ppViewer1->PriorPageFromBottom();  // the wheel's road past the top
       break;
     case Qt::Key_PageDown:
-      if (vertical->value() == bottom()) {
-        ui_->ppViewer1->NextPage();
-        vertical->setValue(0);
-      } else {
+      if (vertical->value() == bottom())
+        ui_->ppViewer1->NextPageFromTop();  // the wheel's road past the bottom
+      else
         vertical->setValue(vertical->value() + 10 * vertical->singleStep());
-      }
       break;
     case Qt::Key_End:
       if (exactlyCtrl)

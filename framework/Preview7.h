@@ -14,8 +14,10 @@
 // leaves Executed false, so the next focus tries again. The page field
 // mirrors the page in view; leaving it, or Enter in it, goes to the page
 // typed. Keys in the page field scroll the page and move across pages
-// (NumEdit1KeyDown); a zoom choice, the menu's "Ir para página ..." and a
-// click on the page return the focus to it. The pop-up menu's shortcuts act
+// (NumEdit1KeyDown); the wheel over the page does too: the viewer turns the
+// page at its edges by the same road Page Down/Up take there. A zoom
+// choice, the menu's "Ir para página ..." and a click on the page return
+// the focus to the page field. The pop-up menu's shortcuts act
 // wherever the focus is, ahead of the focused control's own key bindings,
 // except in the zoom list's open drop-down, which keeps its keys (Esc closes
 // the list only).

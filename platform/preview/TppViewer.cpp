@@ -12,8 +12,10 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace r01::preview {
 
@@ -28,6 +30,7 @@ TppViewer::TppViewer(QWidget* parent) : QWidget(parent) {
   scrollBox_->setBackgroundRole(QPalette::Dark);
   scrollBox_->setFocusPolicy(Qt::NoFocus);  // the keys stay with the window's controls
   scrollBox_->viewport()->installEventFilter(this);
+  scrollBox_->verticalScrollBar()->installEventFilter(this);
   canvas_ = new ViewerCanvas;
   canvas_->setBackgroundRole(QPalette::Dark);
   scrollBox_->setWidget(canvas_);
@@ -79,9 +82,21 @@ void TppViewer::GotoPage(int pageNo) {
   showPage(target, target != pageNo);
 }
 
+void TppViewer::NextPageFromTop() {
+  NextPage();
+  scrollBox_->verticalScrollBar()->setValue(0);
+}
+
+void TppViewer::PriorPageFromBottom() {
+  PriorPage();
+  QScrollBar* vertical = scrollBox_->verticalScrollBar();
+  vertical->setValue(vertical->maximum());
+}
+
 void TppViewer::showPage(int pageNo, bool clamped) {
   // A clamped request is reported too, so whoever asked sees the page shown.
   const bool changed = pageNo != pageNo_ || clamped;
+  if (pageNo != pageNo_) wheelPastEdge_ = 0;
   pageNo_ = pageNo;
   applyZoom();
   if (changed && OnPageChange) OnPageChange(this);
@@ -158,11 +173,35 @@ void TppViewer::Print() {
 }
 
 bool TppViewer::eventFilter(QObject* watched, QEvent* event) {
-  // A press on the page reaches the viewport too: the page passes it on.
+  // A press or a wheel on the page reaches the viewport too: the page passes
+  // it on.
   if (watched == scrollBox_->viewport() && event->type() == QEvent::MouseButtonPress &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
     ui::Dispatcher::Fire(OnClick, this);
+  if ((watched == scrollBox_->viewport() || watched == scrollBox_->verticalScrollBar()) &&
+      event->type() == QEvent::Wheel)
+    return wheelAtEdge(static_cast<QWheelEvent*>(event));
   return QWidget::eventFilter(watched, event);
+}
+
+bool TppViewer::wheelAtEdge(QWheelEvent* event) {
+  // The scroll box gives a wheel that leans sideways to its horizontal bar.
+  const QPoint delta = event->angleDelta();
+  if (std::abs(delta.y()) <= std::abs(delta.x())) return false;
+  // A positive delta scrolls towards the top, as the scroll bar takes it.
+  const bool down = delta.y() < 0;
+  QScrollBar* vertical = scrollBox_->verticalScrollBar();
+  const bool atEdge = down ? vertical->value() >= vertical->maximum() : vertical->value() <= vertical->minimum();
+  if (!atEdge || (wheelPastEdge_ < 0) != down) wheelPastEdge_ = 0;
+  if (!atEdge) return false;  // the scroll box scrolls within the page
+  wheelPastEdge_ += delta.y();
+  if (std::abs(wheelPastEdge_) >= QWheelEvent::DefaultDeltasPerStep) {
+    wheelPastEdge_ = 0;
+    const bool another = down ? pageNo_ < PageCount() : pageNo_ > 1;
+    if (another) ui::Dispatcher::Run([this, down] { down ? NextPageFromTop() : PriorPageFromBottom(); });
+  }
+  event->accept();
+  return true;
 }
 
 void TppViewer::resizeEvent(QResizeEvent* event) {

@@ -9,7 +9,15 @@
 // Paging (FirstPage ... GotoPage) clamps to the pages there are — a page
 // out of range shows the nearest one, and with no pages nothing moves — and
 // fires OnPageChange when the page in view changes (and when a request was
-// clamped, so the asker learns which page is shown). Zoom is either a fit
+// clamped, so the asker learns which page is shown). Scrolling on past an
+// edge of the page turns it: NextPageFromTop and PriorPageFromBottom are the
+// one road for that, taken by the window's Page Down/Up at an edge and by
+// the mouse wheel. The wheel scrolls within the page as any scroll box
+// does; once the page is at its bottom (top), a further notch down (up)
+// turns to the next page from its top (the previous from its bottom). The
+// wheel stops quietly on the first and the last page. Partial notches (fine
+// wheels, touch pads) add up at an edge until they make a whole notch, so a
+// light touch does not turn the page. Zoom is either a fit
 // (page width, whole page; recomputed on every resize) or a percentage of
 // the page's real size on a 96-dpi screen. Status holds the last progress
 // message of the report; each new one fires OnStatusChange.
@@ -17,9 +25,9 @@
 // Costs. The page in view is painted once per page and scale into a pixmap
 // and blitted on scrolling; a page change or a new zoom repaints it once.
 // OnPageChange and OnStatusChange are plain notify events called directly
-// (the viewer only changes pages when code asks), so an exception in a
-// handler goes to that code. OnClick comes from the user's mouse and runs
-// through ui::Dispatcher. The viewer takes no keyboard focus itself: a
+// when code asks for a page, so an exception in a handler goes to that
+// code; a page turned by the wheel, and OnClick, come from the user's mouse
+// and run through ui::Dispatcher. The viewer takes no keyboard focus itself: a
 // click on the page, its margin or a scroll bar leaves the focus where it
 // was, and the window's own controls carry the keys that move the page.
 
@@ -31,6 +39,7 @@
 #include <QWidget>
 
 class QScrollArea;
+class QWheelEvent;
 
 namespace r01::report {
 class TppReport;
@@ -73,6 +82,14 @@ class TppViewer : public QWidget, public report::ReportObserver {
   void LastPage();
   /// Shows page pageNo (from 1), clamped to the pages there are.
   void GotoPage(int pageNo);
+  /// Scrolling on past the bottom of the page: shows the next page
+  /// (NextPage) from its top. On the last page that page is scrolled to its
+  /// top.
+  void NextPageFromTop();
+  /// Scrolling on past the top of the page: shows the previous page
+  /// (PriorPage) from its bottom, the position read after the page change.
+  /// On the first page that page is scrolled to its bottom.
+  void PriorPageFromBottom();
   /// The page in view (from 1); 0 when there are no pages.
   int AbsolutePageNo() const { return pageNo_; }
   /// Number of pages the viewer can show.
@@ -136,10 +153,13 @@ class TppViewer : public QWidget, public report::ReportObserver {
   /// Recomputes a fitting zoom for the new size.
   void resizeEvent(QResizeEvent* event) override;
   /// Fires OnClick for a left press on the scroll box's viewport (the page
-  /// lies on it); the press goes on as before.
+  /// lies on it); the press goes on as before. Turns the page for the wheel
+  /// on the viewport or the vertical scroll bar once the page is scrolled
+  /// to the edge the wheel moves towards.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool wheelAtEdge(QWheelEvent* event);
   void showPage(int pageNo, bool clamped = false);
   void applyZoom();
   QSizeF pageSizeMm() const;
@@ -154,6 +174,7 @@ class TppViewer : public QWidget, public report::ReportObserver {
   double scale_ = 1.0;
   int deadSpace_ = 30;
   QColor pageColor_ = Qt::white;
+  int wheelPastEdge_ = 0;  // wheel delta gathered at an edge, short of a notch
 };
 
 }  // namespace r01::preview

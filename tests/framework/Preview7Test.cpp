@@ -23,13 +23,18 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 using r01::framework::CF_Preview7;
 using r01::framework::TCF_Preview7;
@@ -84,6 +89,29 @@ void key(TCF_Preview7& p, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier
   QTest::keyClick(target, k, mods);
 }
 
+// Six pages three times as tall as wide (100 by 300 mm, fourteen 20 mm rows
+// a page): at page width each is several notches of the wheel taller than
+// the view.
+struct TallPages : NumberedRows {
+  TallPages() : NumberedRows(84) { report.PageSettings.paperHeight = 300; }
+};
+
+// One turn of the mouse wheel, delivered as the mouse's own (spontaneous,
+// so that it travels up from the widget under the mouse, as QTest delivers
+// its clicks): over the middle of the page in view, or over the middle of
+// the vertical scroll bar. delta in eighths of a degree, 120 a notch;
+// positive towards the top.
+void wheel(TCF_Preview7& p, int delta, bool overScrollBar = false) {
+  QScrollArea* box = p.ppViewer1()->ScrollBox();
+  QWidget* target = overScrollBar ? static_cast<QWidget*>(box->verticalScrollBar()) : box->widget();
+  const QPoint at =
+      overScrollBar ? target->rect().center() : target->mapFrom(box->viewport(), box->viewport()->rect().center());
+  QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QSpontaneKeyEvent::setSpontaneous(&event);
+  qApp->notify(target, &event);
+}
+
 class Preview7Test : public ::testing::Test {
  protected:
   SixPages fixture;
@@ -125,6 +153,32 @@ TEST_F(Preview7Test, PageAndZoomGroupsKeepTheirPlacesAndSizes) {
     ASSERT_NE(control, nullptr) << c.name;
     EXPECT_EQ(control->geometry(), c.geometry) << c.name;
   }
+}
+
+// The zoom list keeps its width, and each of its texts, the longest
+// ("Largura da Página") included, fits whole in the room the list's style
+// gives the text of the closed list: the field left of the drop-down
+// button, less the pixel the label keeps from each side of it.
+TEST_F(Preview7Test, ZoomListShowsEachTextWholeAtItsWidth) {
+  runPreview(preview, fixture.report, [&] {
+    QComboBox* zoom = preview.AdrockComboBox1();
+    EXPECT_EQ(zoom->width(), 124);
+    QStyleOptionComboBox option;  // as the list paints itself closed
+    option.initFrom(zoom);
+    option.editable = zoom->isEditable();
+    option.frame = zoom->hasFrame();
+    option.subControls = QStyle::SC_All;
+    const QRect field = zoom->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, zoom);
+    const QRect arrow = zoom->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, zoom);
+    EXPECT_LE(field.right(), arrow.left()) << "the text stays clear of the drop-down button";
+    EXPECT_GE(field.left(), 0);
+    ASSERT_EQ(zoom->count(), 9);
+    for (int i = 0; i < zoom->count(); ++i) {
+      const QString text = zoom->itemText(i);
+      EXPECT_LE(zoom->fontMetrics().horizontalAdvance(text) + 2, field.width()) << text.toStdString();
+    }
+    EXPECT_EQ(zoom->font(), preview.font()) << "the window's own font";
+  });
 }
 
 TEST_F(Preview7Test, StatusLineSpeaksPortugueseWhileGeneratingAndAfter) {
@@ -382,6 +436,110 @@ TEST_F(Preview7Test, ClickOnThePageKeepsThePageFieldKeys) {
     }
   });
   EXPECT_EQ(fixture.generations, 1);
+}
+
+// The wheel scrolls within a page as the scroll box does, and on past the
+// page's bottom (top) to the next page's top (the previous page's bottom):
+// at the edge, not a notch before it. The first and the last page stop it
+// quietly. Fine wheels turn the page once their steps make a whole notch.
+TEST_F(Preview7Test, WheelTurnsThePageAtItsEdgesOnly) {
+  enum At { Top, Bottom, Middle, AboveBottom, Moved };  // AboveBottom: one pixel short of the bottom
+  struct Case {
+    const char* name;
+    int page;
+    At at;
+    int delta;  // per wheel event
+    int times;  // wheel events sent
+    int pageAfter;
+    At atAfter;  // Moved: the scroll box's own steps from where it was
+    bool overScrollBar = false;
+  };
+  const Case cases[] = {
+      {"down within the page", 3, Middle, -120, 1, 3, Moved},
+      {"up within the page", 3, Middle, 120, 1, 3, Moved},
+      {"down at the top", 3, Top, -120, 1, 3, Moved},
+      {"up at the bottom", 3, Bottom, 120, 1, 3, Moved},
+      {"down to the bottom is not past it", 3, AboveBottom, -120, 1, 3, Bottom},
+      {"down past the bottom", 3, Bottom, -120, 1, 4, Top},
+      {"up past the top", 3, Top, 120, 1, 2, Bottom},
+      {"up past the first page's top", 1, Top, 120, 2, 1, Top},
+      {"down past the last page's bottom", 6, Bottom, -120, 2, 6, Bottom},
+      {"seven eighths of a notch past the bottom", 3, Bottom, -15, 7, 3, Bottom},
+      {"one eighth more (after the case before)", 3, Bottom, -15, 1, 4, Top},
+      {"over the scroll bar, within the page", 3, Middle, -120, 1, 3, Moved, true},
+      {"over the scroll bar, past the top", 3, Top, 120, 1, 2, Bottom, true},
+  };
+  TallPages tall;
+  runPreview(preview, tall.report, [&] {
+    ASSERT_EQ(preview.ppViewer1()->PageCount(), 6);
+    QScrollBar* v = vertical(preview);
+    ASSERT_GT(v->maximum(), 3 * QApplication::wheelScrollLines() * v->singleStep())
+        << "the page must be taller than the view by more than a notch";
+    auto position = [&](At at) {
+      switch (at) {
+        case Top: return 0;
+        case Bottom: return v->maximum();
+        case AboveBottom: return v->maximum() - 1;
+        default: return v->maximum() / 2;
+      }
+    };
+    for (const Case& c : cases) {
+      preview.ppViewer1()->GotoPage(c.page);
+      v->setValue(position(c.at));
+      const int before = v->value();
+      for (int i = 0; i < c.times; ++i) wheel(preview, c.delta, c.overScrollBar);
+      EXPECT_EQ(preview.ppViewer1()->AbsolutePageNo(), c.pageAfter) << c.name;
+      EXPECT_EQ(preview.NumEdit1()->text(), QString::number(c.pageAfter)) << c.name;
+      const int expected = c.atAfter == Moved
+                               ? before - c.delta * c.times / 120 * QApplication::wheelScrollLines() * v->singleStep()
+                               : position(c.atAfter);
+      EXPECT_EQ(v->value(), std::clamp(expected, 0, v->maximum())) << c.name;
+    }
+  });
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(beeps, 0);
+}
+
+// Notch by notch from the top of the first page to the bottom of the last:
+// every page comes in order, each entered at its top and left at its
+// bottom, and the page field and the status line follow as for Page Down;
+// then back up to the top of the first page.
+TEST_F(Preview7Test, WheelScrollsThroughTheWholeReport) {
+  TallPages tall;
+  runPreview(preview, tall.report, [&] {
+    ASSERT_EQ(preview.ppViewer1()->PageCount(), 6);
+    QScrollBar* v = vertical(preview);
+    const QString status = preview.L_Status()->text();
+    auto walk = [&](int delta, int from, int to) {
+      std::vector<int> seen{from};
+      int notches = 0;
+      for (int guard = 0; guard < 1000; ++guard) {
+        const int page = preview.ppViewer1()->AbsolutePageNo();
+        const int position = v->value();
+        wheel(preview, delta);
+        if (preview.ppViewer1()->AbsolutePageNo() == page && v->value() == position) break;  // stopped
+        ++notches;
+        if (preview.ppViewer1()->AbsolutePageNo() != page) {
+          EXPECT_EQ(position, delta < 0 ? v->maximum() : 0) << "left page " << page << " before its edge";
+          EXPECT_EQ(v->value(), delta < 0 ? 0 : v->maximum()) << "entered page " << seen.size() + 1;
+          seen.push_back(preview.ppViewer1()->AbsolutePageNo());
+          EXPECT_EQ(preview.NumEdit1()->text(), QString::number(seen.back()));
+          EXPECT_EQ(preview.L_Status()->text(), status);
+        }
+      }
+      std::vector<int> expected;
+      for (int p = from; p != to + (to > from ? 1 : -1); p += to > from ? 1 : -1) expected.push_back(p);
+      EXPECT_EQ(seen, expected);
+      const int step = QApplication::wheelScrollLines() * v->singleStep();
+      EXPECT_EQ(notches, 6 * ((v->maximum() + step - 1) / step) + 5) << "notches within the pages and the turns";
+    };
+    ASSERT_EQ(v->value(), 0);
+    walk(-120, 1, 6);
+    EXPECT_EQ(v->value(), v->maximum());
+    walk(120, 6, 1);
+    EXPECT_EQ(v->value(), 0);
+  });
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST(PrintForm7Preview, ShowsTheReportModallyAndReleasesThePreview) {

@@ -5,6 +5,8 @@
 
 #include "platform/preview/TppViewer.h"
 #include "platform/report/TppReport.h"
+#include "platform/ui/ErrorDisplay.h"
+#include "platform/ui/SeamOverride.h"
 #include "tests/platform/report/ReportTestSupport.h"
 
 #include <QApplication>
@@ -13,8 +15,12 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
 
 using namespace r01::preview;
 using namespace r01::report;
@@ -141,6 +147,40 @@ TEST(TppViewer, ClicksAreReportedAndLeaveTheFocusAlone) {
   }
   QTest::mouseClick(page, Qt::RightButton, Qt::NoModifier, page->rect().center());
   EXPECT_EQ(clicks, 2) << "only the left button";
+}
+
+// With the whole page in view there is nothing to scroll: each notch of
+// the wheel over the margin turns a page, and the first and the last page
+// stop it. A page-change handler that throws on a page the wheel turned
+// reaches the error display, not Qt's event loop.
+TEST(TppViewer, WheelTurnsAPageANotchWhenTheWholePageIsInView) {
+  ThreePages f;
+  TppViewer viewer;
+  viewer.SetReport(&f.report);
+  f.report.PrintToDevices();
+  viewer.resize(600, 400);
+  viewer.SetZoomSetting(ZoomSetting::WholePage);
+  viewer.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+  ASSERT_EQ(viewer.ScrollBox()->verticalScrollBar()->maximum(), 0);
+  QWidget* margin = viewer.ScrollBox()->viewport();
+  auto wheel = [&](int delta) {
+    const QPoint at(3, 3);
+    QWheelEvent event(at, margin->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(margin, &event);
+  };
+  std::vector<int> pages;
+  viewer.OnPageChange = [&](QObject*) { pages.push_back(viewer.AbsolutePageNo()); };
+  for (int delta : {-120, -120, -120, 120, 120, 120}) wheel(delta);
+  EXPECT_EQ(pages, (std::vector<int>{2, 3, 2, 1}));
+
+  std::vector<QString> errors;
+  r01::ui::SeamOverride<r01::ui::ErrorDisplay> errorSeam{[&](const QString& m) { errors.push_back(m); }};
+  viewer.OnPageChange = [](QObject*) { throw std::runtime_error("the page field refused the page"); };
+  wheel(-120);
+  EXPECT_EQ(errors, (std::vector<QString>{"the page field refused the page"}));
+  EXPECT_EQ(viewer.AbsolutePageNo(), 2);
 }
 
 }  // namespace
