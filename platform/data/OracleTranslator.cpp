@@ -561,26 +561,50 @@ class Translator {
     const int next = nextSig(last + 1, to);
     const QString joined = parts.join(u'.');
     if (catalog_.routines.contains(joined)) {
-      em_.put(sp_.routineName(parts), start);
+      const QString name = sp_.routineName(parts);
+      noteRenamed(name, i, last, parts);
+      em_.put(name, start);
       if (!isSymbol(next, u"(")) em_.put(u"()", start);
       return last;
     }
     const auto spelled = [this](const QString& part) { return needsQuotes(part) ? quotedName(part) : part; };
     if (parts.size() == 3) {
       // schema.table.column: the table name is the alias given to the table
-      em_.put(spelled(parts[1]) + u'.' + spelled(parts[2]), start);
+      const QString name = spelled(parts[1]) + u'.' + spelled(parts[2]);
+      noteRenamed(name, i, last, parts);
+      em_.put(name, start);
       return last;
     }
     if (needsQuotes(parts[1]))
       refuse(tok(i + 2).offset,
              QStringLiteral("A host table's name cannot hold \"#\" or be a word the engine reserves"));
     const QString name = catalog_.sessionTables.contains(joined) ? sp_.sessionTableName(parts) : sp_.tableName(parts);
+    noteRenamed(name, i, last, parts);
     em_.put(name, start);
     const bool noAlias = next >= to || isSymbol(next, u")") || isSymbol(next, u",") || isSymbol(next, u";") ||
                          (tok(next).kind == Kind::Word && clauseWords().contains(upper(next)));
     const bool needsAlias = sp_.aliasEveryTable || !name.endsWith(u'.' + parts[1]);
     if (noAlias && needsAlias) em_.put(QStringLiteral(" AS ") + parts[1], start);
     return last;
+  }
+
+  // Records the qualified name at tokens first..last, whose upper-case parts
+  // are parts, when the engine text names it engineName: that name and, where
+  // the engine made its last part, that part alone (a server may name the
+  // object by it). A name the text keeps as the statement wrote it is none.
+  void noteRenamed(const QString& engineName, int first, int last, const QStringList& parts) {
+    if (engineName.compare(parts.join(u'.'), Qt::CaseInsensitive) == 0) return;
+    const int from = tok(first).offset;
+    const QString written = sql_.mid(from, tok(last).offset + tok(last).length - from).toString();
+    const auto add = [this, &written](const QString& name) {
+      const bool known = std::any_of(out_.renamed.begin(), out_.renamed.end(), [&name](const RenamedObject& r) {
+        return r.engineName.compare(name, Qt::CaseInsensitive) == 0;
+      });
+      if (!known) out_.renamed.push_back({name, written});
+    };
+    add(engineName);
+    const QString lastPart = engineName.section(u'.', -1);
+    if (lastPart.size() != engineName.size() && lastPart.compare(parts.back(), Qt::CaseInsensitive) != 0) add(lastPart);
   }
 
   const OracleSpelling& sp_;
@@ -607,6 +631,10 @@ TranslatedStatement OracleTranslator::translate(const OracleSpelling& spelling, 
   TranslatedStatement out;
   out.text.reserve(oracleSql.size() + 16);
   Translator(spelling, catalog, oracleSql, paramNames, out).run();
+  // A name the statement writes itself may be what an engine's message
+  // means by it: such a name keeps the engine's spelling in messages.
+  std::erase_if(out.renamed,
+                [oracleSql](const RenamedObject& r) { return Dialect::indexOfName(oracleSql, r.engineName) >= 0; });
   out.pieces.emplace_back(static_cast<int>(out.text.size()), static_cast<int>(oracleSql.size()));
   return out;
 }
