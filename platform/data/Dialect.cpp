@@ -53,8 +53,8 @@ QString Dialect::maskMessage(QString message, const std::vector<QString>& secret
 
 QString Dialect::restoreNames(QString message, const std::vector<RenamedObject>& renamed) {
   if (renamed.empty()) return message;
-  // Left to right, the nearest name first (the longest where two start
-  // together); what was put in is never searched again.
+  // Left to right, the nearest name first; what was put in is never
+  // searched again.
   QString out;
   qsizetype at = 0;
   for (;;) {
@@ -63,7 +63,7 @@ QString Dialect::restoreNames(QString message, const std::vector<RenamedObject>&
     for (const RenamedObject& r : renamed) {
       const qsizetype found = indexOfName(message, r.engineName, at);
       if (found < 0) continue;
-      if (!hit || found < nearest || (found == nearest && r.engineName.size() > hit->engineName.size())) {
+      if (!hit || found < nearest) {
         nearest = found;
         hit = &r;
       }

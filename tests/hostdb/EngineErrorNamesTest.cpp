@@ -107,6 +107,15 @@ TEST_P(EngineErrorNames, EngineMessagesNameObjectsAsTheStatementWroteThem) {
       {"the session-private table missing (PostgreSQL: the owner's session may drop it)", nothing,
        exec("drop table PG_TEMP.NORVA__CLAUSULA_IN"), true, "select CHAVE from NORVA.CLAUSULA_IN", nullptr,
        "relation \"NORVA.CLAUSULA_IN\" does not exist"},
+      {"a row the table refuses while the statement runs",
+       [](data::Connection& user, data::Connection&) {
+         user.ExecSQL(QStringLiteral("insert into NORVA_PEC.GTA (ID_GTA) values (1)"));
+       },
+       [](data::Connection& user, data::Connection&) {
+         user.ExecSQL(QStringLiteral("insert into NORVA_PEC.GTA (ID_GTA) values (1)"));
+       },
+       false, "insert into NORVA_PEC.GTA (ID_GTA) values (1)", "UNIQUE constraint failed: NORVA_PEC.GTA.ID_GTA",
+       "duplicate key value violates unique constraint \"gta_pkey\""},
       {"a name the statement writes itself keeps its spelling", nothing, nothing, false,
        "select NORVA_PEC__GTA from NORVA_PEC.GTA", "no such column: NORVA_PEC__GTA",
        "column \"norva_pec__gta\" does not exist"},
@@ -127,7 +136,7 @@ TEST_P(EngineErrorNames, EngineMessagesNameObjectsAsTheStatementWroteThem) {
     data::Query q(&runner);
     q.SetSQLText(QString::fromUtf8(c.statement));
     try {
-      q.Open();
+      q.ExecSQL();
       ADD_FAILURE() << "ran";
     } catch (const data::StatementError& e) {
       const std::string expected = pg ? c.pg : c.sqlite;
