@@ -12,8 +12,8 @@
 // spelling in the statement, so an engine's message naming one of them
 // names it as the caller wrote it; and the statement's secrets, so an
 // engine's message about it can be masked. Putting a message in the
-// caller's words (TranslatedStatement::callerMessage) costs one scan of the
-// message per renamed object.
+// caller's words (TranslatedStatement::callerMessage) costs a scan of the
+// message per renamed object for each name it finds, and one more.
 
 #include <QSet>
 #include <QString>

@@ -124,6 +124,28 @@ class Translator {
     pass(0, size());
   }
 
+  // Drops the renamed names the statement writes itself (a name, or two
+  // joined by '.', not after a '.'): a message naming one may mean the
+  // statement's own. One look per name token and per renamed name.
+  void keepNamesOnlyTheEngineWrites() {
+    if (out_.renamed.empty()) return;
+    QSet<QString> own;
+    // A name token's name, upper-case; empty for any other token.
+    const auto name = [this](int k) {
+      if (k >= size()) return QString();
+      if (tok(k).kind == Kind::QuotedIdentifier) return unquote(k).toUpper();
+      return tok(k).kind == Kind::Word ? text(k).toString().toUpper() : QString();
+    };
+    for (int k = 0; k < size(); ++k) {
+      const QString first = name(k);
+      if (first.isEmpty() || (k > 0 && isSymbol(k - 1, u"."))) continue;
+      own.insert(first);
+      if (!isSymbol(k + 1, u".")) continue;
+      if (const QString second = name(k + 2); !second.isEmpty()) own.insert(first + u'.' + second);
+    }
+    std::erase_if(out_.renamed, [&own](const RenamedObject& r) { return own.contains(r.engineName.toUpper()); });
+  }
+
  private:
   int size() const { return static_cast<int>(tokens_.size()); }
   QStringView text(int i) const { return tokens_[static_cast<size_t>(i)].text(sql_); }
@@ -597,10 +619,10 @@ class Translator {
     const int from = tok(first).offset;
     const QString written = sql_.mid(from, tok(last).offset + tok(last).length - from).toString();
     const auto add = [this, &written](const QString& name) {
-      const bool known = std::any_of(out_.renamed.begin(), out_.renamed.end(), [&name](const RenamedObject& r) {
-        return r.engineName.compare(name, Qt::CaseInsensitive) == 0;
-      });
-      if (!known) out_.renamed.push_back({name, written});
+      const QString key = name.toUpper();
+      if (renamedKeys_.contains(key)) return;
+      renamedKeys_.insert(key);
+      out_.renamed.push_back({name, written});
     };
     add(engineName);
     const QString lastPart = engineName.section(u'.', -1);
@@ -616,6 +638,7 @@ class Translator {
   std::optional<std::pair<int, int>> secret_;  // the password's tokens (Dialect::secretTokens)
   TranslatedStatement& out_;
   Emitter em_;
+  QSet<QString> renamedKeys_;  // upper-case engine names in out_.renamed
   bool ddlTable_ = false;
   struct Paren {
     bool cast;     // CAST(
@@ -630,11 +653,9 @@ TranslatedStatement OracleTranslator::translate(const OracleSpelling& spelling, 
                                                 QStringView oracleSql, const std::vector<QString>& paramNames) {
   TranslatedStatement out;
   out.text.reserve(oracleSql.size() + 16);
-  Translator(spelling, catalog, oracleSql, paramNames, out).run();
-  // A name the statement writes itself may be what an engine's message
-  // means by it: such a name keeps the engine's spelling in messages.
-  std::erase_if(out.renamed,
-                [oracleSql](const RenamedObject& r) { return Dialect::indexOfName(oracleSql, r.engineName) >= 0; });
+  Translator translator(spelling, catalog, oracleSql, paramNames, out);
+  translator.run();
+  translator.keepNamesOnlyTheEngineWrites();
   out.pieces.emplace_back(static_cast<int>(out.text.size()), static_cast<int>(oracleSql.size()));
   return out;
 }
