@@ -200,8 +200,8 @@ void BM_TranslateManyQualifiedNames(benchmark::State& state) {
   const SqliteDialect sqlite{catalog};
   const PgDialect pg{catalog};
   for (auto _ : state) {
-    benchmark::DoNotOptimize(sqlite.translate(sql, {}).renamed.size());
-    benchmark::DoNotOptimize(pg.translate(sql, {}).renamed.size());
+    benchmark::DoNotOptimize(sqlite.translate(sql, {}).text.size());
+    benchmark::DoNotOptimize(pg.translate(sql, {}).text.size());
   }
   state.SetComplexityN(names);
 }
