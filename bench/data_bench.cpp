@@ -184,6 +184,34 @@ void BM_TranslateManyNames(benchmark::State& state) {
 }
 BENCHMARK(BM_TranslateManyNames)->Arg(1000)->Arg(4000)->Arg(16000)->Complexity()->Unit(benchmark::kMillisecond);
 
+// One statement naming range(0) distinct columns of host tables by their
+// qualified names (NORVA_PEC.T.Cn, each a name the dialect writes otherwise),
+// to both engines' spellings: the names an engine's message may use are
+// gathered as the pass goes, and what the statement writes itself is known
+// from its tokens, so the cost grows with the statement, not its square.
+void BM_TranslateManyQualifiedNames(benchmark::State& state) {
+  const int names = static_cast<int>(state.range(0));
+  QString sql = QStringLiteral("SELECT ");
+  for (int i = 0; i < names; ++i)
+    sql += QStringLiteral("%1NORVA_PEC.T.C%2").arg(i ? QStringLiteral(", ") : QString()).arg(i);
+  sql += QStringLiteral(" FROM NORVA_PEC.T");
+  DialectCatalog catalog;
+  catalog.schemas = {QStringLiteral("NORVA_PEC")};
+  const SqliteDialect sqlite{catalog};
+  const PgDialect pg{catalog};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sqlite.translate(sql, {}).text.size());
+    benchmark::DoNotOptimize(pg.translate(sql, {}).text.size());
+  }
+  state.SetComplexityN(names);
+}
+BENCHMARK(BM_TranslateManyQualifiedNames)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+
 // The same statement set as a query's text twice: its parameters are found,
 // and the second time each keeps its value by name.
 void BM_QueryTextManyNames(benchmark::State& state) {

@@ -6,6 +6,16 @@
 
 namespace r01::data {
 
+namespace {
+// A character that continues a name in the engines' messages.
+bool isNameCharacter(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
+}  // namespace
+
+QString TranslatedStatement::callerMessage(const QString& engineMessage) const {
+  // Masking comes last: whatever else the message says, no secret stays in it.
+  return Dialect::maskMessage(Dialect::restoreNames(engineMessage, renamed), secrets);
+}
+
 int TranslatedStatement::sourceOffset(int engineOffset) const {
   if (pieces.empty()) return std::max(engineOffset, 0);
   const int sourceLength = pieces.back().second;
@@ -23,13 +33,13 @@ int TranslatedStatement::sourceOffset(int engineOffset) const {
 QString Dialect::maskMessage(QString message, const std::vector<QString>& secrets) {
   // Each occurrence that stands as a word of its own: a short password must
   // not mangle the words of the message that happen to contain it.
-  const auto namePart = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; };
   for (const QString& secret : secrets) {
     if (secret.isEmpty()) continue;
     for (qsizetype at = message.indexOf(secret); at >= 0; at = message.indexOf(secret, at)) {
       const qsizetype end = at + secret.size();
-      const bool apartBefore = at == 0 || !namePart(secret.front()) || !namePart(message[at - 1]);
-      const bool apartAfter = end == message.size() || !namePart(secret.back()) || !namePart(message[end]);
+      const bool apartBefore = at == 0 || !isNameCharacter(secret.front()) || !isNameCharacter(message[at - 1]);
+      const bool apartAfter =
+          end == message.size() || !isNameCharacter(secret.back()) || !isNameCharacter(message[end]);
       if (apartBefore && apartAfter) {
         message.replace(at, secret.size(), QStringLiteral("***"));
         at += 3;
@@ -39,6 +49,45 @@ QString Dialect::maskMessage(QString message, const std::vector<QString>& secret
     }
   }
   return message;
+}
+
+QString Dialect::restoreNames(QString message, const std::vector<RenamedObject>& renamed) {
+  if (renamed.empty()) return message;
+  // Left to right, the nearest name first; what was put in is never
+  // searched again.
+  QString out;
+  qsizetype at = 0;
+  for (;;) {
+    qsizetype nearest = -1;
+    const RenamedObject* hit = nullptr;
+    for (const RenamedObject& r : renamed) {
+      const qsizetype found = indexOfName(message, r.engineName, at);
+      if (found < 0) continue;
+      if (!hit || found < nearest) {
+        nearest = found;
+        hit = &r;
+      }
+    }
+    if (!hit) break;
+    out += QStringView(message).mid(at, nearest - at);
+    out += hit->written;
+    at = nearest + hit->engineName.size();
+  }
+  if (at == 0) return message;
+  out += QStringView(message).mid(at);
+  return out;
+}
+
+qsizetype Dialect::indexOfName(QStringView text, QStringView name, qsizetype from) {
+  if (name.isEmpty()) return -1;
+  for (qsizetype at = text.indexOf(name, from, Qt::CaseInsensitive); at >= 0;
+       at = text.indexOf(name, at + 1, Qt::CaseInsensitive)) {
+    const qsizetype end = at + name.size();
+    const bool apartBefore = at == 0 || (!isNameCharacter(text[at - 1]) && text[at - 1] != u'.');
+    const bool apartAfter = end == text.size() || !isNameCharacter(text[end]);
+    if (apartBefore && apartAfter) return at;
+  }
+  return -1;
 }
 
 std::optional<std::pair<int, int>> Dialect::secretTokens(QStringView sql, const std::vector<SqlToken>& tokens) {

@@ -8,8 +8,12 @@
 // and that has no faithful spelling is refused with a StatementError. The
 // result keeps a map from engine-text offsets back to the original text, so
 // an engine's error position can be reported against the statement the
-// caller wrote, and the statement's secrets, so an engine's message about
-// it can be masked.
+// caller wrote; the names it gave the statement's objects with their
+// spelling in the statement, so an engine's message naming one of them
+// names it as the caller wrote it; and the statement's secrets, so an
+// engine's message about it can be masked. Putting a message in the
+// caller's words (TranslatedStatement::callerMessage) costs a scan of the
+// message per renamed object for each name it finds, and one more.
 
 #include <QSet>
 #include <QString>
@@ -33,6 +37,16 @@ struct DialectCatalog {
   QSet<QString> sessionTables;  ///< e.g. "NORVA.CLAUSULA_IN"
 };
 
+/// An object of a statement that the engine text names otherwise.
+struct RenamedObject {
+  /// The name in the engine text, e.g. "NORVA_PEC__LOTE_ABATE" (or the part
+  /// of it an engine names the object by alone, e.g. "NORVA__CLAUSULA_IN"
+  /// of "PG_TEMP.NORVA__CLAUSULA_IN").
+  QString engineName;
+  /// The name as the statement wrote it, e.g. "norva_pec.lote_abate".
+  QString written;
+};
+
 /// A statement in an engine's spelling.
 struct TranslatedStatement {
   QString text;  ///< the engine's text
@@ -52,6 +66,14 @@ struct TranslatedStatement {
   /// The statement's secrets (a password as written and as its value), for
   /// masking what an engine says about the statement (Dialect::maskMessage).
   std::vector<QString> secrets;
+  /// The names the text gives the statement's objects where they differ
+  /// from the statement's own, each engine name once, none that the
+  /// statement itself also writes (Dialect::restoreNames).
+  std::vector<RenamedObject> renamed;
+  /// An engine's message about this statement as the caller reads it: the
+  /// objects it names by their engine names named as the statement wrote
+  /// them, and the secrets masked.
+  QString callerMessage(const QString& engineMessage) const;
 };
 
 /// Translates Oracle SQL for one engine.
@@ -71,6 +93,17 @@ class Dialect {
   /// (TranslatedStatement::secrets) replaced by "***" wherever it stands
   /// apart from the letters and digits around it.
   static QString maskMessage(QString message, const std::vector<QString>& secrets);
+
+  /// An engine's message with each renamed object's engine name, wherever
+  /// it stands as a whole name (indexOfName), replaced by its name as
+  /// written. Everything else, other names looking alike included, stays.
+  static QString restoreNames(QString message, const std::vector<RenamedObject>& renamed);
+
+  /// The first place at or after from where name stands in text as a whole
+  /// name, compared without regard to case (an engine may fold the names it
+  /// reports): not preceded by a name character or a '.', not followed by a
+  /// name character (letters, digits, '_', '$', '#'). -1 when there is none.
+  static qsizetype indexOfName(QStringView text, QStringView name, qsizetype from = 0);
 
   /// Where the password of a statement lies, by one rule for every
   /// statement kind (the role statements, ALTER USER, CREATE USER, ...):

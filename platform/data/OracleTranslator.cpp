@@ -124,6 +124,28 @@ class Translator {
     pass(0, size());
   }
 
+  // Drops the renamed names the statement writes itself (a name, or two
+  // joined by '.', not after a '.'): a message naming one may mean the
+  // statement's own. One look per name token and per renamed name.
+  void keepNamesOnlyTheEngineWrites() {
+    if (out_.renamed.empty()) return;
+    QSet<QString> own;
+    // A name token's name, upper-case; empty for any other token.
+    const auto name = [this](int k) {
+      if (k >= size()) return QString();
+      if (tok(k).kind == Kind::QuotedIdentifier) return unquote(k).toUpper();
+      return tok(k).kind == Kind::Word ? text(k).toString().toUpper() : QString();
+    };
+    for (int k = 0; k < size(); ++k) {
+      const QString first = name(k);
+      if (first.isEmpty() || (k > 0 && isSymbol(k - 1, u"."))) continue;
+      own.insert(first);
+      if (!isSymbol(k + 1, u".")) continue;
+      if (const QString second = name(k + 2); !second.isEmpty()) own.insert(first + u'.' + second);
+    }
+    std::erase_if(out_.renamed, [&own](const RenamedObject& r) { return own.contains(r.engineName.toUpper()); });
+  }
+
  private:
   int size() const { return static_cast<int>(tokens_.size()); }
   QStringView text(int i) const { return tokens_[static_cast<size_t>(i)].text(sql_); }
@@ -561,26 +583,50 @@ class Translator {
     const int next = nextSig(last + 1, to);
     const QString joined = parts.join(u'.');
     if (catalog_.routines.contains(joined)) {
-      em_.put(sp_.routineName(parts), start);
+      const QString name = sp_.routineName(parts);
+      noteRenamed(name, i, last, parts);
+      em_.put(name, start);
       if (!isSymbol(next, u"(")) em_.put(u"()", start);
       return last;
     }
     const auto spelled = [this](const QString& part) { return needsQuotes(part) ? quotedName(part) : part; };
     if (parts.size() == 3) {
       // schema.table.column: the table name is the alias given to the table
-      em_.put(spelled(parts[1]) + u'.' + spelled(parts[2]), start);
+      const QString name = spelled(parts[1]) + u'.' + spelled(parts[2]);
+      noteRenamed(name, i, last, parts);
+      em_.put(name, start);
       return last;
     }
     if (needsQuotes(parts[1]))
       refuse(tok(i + 2).offset,
              QStringLiteral("A host table's name cannot hold \"#\" or be a word the engine reserves"));
     const QString name = catalog_.sessionTables.contains(joined) ? sp_.sessionTableName(parts) : sp_.tableName(parts);
+    noteRenamed(name, i, last, parts);
     em_.put(name, start);
     const bool noAlias = next >= to || isSymbol(next, u")") || isSymbol(next, u",") || isSymbol(next, u";") ||
                          (tok(next).kind == Kind::Word && clauseWords().contains(upper(next)));
     const bool needsAlias = sp_.aliasEveryTable || !name.endsWith(u'.' + parts[1]);
     if (noAlias && needsAlias) em_.put(QStringLiteral(" AS ") + parts[1], start);
     return last;
+  }
+
+  // Records the qualified name at tokens first..last, whose upper-case parts
+  // are parts, when the engine text names it engineName: that name and, where
+  // the engine made its last part, that part alone (a server may name the
+  // object by it). A name the text keeps as the statement wrote it is none.
+  void noteRenamed(const QString& engineName, int first, int last, const QStringList& parts) {
+    if (engineName.compare(parts.join(u'.'), Qt::CaseInsensitive) == 0) return;
+    const int from = tok(first).offset;
+    const QString written = sql_.mid(from, tok(last).offset + tok(last).length - from).toString();
+    const auto add = [this, &written](const QString& name) {
+      const QString key = name.toUpper();
+      if (renamedKeys_.contains(key)) return;
+      renamedKeys_.insert(key);
+      out_.renamed.push_back({name, written});
+    };
+    add(engineName);
+    const QString lastPart = engineName.section(u'.', -1);
+    if (lastPart.size() != engineName.size() && lastPart.compare(parts.back(), Qt::CaseInsensitive) != 0) add(lastPart);
   }
 
   const OracleSpelling& sp_;
@@ -592,6 +638,7 @@ class Translator {
   std::optional<std::pair<int, int>> secret_;  // the password's tokens (Dialect::secretTokens)
   TranslatedStatement& out_;
   Emitter em_;
+  QSet<QString> renamedKeys_;  // upper-case engine names in out_.renamed
   bool ddlTable_ = false;
   struct Paren {
     bool cast;     // CAST(
@@ -606,7 +653,9 @@ TranslatedStatement OracleTranslator::translate(const OracleSpelling& spelling, 
                                                 QStringView oracleSql, const std::vector<QString>& paramNames) {
   TranslatedStatement out;
   out.text.reserve(oracleSql.size() + 16);
-  Translator(spelling, catalog, oracleSql, paramNames, out).run();
+  Translator translator(spelling, catalog, oracleSql, paramNames, out);
+  translator.run();
+  translator.keepNamesOnlyTheEngineWrites();
   out.pieces.emplace_back(static_cast<int>(out.text.size()), static_cast<int>(oracleSql.size()));
   return out;
 }

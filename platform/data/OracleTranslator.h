@@ -61,9 +61,11 @@
 // after the END [name] [;] of a PL/SQL block. The pass also reports which
 // items of the statement's outer select list are a bare TO_DATE(...) or
 // SYSDATE (with or without alias), so an engine that cannot type computed
-// columns can still read them as dates. Cost is linear in the statement's
-// length and in its number of parameter names (one hash look per
-// parameter).
+// columns can still read them as dates, and which qualified names it wrote
+// otherwise than the statement (TranslatedStatement::renamed; none that the
+// statement also writes itself), so an engine's message naming one names it
+// as the statement did. Cost is linear in the statement's length and in its
+// number of parameter names and qualified names (one hash look each).
 
 #include "platform/data/Dialect.h"
 

@@ -264,7 +264,7 @@ void PgConnection::Fail(pg_result* result, const TranslatedStatement* source, co
   if (!detail.isEmpty()) message += QStringLiteral(": ") + detail;
   const QByteArray position = field(PG_DIAG_STATEMENT_POSITION);
   PQclear(result);
-  if (source) message = Dialect::maskMessage(message, source->secrets);
+  if (source) message = source->callerMessage(message);
   if (isSessionLost(conn_, state)) {
     throw ConnectionError(QStringLiteral("Lost the connection to the PostgreSQL server: %1%2")
                               .arg(message, state.isEmpty()

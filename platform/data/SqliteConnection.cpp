@@ -40,8 +40,11 @@ int checkDeadline(void* context) noexcept {
 
 class SqliteStatement : public DriverStatement {
  public:
-  SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, QString shown, std::vector<QString> secrets, Watch* watch)
-      : db_(db), stmt_(stmt), shown_(std::move(shown)), secrets_(std::move(secrets)), watch_(watch) {}
+  SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, QString shown, const TranslatedStatement& source, Watch* watch)
+      : db_(db), stmt_(stmt), shown_(std::move(shown)), watch_(watch) {
+    wording_.secrets = source.secrets;
+    wording_.renamed = source.renamed;
+  }
   ~SqliteStatement() override { sqlite3_finalize(stmt_); }
 
   void Bind(int index, const Value& v) override {
@@ -177,7 +180,7 @@ class SqliteStatement : public DriverStatement {
   [[noreturn]] void fail(int rc) const {
     // A statement refused while it runs (one the engine prepares anew, or
     // one run by a statement, as VACUUM does) says why, as at prepare.
-    QString message = Dialect::maskMessage(QString::fromUtf8(sqlite3_errmsg(db_)), secrets_);
+    QString message = wording_.callerMessage(QString::fromUtf8(sqlite3_errmsg(db_)));
     if (((rc & 0xff) == SQLITE_AUTH || sqlite3_errcode(db_) == SQLITE_AUTH) &&
         SqliteConnection::CurrentProfile().explainError) {
       const QString detail = SqliteConnection::CurrentProfile().explainError(db_);
@@ -188,8 +191,8 @@ class SqliteStatement : public DriverStatement {
   sqlite3* db_;
   sqlite3_stmt* stmt_;
   QString shown_;
-  std::vector<QString> secrets_;  // masked out of the engine's messages
-  Watch* watch_;                  // the connection's
+  TranslatedStatement wording_;  // the source's secrets and renamed objects, for the engine's messages
+  Watch* watch_;                 // the connection's
   std::chrono::steady_clock::time_point deadline_;
   bool running_ = false;  // between a run's first step and its end or reset
   qint64 changes_ = 0;
@@ -343,7 +346,7 @@ std::unique_ptr<DriverStatement> SqliteConnection::Prepare(const TranslatedState
   if (rc != SQLITE_OK) {
     const int byteOffset = sqlite3_error_offset(db_);
     const int pos = byteOffset >= 0 ? statement.sourceOffset(utf16Offset(sql, byteOffset)) : -1;
-    QString message = Dialect::maskMessage(QString::fromUtf8(sqlite3_errmsg(db_)), statement.secrets);
+    QString message = statement.callerMessage(QString::fromUtf8(sqlite3_errmsg(db_)));
     const int code = sqlite3_extended_errcode(db_);
     if (CurrentProfile().explainError) {
       const QString detail = CurrentProfile().explainError(db_);
@@ -351,7 +354,7 @@ std::unique_ptr<DriverStatement> SqliteConnection::Prepare(const TranslatedState
     }
     throw StatementError(message, code, shownText, pos);
   }
-  auto result = std::make_unique<SqliteStatement>(db_, stmt, shownText, statement.secrets, &watch_);
+  auto result = std::make_unique<SqliteStatement>(db_, stmt, shownText, statement, &watch_);
   if (!stmt) throw StatementError(QStringLiteral("The statement is empty"), 0, shownText);
   // Only one statement at a time; trailing blanks, comments and ';' are tolerated.
   if (tail && *tail) {

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 using namespace r01;
 
 namespace {
@@ -97,6 +99,31 @@ TEST_F(host_ReportCommands, AnOutputThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << args.join(' ').toStdString();
     EXPECT_EQ(program.exitCode(), 1) << args.join(' ').toStdString() << "\n" << err.toStdString();
     EXPECT_EQ(err, "r01: cannot write the output: No space left on device\n") << args.join(' ').toStdString();
+  }
+}
+
+// A day file that lacks one of the host's tables: the error names the
+// table as the report's statements and the user's own statement write it,
+// not by its name in the file.
+TEST_F(host_ReportCommands, AMissingHostTableIsNamedAsTheStatementWroteIt) {
+  sqlite3* file = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(db.toUtf8().constData(), &file, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(file, "DROP TABLE NORVA_PEC__DESTINO_ABATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close_v2(file);
+  struct Case {
+    QStringList args;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"rows", "--db", db, "--line", "101", "--date", "2024-03-15"},
+       "r01: no such table: NORVA_PEC.DESTINO_ABATE (code 1)\n"},
+      {{"sql", "--db", db, "select SIGLA from norva_pec.destino_abate"},
+       "r01: no such table: norva_pec.destino_abate (code 1)\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = run(c.args);
+    EXPECT_EQ(o.status, 1) << c.args.join(' ').toStdString();
+    EXPECT_EQ(o.err.toStdString(), c.err) << c.args.join(' ').toStdString();
   }
 }
 
