@@ -17,15 +17,21 @@ constexpr CompanyInfo kCompanies[] = {
     {3, "Cooperativa Agroindustrial Alto Araguaia", "5402", "Redenção", "PA", std::nullopt},
 };
 
+// Lines are named the way their plant names them: the work and the plant
+// (or room), so the lines of different companies read apart in a list that
+// shows names only. A name fits DESCRICAO (60 bytes) and the report's
+// header box behind its "NNN - " prefix.
 constexpr LineInfo kLines[] = {
-    {101, 1, "Abate de Bovinos", 1, "M", "4127", "Planta Nova Andradina - Sala de Abate 1", 34, false, 40, ""},
-    {102, 1, "Desossa", 1, "D", "4127", "Planta Nova Andradina - Desossa", 0, false, 0, ""},
-    {103, 1, "Abate de Bovinos - 2º Turno", 0, "M", nullptr, nullptr, 3, false, 40, ""},
-    {201, 2, "Abate de Bovinos", 1, "M", nullptr, nullptr, 30, false, 36, ""},
-    {202, 2, "Graxaria", 1, "G", nullptr, nullptr, 0, false, 0, ""},
-    {301, 3, "Abate de Bovinos", 1, "M", "5402", nullptr, 26, false, 48, ""},
-    {302, 3, "Abate de Bubalinos", 1, "M", "5402", "Unidade Redenção - Sala 2", 7, true, 12, "B"},
-    {303, 3, "Miúdos e Triparia", 0, "T", nullptr, nullptr, 0, false, 0, ""},
+    {101, 1, "Sala de Abate 1 - Planta Nova Andradina", 1, "M", "4127", "Planta Nova Andradina - Sala de Abate 1", 34,
+     false, 40, ""},
+    {102, 1, "Desossa - Planta Nova Andradina", 1, "D", "4127", "Planta Nova Andradina - Desossa", 0, false, 0, ""},
+    {103, 1, "Sala de Abate 1 - 2º Turno - Planta Nova Andradina", 0, "M", nullptr, nullptr, 3, false, 40, ""},
+    {201, 2, "Abate Bovinos - Unidade Cáceres", 1, "M", nullptr, nullptr, 30, false, 36, ""},
+    {202, 2, "Graxaria - Unidade Cáceres", 1, "G", nullptr, nullptr, 0, false, 0, ""},
+    {301, 3, "Abate Bovinos - Unidade Redenção - Sala 1", 1, "M", "5402", nullptr, 26, false, 48, ""},
+    {302, 3, "Abate Bubalinos - Unidade Redenção - Sala 2", 1, "M", "5402", "Unidade Redenção - Sala 2", 7, true, 12,
+     "B"},
+    {303, 3, "Miúdos e Triparia - Unidade Redenção", 0, "T", nullptr, nullptr, 0, false, 0, ""},
 };
 
 constexpr CityInfo kCities[] = {

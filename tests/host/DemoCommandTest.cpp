@@ -46,7 +46,7 @@ TEST(host_DemoCommand, BuildsTodaysDayOnceAndExportsTheReport) {
   const QString text = PdfProbe(named).Text();
   if (text.isNull()) GTEST_SKIP() << "pdftotext is not installed";
   const QString all = text.simplified();
-  EXPECT_TRUE(all.contains("Linha Produção: 101 - Abate de Bovinos")) << all.toStdString();
+  EXPECT_TRUE(all.contains("Linha Produção: 101 - Sala de Abate 1 - Planta Nova Andradina")) << all.toStdString();
   EXPECT_TRUE(all.contains("Data do Abate: " + QDate::currentDate().toString("dd/MM/yyyy")));
   EXPECT_TRUE(all.contains("Total Geral"));
   EXPECT_EQ(PdfProbe(defaultPdf).PageCount(), PdfProbe(named).PageCount()) << "both runs export the same report";

@@ -85,9 +85,9 @@ TEST_F(host_RenderCommand, WritesTheReportOfTheLineAndDateToPdfAndPng) {
   const QString text = probe.Text();
   if (text.isNull()) GTEST_SKIP() << "poppler-utils (pdftotext, pdfinfo) are not installed";
   const QString all = words(text);
-  for (const char* expected :
-       {"Monitoramento Diário de Animais - Ocorrências Etapa Curral", "Linha Produção: 101 - Abate de Bovinos",
-        "Data do Abate: 15/03/2024", "Total Geral", "Habilitações Código Descrição Qtde"})
+  for (const char* expected : {"Monitoramento Diário de Animais - Ocorrências Etapa Curral",
+                               "Linha Produção: 101 - Sala de Abate 1 - Planta Nova Andradina",
+                               "Data do Abate: 15/03/2024", "Total Geral", "Habilitações Código Descrição Qtde"})
     EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected;
   // Every lot of the report rows starts its line with its number and corrals; the grand total is their head.
   const auto [lots, head] = reportRows();

@@ -83,7 +83,7 @@ class host_ShowCommand : public ::testing::Test {
 };
 
 TEST_F(host_ShowCommand, OpensTheReportWindowModalOrModelessUntilItCloses) {
-  // Company 1 of a generated day offers line 101 only ("Abate de Bovinos").
+  // Company 1 of a generated day offers line 101 only ("Sala de Abate 1 - Planta Nova Andradina").
   for (const bool modeless : {false, true}) {
     SCOPED_TRACE(modeless ? "modeless" : "modal");
     Seen seen;
@@ -98,7 +98,7 @@ TEST_F(host_ShowCommand, OpensTheReportWindowModalOrModelessUntilItCloses) {
     EXPECT_EQ(seen.modality, modeless ? Qt::NonModal : Qt::ApplicationModal);
     EXPECT_EQ(seen.date, QDate::currentDate());
     EXPECT_EQ(seen.lineIndex, 0);
-    EXPECT_EQ(seen.line, QStringLiteral("Abate de Bovinos"));
+    EXPECT_EQ(seen.line, QStringLiteral("Sala de Abate 1 - Planta Nova Andradina"));
     // Modal: destroyed by the call; modeless: released on close — either way
     // gone once the command has returned (LibExit released the module).
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -7,6 +7,7 @@
 #include "platform/data/Query.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -295,6 +296,34 @@ TEST_F(DemoDayGeneratorDay, EachDestinationHasItsOwnCode) {
             day_->scalar("SELECT COUNT(*) FROM NORVA_PEC.DESTINO_ABATE"));
 }
 
+// The report window lists production lines by name alone: each line of the
+// day is named apart from every other, whatever its company, and the name
+// fits the column the schema declares for it (counted in bytes).
+TEST_F(DemoDayGeneratorDay, EachProductionLineHasItsOwnNameWithinItsColumn) {
+  static const QRegularExpression kColumn(QStringLiteral("\\bDESCRICAO\\s+VARCHAR2\\((\\d+)\\)"));
+  int width = 0;
+  for (const QString& statement : hostdb::HostSchema::Statements())
+    if (statement.contains(u"CREATE TABLE NORVA_PCP.LINHA_PRODUCAO "))
+      width = kColumn.match(statement).captured(1).toInt();
+  ASSERT_GT(width, 0) << "the schema declares the line's DESCRICAO";
+
+  data::Query q(&day_->conn);
+  q.SetSQLText(QStringLiteral("SELECT ID_LINHA_PRODUCAO, DESCRICAO FROM NORVA_PCP.LINHA_PRODUCAO"));
+  q.Open();
+  QHash<QString, qint64> lineOf;
+  for (q.First(); !q.Eof(); q.Next()) {
+    const qint64 id = q.Fields(0).AsInteger();
+    const QString name = q.Fields(1).AsString();
+    EXPECT_FALSE(name.trimmed().isEmpty()) << "line " << id;
+    EXPECT_LE(name.toUtf8().size(), width) << "line " << id << ": " << name.toStdString();
+    if (lineOf.contains(name))
+      ADD_FAILURE() << "lines " << lineOf.value(name) << " and " << id << " are both named " << name.toStdString();
+    else
+      lineOf.insert(name, id);
+  }
+  EXPECT_GT(lineOf.size(), 1);
+}
+
 TEST_F(DemoDayGeneratorDay, CompaniesCarryTheirSettingsAndLogos) {
   const struct {
     int company;
@@ -356,10 +385,10 @@ TEST(DemoDayGenerator, EachSeedWritesTheSameDayAsAlways) {
     const char* sha256;
   };
   const Case cases[] = {
-      {1, 4000, "29c2bdfa8a9574021a6f8ba56e0f94f4179012b221b766894f9411ec14a00b74"},
-      {7, 200, "e6294633e1753ce70176013b44900f16cdbc4194c36004e67daa0cbab2f44715"},
-      {42, 1234, "b155005fd4e178de4ab1a323d68f680362d4e36fad148a6fe55ad9e4137abdfc"},
-      {3, DemoDayGenerator::kMinAnimals, "c9a257070ca19b7b3237d32a5c280d3885f24fd1e9ec11bb81499cfbc1023cb6"},
+      {1, 4000, "972d5c9dc0268d0382d138b3eef6ea8d9843407dc92a5c62ca90e7745255cfb3"},
+      {7, 200, "59a29b9fa9dc6c4f86fc28e3b90275ae83e73a3e04dd0dc5f53cbe24fbaee8cd"},
+      {42, 1234, "bc98e8d42d373abb650103cfc9901c1b53bea25ba6a1fa3fe408847352d806fc"},
+      {3, DemoDayGenerator::kMinAnimals, "ab762ca9a0173d5ae16a695862bf4f818a18e914b471a5f2648cb8aa2b667f68"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seed);

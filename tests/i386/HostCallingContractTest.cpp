@@ -140,8 +140,13 @@ TEST(HostCallingContract, ExportsKeepTheHostsRegistersAndStack) {
   EXPECT_EQ(first.popped, 0);
   EXPECT_FALSE(first.modalSeen) << "the modal flag is EDX's low byte, not a stack word";
   ASSERT_TRUE(first.modeless);
-  const QString bovinos = QStringLiteral("Abate de Bovinos"), bubalinos = QStringLiteral("Abate de Bubalinos");
-  EXPECT_EQ(first.lines, (QStringList{bovinos, bovinos, bovinos, bubalinos}))
+  // Named by plant, so description order differs from id order once
+  // company 3 leads: 201 (Cáceres) comes before 101.
+  const QString line101 = QStringLiteral("Sala de Abate 1 - Planta Nova Andradina"),
+                line201 = QStringLiteral("Abate Bovinos - Unidade Cáceres"),
+                line301 = QStringLiteral("Abate Bovinos - Unidade Redenção - Sala 1"),
+                line302 = QStringLiteral("Abate Bubalinos - Unidade Redenção - Sala 2");
+  EXPECT_EQ(first.lines, (QStringList{line101, line201, line301, line302}))
       << "lines 101, 201, 301, 302: company 1's line first, then by description";
 
   // SetEmpresa: the double on the stack, removed by the callee. Registers
@@ -154,8 +159,8 @@ TEST(HostCallingContract, ExportsKeepTheHostsRegistersAndStack) {
   EXPECT_EQ(second.popped, 0);
   EXPECT_FALSE(second.modalSeen);
   ASSERT_TRUE(second.modeless);
-  EXPECT_EQ(second.lines, (QStringList{bovinos, bubalinos, bovinos, bovinos}))
-      << "lines 301, 302, 101, 201: company 3's lines first";
+  EXPECT_EQ(second.lines, (QStringList{line301, line302, line201, line101}))
+      << "lines 301, 302, 201, 101: company 3's lines first, then by description";
 
   // Modal (EDX low byte 1, the stack's word says modeless): the call runs
   // the window's modal loop and returns once it has closed.
