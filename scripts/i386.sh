@@ -27,7 +27,7 @@ stage() {
 source scripts/packages.sh
 install_packages g++-multilib \
   qt6-base-dev:i386 libgl-dev:i386 libsqlite3-dev:i386 libssl-dev:i386 \
-  libxlsxwriter-dev:i386 libgtest-dev:i386 libgmock-dev:i386 \
+  libxlsxwriter-dev:i386 zlib1g-dev:i386 libgtest-dev:i386 libgmock-dev:i386 \
   poppler-utils
 
 # Does the kernel run 32-bit x86 programs? Else qemu-i386 runs them.
