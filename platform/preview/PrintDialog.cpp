@@ -17,31 +17,22 @@ PrintDialog::Handler& printDialogHandler() {
   return handler;
 }
 
-// fileName with the ending suffix in place of the ending of any of suffixes
-// (or added when it has none of them).
-QString withSuffix(const QString& fileName, const QString& suffix, const QStringList& suffixes) {
-  if (fileName.isEmpty()) return fileName;
-  const QFileInfo info(fileName);
-  QString base = fileName;
-  for (const QString& s : suffixes)
-    if (info.suffix().compare(s, Qt::CaseInsensitive) == 0) {
-      base.chop(s.size() + 1);
-      break;
-    }
-  return base + '.' + suffix;
+// The ending of the list's row: "pdf" for row 0, else its type's.
+QString suffixOf(int row, const std::vector<ReportPrinting::FileType>& types) {
+  return row == 0 ? QStringLiteral("pdf") : types[static_cast<size_t>(row - 1)].suffix;
 }
 
-// The row of suffixes whose type fileName's ending names, or -1.
-int typeOf(const QString& fileName, const QStringList& suffixes) {
-  const QString suffix = QFileInfo(fileName).suffix();
-  for (int i = 0; i < suffixes.size(); ++i)
-    if (suffix.compare(suffixes[i], Qt::CaseInsensitive) == 0) return i;
-  return -1;
+// fileName with the ending of the list's row in place of the ending of any
+// row (or added when it has none of them).
+QString withSuffix(const QString& fileName, int row, const std::vector<ReportPrinting::FileType>& types) {
+  if (fileName.isEmpty()) return fileName;
+  QString base = fileName;
+  if (const int now = PrintDialog::FileTypeOf(fileName, types); now >= 0) base.chop(suffixOf(now, types).size() + 1);
+  return base + '.' + suffixOf(row, types);
 }
 
 bool showPrintDialog(QPrinter& printer, int pageCount, const std::vector<ReportPrinting::FileType>& types,
                      QWidget* parent) {
-  QStringList suffixes{QStringLiteral("pdf")};  // by row of the list; outlives the dialog's connections
   QPrintDialog dialog(&printer, parent);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
   dialog.setMinMax(1, pageCount);
@@ -52,29 +43,25 @@ bool showPrintDialog(QPrinter& printer, int pageCount, const std::vector<ReportP
   auto* list = new QComboBox(tab);
   list->setObjectName(QString::fromLatin1(PrintDialog::kFileTypeList));
   list->addItem(QStringLiteral("PDF"));
-  for (const ReportPrinting::FileType& type : types) {
-    list->addItem(type.name);
-    suffixes << type.suffix;
-  }
+  for (const ReportPrinting::FileType& type : types) list->addItem(type.name);
   (new QFormLayout(tab))->addRow(QStringLiteral("Tipo do arquivo:"), list);
-  list->setCurrentIndex(std::max(0, typeOf(printer.outputFileName(), suffixes)));
+  list->setCurrentIndex(std::max(0, PrintDialog::FileTypeOf(printer.outputFileName(), types)));
   dialog.setOptionTabs({tab});
 
   // The dialog's own file name field, when this Qt has one by that name.
   if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
-    QObject::connect(list, &QComboBox::activated, field, [field, list, &suffixes] {
-      field->setText(withSuffix(field->text(), suffixes[list->currentIndex()], suffixes));
-    });
-    QObject::connect(field, &QLineEdit::textChanged, list, [list, &suffixes](const QString& text) {
-      const int row = typeOf(text, suffixes);
+    QObject::connect(list, &QComboBox::activated, field,
+                     [field, &types](int row) { field->setText(withSuffix(field->text(), row, types)); });
+    QObject::connect(field, &QLineEdit::textChanged, list, [list, &types](const QString& text) {
+      const int row = PrintDialog::FileTypeOf(text, types);
       const QSignalBlocker quiet(list);
       if (row >= 0) list->setCurrentIndex(row);
     });
   }
   if (dialog.exec() != QDialog::Accepted) return false;
   const QString file = printer.outputFileName();
-  if (!file.isEmpty() && typeOf(file, suffixes) != list->currentIndex())
-    printer.setOutputFileName(withSuffix(file, suffixes[list->currentIndex()], suffixes));
+  if (!file.isEmpty() && PrintDialog::FileTypeOf(file, types) != list->currentIndex())
+    printer.setOutputFileName(withSuffix(file, list->currentIndex(), types));
   return true;
 }
 
@@ -84,6 +71,14 @@ bool PrintDialog::Exec(QPrinter& printer, int pageCount, const std::vector<Repor
                        QWidget* parent) {
   if (const Handler& h = printDialogHandler()) return h(printer, pageCount, parent);
   return showPrintDialog(printer, pageCount, types, parent);
+}
+
+int PrintDialog::FileTypeOf(const QString& fileName, const std::vector<ReportPrinting::FileType>& types) {
+  const QString suffix = QFileInfo(fileName).suffix();
+  if (suffix.compare(u"pdf", Qt::CaseInsensitive) == 0) return 0;
+  for (size_t i = 0; i < types.size(); ++i)
+    if (suffix.compare(types[i].suffix, Qt::CaseInsensitive) == 0) return static_cast<int>(i) + 1;
+  return -1;
 }
 
 PrintDialog::Handler PrintDialog::SetHandler(Handler handler) {

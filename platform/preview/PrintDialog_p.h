@@ -19,6 +19,7 @@
 #include <vector>
 
 class QPrinter;
+class QString;
 class QWidget;
 
 namespace r01::preview {
@@ -39,6 +40,10 @@ class PrintDialog {
   /// Installs handler (an empty one restores the default) and returns the
   /// handler that was installed before.
   static Handler SetHandler(Handler handler);
+  /// The file type fileName's ending chooses, as a row of the dialog's list:
+  /// 0 for ".pdf", 1 + i for types[i] (endings compared without regard to
+  /// case), -1 for any other ending or none.
+  static int FileTypeOf(const QString& fileName, const std::vector<ReportPrinting::FileType>& types);
 
   /// The name of the tab the file types are chosen on.
   static constexpr const char* kFileTab = "Arquivo";

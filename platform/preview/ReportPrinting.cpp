@@ -66,16 +66,6 @@ bool printsToFile(const QPrinter& printer) {
   return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
 }
 
-// The file type among types that fileName's ending chooses, or nullptr
-// for PDF.
-const ReportPrinting::FileType* fileTypeOf(const QString& fileName,
-                                           const std::vector<ReportPrinting::FileType>& types) {
-  const QString suffix = QFileInfo(fileName).suffix();
-  for (const ReportPrinting::FileType& type : types)
-    if (suffix.compare(type.suffix, Qt::CaseInsensitive) == 0) return &type;
-  return nullptr;
-}
-
 // The dialog road: jobName names the printer's job, fileTitle the PDF file.
 bool printInteractively(const PageCache& pages, const QString& jobName, const QString& fileTitle,
                         const std::vector<ReportPrinting::FileType>& types, QWidget* parent) {
@@ -104,8 +94,8 @@ bool printInteractively(const PageCache& pages, const QString& jobName, const QS
   progress.show();  // at once, not after a guess of how long the job takes
   if (toFile) {
     const QString file = printer.outputFileName();
-    if (const ReportPrinting::FileType* type = fileTypeOf(file, types)) {
-      type->write(file);  // the report's data, not its pages
+    if (const int row = PrintDialog::FileTypeOf(file, types); row > 0) {
+      types[static_cast<size_t>(row - 1)].write(file);  // the report's data, not its pages
     } else {
       // The file is the one the PDF device writes for those pages, replaced
       // whole when complete; the printer's own PDF engine is not used.

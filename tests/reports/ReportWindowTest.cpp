@@ -21,6 +21,7 @@
 #include "platform/ui/SpeedButton.h"
 #include "session/GlobalLibrary.h"
 #include "tests/support/HostDatabaseFixture.h"
+#include "tests/support/ModalDialogStep.h"
 #include "tests/support/XlsxProbe.h"
 
 #include <QApplication>
@@ -265,17 +266,11 @@ TEST_F(ReportWindowTest, PrintingToASpreadsheetFromThePreviewWritesTheExportedWo
   QTimer::singleShot(0, [&] {
     ASSERT_TRUE(framework::CF_Preview7);
     EXPECT_TRUE(QTest::qWaitFor([&] { return framework::CF_Preview7->Executed(); }, 10000));
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, &printed] {
-      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-      if (!dialog) return;
-      poll->deleteLater();
-      poll->stop();
-      if (auto* field = dialog->findChild<QLineEdit*>("filename")) field->setText(printed);
-      dialog->accept();
+    r01::testing::AcceptModalDialog<QPrintDialog>([&printed](QPrintDialog& dialog) {
+      auto* field = dialog.findChild<QLineEdit*>("filename");
+      ASSERT_NE(field, nullptr);
+      field->setText(printed);
     });
-    poll->start();
     framework::CF_Preview7->ppViewer1()->Print();
     framework::CF_Preview7->close();
   });

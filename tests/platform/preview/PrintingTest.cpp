@@ -10,6 +10,7 @@
 #include "platform/ui/SeamOverride.h"
 #include "tests/platform/report/ReportRenderer.h"
 #include "tests/platform/report/ReportTestSupport.h"
+#include "tests/support/ModalDialogStep.h"
 #include "tests/support/PdfProbe.h"
 
 #include <QApplication>
@@ -35,9 +36,26 @@
 using namespace r01::preview;
 using namespace r01::report;
 using namespace r01::report::test;
+using r01::testing::AcceptModalDialog;
 using r01::testing::PdfProbe;
 
 namespace {
+
+// Two pages ready to generate.
+struct RenderedTwoPages : TwoPages {
+  RenderedTwoPages() { renderer.SetRows("plRows", rows()); }
+  ReportRenderer renderer{report};
+};
+
+// Two pages shown by a viewer in a window.
+struct ViewedTwoPages : RenderedTwoPages {
+  ViewedTwoPages() {
+    (new QVBoxLayout(&window))->addWidget(viewer);
+    viewer->SetReport(&report);
+  }
+  QWidget window;
+  TppViewer* viewer = new TppViewer;  // owned by window
+};
 
 // Whether a cancel box (a progress dialog) was shown, and with which text.
 struct CancelBoxWatch : QObject {
@@ -57,10 +75,8 @@ struct CancelBoxWatch : QObject {
 TEST(Printing, PrinterPrintsTheSamePagesAndItsCancelBoxAppearsAtOnce) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  TwoPages t;
-  ReportRenderer renderer(t.report);
-  renderer.SetRows("plRows", t.rows());
-  ASSERT_EQ(renderer.Generate(), 2);
+  RenderedTwoPages t;
+  ASSERT_EQ(t.renderer.Generate(), 2);
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(dir.filePath("printed.pdf"));
@@ -121,10 +137,8 @@ TEST(Printing, PrintingToAFileOffersReportPdfInTheUsersDocumentsFolder) {
        {},
        "Report.pdf"},
   };
-  TwoPages t;
-  ReportRenderer renderer(t.report);
-  renderer.SetRows("plRows", t.rows());
-  ASSERT_EQ(renderer.Generate(), 2);
+  RenderedTwoPages t;
+  ASSERT_EQ(t.renderer.Generate(), 2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QTemporaryDir dir;
@@ -218,13 +232,8 @@ TEST(Printing, PrintingAPageRangeToAFileWritesWhatThePdfDeviceWritesForThosePage
 }
 
 TEST(Printing, AnInstalledReportPrintingTakesTheDialogRoadFromTheViewersWindow) {
-  TwoPages t;
-  ReportRenderer renderer(t.report);
-  renderer.SetRows("plRows", t.rows());
-  QWidget window;
-  auto* viewer = new TppViewer;
-  (new QVBoxLayout(&window))->addWidget(viewer);
-  viewer->SetReport(&t.report);
+  ViewedTwoPages t;
+  TppViewer* viewer = t.viewer;
   t.report.SetPrinterRoad(std::make_shared<ReportPrinting>());
   t.report.Device = DeviceType::Printer;
 
@@ -240,7 +249,7 @@ TEST(Printing, AnInstalledReportPrintingTakesTheDialogRoadFromTheViewersWindow) 
   t.report.PrintToDevices();
   EXPECT_EQ(printed, 2);
   EXPECT_EQ(title, "Device test");
-  EXPECT_EQ(parent, &window);
+  EXPECT_EQ(parent, &t.window);
   EXPECT_EQ(viewer->AbsolutePageNo(), 0) << "pages sent to the printer are not shown";
 }
 
@@ -268,10 +277,8 @@ TEST(Printing, PrintingToAFileWhoseEndingNamesAnOfferedTypeWritesThatTypeAndElse
     SCOPED_TRACE(c.file);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    TwoPages t;
+    RenderedTwoPages t;
     t.report.Title = "Monitoramento Diário de Animais";
-    ReportRenderer renderer(t.report);
-    renderer.SetRows("plRows", t.rows());
     SpreadsheetRoad spreadsheet;
     t.report.SetPrinterRoad(spreadsheet.road);
     t.report.Device = DeviceType::Printer;
@@ -298,44 +305,19 @@ TEST(Printing, PrintingToAFileWhoseEndingNamesAnOfferedTypeWritesThatTypeAndElse
   }
 }
 
-// Runs step on the print dialog once it is open (the pages may be
-// generated first), then accepts it.
-void onThePrintDialog(std::function<void(QPrintDialog&)> step) {
-  auto* poll = new QTimer;
-  poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, [poll, step, tries = 0]() mutable {
-    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-    if (!dialog && ++tries < 500) return;
-    poll->stop();
-    poll->deleteLater();
-    if (!dialog) {
-      ADD_FAILURE() << "no print dialog opened";
-      return;
-    }
-    step(*dialog);
-    dialog->accept();
-  });
-  poll->start();
-}
-
 TEST(Printing, ThePrintDialogOffersTheRoadsFileTypesAndKeepsTheFileNameInStep) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   ScopedVariable home("HOME", dir.path());  // "Report.pdf" offered in the home folder
-  TwoPages t;
-  ReportRenderer renderer(t.report);
-  renderer.SetRows("plRows", t.rows());
-  QWidget window;
-  auto* viewer = new TppViewer;
-  (new QVBoxLayout(&window))->addWidget(viewer);
-  viewer->SetReport(&t.report);
+  ViewedTwoPages t;
+  TppViewer* viewer = t.viewer;
   SpreadsheetRoad spreadsheet;
   t.report.SetPrinterRoad(spreadsheet.road);
 
   // The user picks the spreadsheet in the list: the file name follows.
   QStringList items;
   QString nameAfterChoice;
-  onThePrintDialog([&](QPrintDialog& dialog) {
+  AcceptModalDialog<QPrintDialog>([&](QPrintDialog& dialog) {
     auto* list = dialog.findChild<QComboBox*>(PrintDialog::kFileTypeList);
     auto* field = dialog.findChild<QLineEdit*>("filename");
     ASSERT_TRUE(list && field);
@@ -351,7 +333,7 @@ TEST(Printing, ThePrintDialogOffersTheRoadsFileTypesAndKeepsTheFileNameInStep) {
 
   // The user types a name with the spreadsheet's ending: the list follows.
   QString typeAfterName;
-  onThePrintDialog([&](QPrintDialog& dialog) {
+  AcceptModalDialog<QPrintDialog>([&](QPrintDialog& dialog) {
     auto* list = dialog.findChild<QComboBox*>(PrintDialog::kFileTypeList);
     auto* field = dialog.findChild<QLineEdit*>("filename");
     ASSERT_TRUE(list && field);
@@ -364,7 +346,7 @@ TEST(Printing, ThePrintDialogOffersTheRoadsFileTypesAndKeepsTheFileNameInStep) {
   EXPECT_EQ(spreadsheet.written, QStringList({"Report.xlsx", "dia.XLSX"}));
 
   // PDF chosen back in the list: the PDF device writes "Report.pdf".
-  onThePrintDialog([&](QPrintDialog& dialog) {
+  AcceptModalDialog<QPrintDialog>([&](QPrintDialog& dialog) {
     auto* list = dialog.findChild<QComboBox*>(PrintDialog::kFileTypeList);
     auto* field = dialog.findChild<QLineEdit*>("filename");
     ASSERT_TRUE(list && field);
